@@ -1,0 +1,70 @@
+#pragma once
+// The player report computed from one player's downloaded games.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MonthlyPoint {
+  std::string month;  // "YYYY.MM"
+  float white_win_pct = 0.0f;
+  float black_win_pct = 0.0f;
+  std::uint32_t white_games = 0;
+  std::uint32_t black_games = 0;
+
+  friend bool operator==(const MonthlyPoint&, const MonthlyPoint&) = default;
+};
+
+struct PlayerReport {
+  std::string source;
+  std::string first_date = "9999.99.99";
+  std::string last_date = "0000.00.00";
+  std::string best_opening = "Not enough data";
+  std::string worst_opening = "Not enough data";
+  std::vector<std::string> insights;
+  std::string advice;
+  std::vector<MonthlyPoint> monthly;
+  std::uint32_t total_games = 0;
+  std::uint32_t wins = 0;
+  std::uint32_t losses = 0;
+  std::uint32_t draws = 0;
+  std::uint32_t opening_wins = 0;
+  std::uint32_t opening_losses = 0;
+  std::uint32_t middlegame_wins = 0;
+  std::uint32_t middlegame_losses = 0;
+  std::uint32_t endgame_wins = 0;
+  std::uint32_t endgame_losses = 0;
+  std::uint32_t vs_higher_wins = 0;
+  std::uint32_t vs_higher_losses = 0;
+  std::uint32_t vs_higher_draws = 0;
+  std::uint32_t avg_opponent_rating = 0;
+  std::uint32_t white_wins = 0;
+  std::uint32_t white_losses = 0;
+  std::uint32_t black_wins = 0;
+  std::uint32_t black_losses = 0;
+  std::uint32_t blitz_wins = 0;
+  std::uint32_t blitz_losses = 0;
+  std::uint32_t blitz_draws = 0;
+  std::uint32_t rapid_wins = 0;
+  std::uint32_t rapid_losses = 0;
+  std::uint32_t rapid_draws = 0;
+  std::uint32_t bullet_wins = 0;
+  std::uint32_t bullet_losses = 0;
+  std::uint32_t bullet_draws = 0;
+  std::int32_t estimated_tpr = 0;
+  std::int32_t current_streak = 0;
+  std::int32_t best_win_streak = 0;
+  std::uint32_t white_opening_wins = 0;
+  std::uint32_t white_opening_losses = 0;
+  std::uint32_t white_middlegame_wins = 0;
+  std::uint32_t white_middlegame_losses = 0;
+  std::uint32_t white_endgame_wins = 0;
+  std::uint32_t white_endgame_losses = 0;
+  std::uint32_t black_opening_wins = 0;
+  std::uint32_t black_opening_losses = 0;
+  std::uint32_t black_middlegame_wins = 0;
+  std::uint32_t black_middlegame_losses = 0;
+  std::uint32_t black_endgame_wins = 0;
+  std::uint32_t black_endgame_losses = 0;
+
+  friend bool operator==(const PlayerReport&, const PlayerReport&) = default;
+};
