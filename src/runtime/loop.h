@@ -1,0 +1,142 @@
+#pragma once
+// The message loop: one message at a time goes through update on the UI thread; the task it
+// returns is carried out (pool work, later messages, platform operations), then the subscriptions
+// are compared and the view is rendered. Messages from other threads arrive through post().
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "runtime/subscriptions.h"
+#include "runtime/task.h"
+#include "runtime/thread_pool.h"
+
+namespace runtime {
+
+template <class M, class P>
+class Loop {
+ public:
+  using TaskT = Task<M, P>;
+  struct Hooks {
+    std::function<TaskT(M)> update;
+    std::function<std::vector<Subscription<M>>()> subscriptions;
+    std::function<void(P)> platform;     // carries out a platform operation
+    std::function<void()> after_update;  // renders the view
+    std::function<void()> wake;          // from any thread: asks the UI thread to call drain()
+  };
+
+  Loop(ThreadPool& pool, Hooks hooks)
+      : pool_(pool), hooks_(std::move(hooks)), subs_(pool, [this](std::uint64_t gen, M m) { enqueue(gen, std::move(m)); }) {}
+
+  // Thread-safe: queue a message for the UI thread.
+  void post(M message) { enqueue(0, std::move(message)); }
+
+  // UI thread: handle one message now.
+  void dispatch(M message) {
+    TaskT task = hooks_.update ? hooks_.update(std::move(message)) : TaskT::none();
+    run(std::move(task));
+    if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
+    if (hooks_.after_update) hooks_.after_update();
+  }
+
+  // UI thread: carry out a task (also the start-up tasks).
+  void run(TaskT task) {
+    for (auto& effect : task.effects) {
+      std::visit(
+          [&](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, typename TaskT::Async>) {
+              auto job = std::move(e.run);
+              pool_.post([this, job = std::move(job)] {
+                std::optional<M> answer = job();
+                if (answer) post(std::move(*answer));
+              });
+            } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
+              post(std::move(e.message));
+            } else {
+              if (hooks_.platform) hooks_.platform(std::move(e.op));
+            }
+          },
+          effect);
+    }
+  }
+
+  // UI thread: handle every queued message; items of stopped streams are dropped.
+  // Returns the number of messages handled.
+  std::size_t drain() {
+    std::size_t handled = 0;
+    for (;;) {
+      std::optional<Item> item;
+      {
+        std::lock_guard lock(inbox_mutex_);
+        if (inbox_.empty()) break;
+        item = std::move(inbox_.front());
+        inbox_.pop_front();
+      }
+      if (item->generation != 0 && !subs_.live(item->generation)) continue;
+      dispatch(std::move(item->message));
+      ++handled;
+    }
+    return handled;
+  }
+
+  // Tests: drain until no message is queued and the pool is idle, or the deadline passes.
+  bool run_until_quiet(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      drain();
+      pool_.wait_idle();
+      std::lock_guard lock(inbox_mutex_);
+      if (inbox_.empty()) return true;
+    }
+    return false;
+  }
+
+  // Tests: drain until `done` holds or the deadline passes (for streams that keep running).
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      drain();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    drain();
+    return done();
+  }
+
+  // Called once before the first message so the first set of subscriptions exists.
+  void start() {
+    if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
+    if (hooks_.after_update) hooks_.after_update();
+  }
+
+  void stop_streams(bool join) { subs_.stop_all(join); }
+  const SubscriptionSet<M>& subscriptions() const { return subs_; }
+
+ private:
+  struct Item {
+    std::uint64_t generation;
+    M message;
+  };
+
+  void enqueue(std::uint64_t generation, M message) {
+    {
+      std::lock_guard lock(inbox_mutex_);
+      inbox_.push_back(Item{generation, std::move(message)});
+    }
+    if (hooks_.wake) hooks_.wake();
+  }
+
+  ThreadPool& pool_;
+  Hooks hooks_;
+  std::mutex inbox_mutex_;
+  std::deque<Item> inbox_;
+  SubscriptionSet<M> subs_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "runtime/bounded_channel.h"
+#include "runtime/loop.h"
+
+using namespace std::chrono_literals;
+using runtime::BoundedChannel;
+
+TEST(BoundedChannel, KeepsOrderAndNeverBlocksOnReceive) {
+  BoundedChannel<std::string> ch(3);
+  EXPECT_FALSE(ch.try_receive().has_value());
+  EXPECT_TRUE(ch.send("a"));
+  EXPECT_TRUE(ch.send("b"));
+  EXPECT_EQ(ch.try_receive(), "a");
+  EXPECT_EQ(ch.try_receive(), "b");
+  EXPECT_FALSE(ch.try_receive().has_value());
+}
+
+TEST(BoundedChannel, SendWaitsOnlyWhileFull) {
+  BoundedChannel<int> ch(2);
+  ASSERT_TRUE(ch.send(1));
+  ASSERT_TRUE(ch.send(2));
+  EXPECT_FALSE(ch.try_send(3));
+  std::atomic<bool> sent{false};
+  std::thread sender([&] {
+    EXPECT_TRUE(ch.send(3));
+    sent = true;
+  });
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(sent.load());
+  EXPECT_EQ(ch.try_receive(), 1);
+  sender.join();
+  EXPECT_TRUE(sent.load());
+  EXPECT_EQ(ch.try_receive(), 2);
+  EXPECT_EQ(ch.try_receive(), 3);
+}
+
+TEST(BoundedChannel, SendFailsOnceTheReceiverIsGone) {
+  BoundedChannel<int> ch(1);
+  ASSERT_TRUE(ch.send(1));
+  std::thread sender([&] { EXPECT_FALSE(ch.send(2)); });  // blocked on a full channel
+  std::this_thread::sleep_for(20ms);
+  ch.close();
+  sender.join();
+  EXPECT_FALSE(ch.send(3));
+  EXPECT_EQ(ch.try_receive(), 1);  // what was queued can still be read
+  EXPECT_EQ(ch.capacity(), 1u);
+}
+
+namespace {
+
+struct Tick { int n; };
+struct Done {};
+using Msg = std::variant<Tick, Done, std::string>;
+struct Op { std::string what; };
+using TestTask = runtime::Task<Msg, Op>;
+
+// A stream that sends its own tag until stopped.
+runtime::Subscription<Msg> ticker(const std::string& key) {
+  return {key, [key](std::stop_token stop, const runtime::Subscription<Msg>::Sink& sink) {
+            while (!stop.stop_requested()) {
+              sink(Msg{key});
+              std::this_thread::sleep_for(1ms);
+            }
+          }};
+}
+
+}  // namespace
+
+TEST(Loop, RunsPoolWorkReadyMessagesAndPlatformOperations) {
+  runtime::ThreadPool pool(2);
+  std::vector<std::string> log;
+  std::vector<std::string> ops;
+  runtime::Loop<Msg, Op> real(pool, {.update = [&](Msg m) -> TestTask {
+                                       if (auto* t = std::get_if<Tick>(&m)) {
+                                         log.push_back("tick " + std::to_string(t->n));
+                                         if (t->n == 0)
+                                           return TestTask::batch({TestTask::async([] { return std::optional<Msg>(Tick{1}); }),
+                                                                   TestTask::ready(Tick{2}),
+                                                                   TestTask::platform(Op{"maximize"})});
+                                       }
+                                       return TestTask::none();
+                                     },
+                                     .subscriptions = nullptr,
+                                     .platform = [&](Op op) { ops.push_back(op.what); },
+                                     .after_update = nullptr,
+                                     .wake = nullptr});
+  real.dispatch(Tick{0});
+  EXPECT_EQ(ops, std::vector<std::string>{"maximize"});
+  ASSERT_TRUE(real.run_until_quiet());
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "tick 0");
+  // The pool answer and the ready message arrive on later turns, in either order.
+  EXPECT_TRUE((log[1] == "tick 1" && log[2] == "tick 2") || (log[1] == "tick 2" && log[2] == "tick 1"));
+}
+
+TEST(Loop, SubscriptionDiffStartsNewKeysStopsOldOnesAndDropsTheirLateItems) {
+  runtime::ThreadPool pool(2);
+  std::vector<std::string> wanted{"a"};
+  std::vector<std::string> seen;
+  runtime::Loop<Msg, Op> loop(pool, {.update = [&](Msg m) -> TestTask {
+                                       if (auto* s = std::get_if<std::string>(&m)) seen.push_back(*s);
+                                       return TestTask::none();
+                                     },
+                                     .subscriptions = [&] {
+                                       std::vector<runtime::Subscription<Msg>> subs;
+                                       for (const auto& k : wanted) subs.push_back(ticker(k));
+                                       return subs;
+                                     },
+                                     .platform = nullptr,
+                                     .after_update = nullptr,
+                                     .wake = nullptr});
+  loop.start();
+  const auto first_gen = loop.subscriptions().generation_of("a");
+  ASSERT_TRUE(loop.run_until([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen.back(), "a");
+
+  // Same key again: the running stream is kept.
+  loop.dispatch(Tick{0});
+  EXPECT_EQ(loop.subscriptions().generation_of("a"), first_gen);
+
+  // Key replaced: "a" stops and none of its items is handled after the switch.
+  wanted = {"b"};
+  loop.dispatch(Tick{1});
+  EXPECT_FALSE(loop.subscriptions().live(first_gen));
+  seen.clear();
+  ASSERT_TRUE(loop.run_until([&] { return seen.size() >= 5; }));
+  for (const auto& s : seen) EXPECT_EQ(s, "b");
+  EXPECT_EQ(loop.subscriptions().keys(), std::vector<std::string>{"b"});
+
+  // The same key after a stop is a new stream with a new generation.
+  wanted = {};
+  loop.dispatch(Tick{2});
+  wanted = {"a"};
+  loop.dispatch(Tick{3});
+  EXPECT_NE(loop.subscriptions().generation_of("a"), first_gen);
+}
