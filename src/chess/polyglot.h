@@ -1,0 +1,16 @@
+#pragma once
+// Polyglot opening-book keys: the 781 standard random numbers and the key of a position.
+#include <cstdint>
+#include <span>
+
+#include "chess/board.h"
+
+namespace chess {
+
+// 768 piece-square numbers (64 * (2 * kind + (white ? 1 : 0)) + square), 4 castling, 8 en-passant files,
+// 1 side to move.
+std::span<const std::uint64_t, 781> polyglot_randoms();
+
+std::uint64_t polyglot_key(const Board& board);
+
+}  // namespace chess
