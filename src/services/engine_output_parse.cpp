@@ -1,0 +1,105 @@
+#include "services/engine_output_parse.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::vector<std::string_view> split_blanks(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  std::size_t i = 0;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  while (i < text.size()) {
+    while (i < text.size() && blank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !blank(text[i])) ++i;
+    if (i > start) tokens.push_back(text.substr(start, i - start));
+  }
+  return tokens;
+}
+
+std::optional<std::size_t> find_token(const std::vector<std::string_view>& tokens, std::string_view word,
+                                      std::size_t from = 0) {
+  for (std::size_t i = from; i < tokens.size(); ++i)
+    if (tokens[i] == word) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> read_engine_number(std::string_view token) {
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  if (token.empty() || token.front() == '+') return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string mate_label(double value, bool white_mates) {
+  if (value == 0) return white_mates ? "M0" : "M-0";
+  return fmt::format("M{}", value);
+}
+
+std::string centipawn_label(double pawns) {
+  if (pawns == 0) pawns = 0;  // no "-0.00"
+  std::string text = fmt::format("{:.2f}", pawns);
+  if (text == "-0.00") text = "0.00";
+  return text;
+}
+
+void apply_engine_line(EngineOutput& out, std::string_view line, bool black_to_move) {
+  const auto tokens = split_blanks(line);
+  const auto score = find_token(tokens, "score");
+  // A score among the last two tokens has no value to read.
+  if (!score || *score + 2 >= tokens.size()) return;
+
+  int k = 1;
+  const auto multipv = find_token(tokens, "multipv");
+  bool first_line = true;
+  if (multipv) {
+    first_line = *multipv + 1 < tokens.size() && tokens[*multipv + 1] == "1";
+    if (*multipv + 1 < tokens.size()) {
+      const auto n = read_engine_number(tokens[*multipv + 1]);
+      if (n && *n >= 1 && *n <= max_engine_lines && *n == std::floor(*n)) {
+        k = static_cast<int>(*n);
+      } else if (n) {
+        return;  // multipv 0, fractions or absurd counts cannot be placed
+      }
+    }
+  }
+
+  std::string label;
+  if (auto v = read_engine_number(tokens[*score + 2])) {
+    if (black_to_move) *v = -*v;
+    if (tokens[*score + 1] == "mate") {
+      // "mate 0": the side to move is mated, so the other side delivered it.
+      label = mate_label(*v, /*white_mates=*/black_to_move);
+      if (first_line) out.eval_text = "Mate in " + label.substr(1);
+    } else {
+      label = centipawn_label(*v / 100.0);
+      if (first_line) out.eval_text = label;
+    }
+  }
+
+  std::optional<std::size_t> pv;
+  for (std::size_t i = *score + 3; i + 1 < tokens.size(); ++i) {
+    if (tokens[i] == "pv") {
+      pv = i;
+      break;
+    }
+  }
+  if (!pv) return;
+
+  if (k == 1) out.best_move = std::string(tokens[*pv + 1]);
+  std::string text = label + " |";
+  for (std::size_t i = *pv + 1; i < tokens.size() && i <= *pv + 6; ++i) {
+    text += ' ';
+    text += tokens[i];
+  }
+  if (out.lines.size() < static_cast<std::size_t>(k)) out.lines.resize(static_cast<std::size_t>(k));
+  out.lines[static_cast<std::size_t>(k) - 1] = std::move(text);
+}
