@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file rewrites that a concurrent reader never sees half done: the bytes go to a temporary
+// file in the same folder, are flushed to disk, and the temporary is renamed over the target.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct AtomicWriteResult {
+  enum class Status { Written, CreateFailed, WriteFailed };
+  Status status = Status::Written;
+  std::string error;  // system error text when not written
+  bool ok() const { return status == Status::Written; }
+};
+
+// An existing target keeps its permission bits; a new one gets 0644.
+// CreateFailed: the temporary could not be created. WriteFailed: writing, flushing or the rename
+// failed (the target is left as it was).
+AtomicWriteResult write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
+
+bool write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+// Like write_file_replacing, but only when nothing exists at `target` yet (the file is linked into
+// place, so of two racing writers exactly one wins). `mode` are the new file's permission bits.
+AtomicWriteResult write_new_file_exclusively(const std::filesystem::path& target, std::string_view bytes,
+                                             unsigned mode);
