@@ -30,6 +30,37 @@ std::optional<std::size_t> find_token(const std::vector<std::string_view>& token
 
 }  // namespace
 
+std::string to_valid_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = 0;
+    unsigned min = 0;
+    if (c < 0x80) len = 1;
+    else if (c >= 0xC2 && c <= 0xDF) len = 2, min = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, min = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, min = 0x10000;
+    bool ok = len > 0 && i + len <= text.size();
+    unsigned cp = len == 1 ? c : (c & (0x7F >> len));
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (ok && len > 1 && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (ok) {
+      out.append(text.substr(i, len));
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+      ++i;
+    }
+  }
+  return out;
+}
+
 std::optional<double> read_engine_number(std::string_view token) {
   if (!token.empty() && token.front() == '+') token.remove_prefix(1);
   if (token.empty() || token.front() == '+') return std::nullopt;
@@ -51,7 +82,9 @@ std::string centipawn_label(double pawns) {
   return text;
 }
 
-void apply_engine_line(EngineOutput& out, std::string_view line, bool black_to_move) {
+void apply_engine_line(EngineOutput& out, std::string_view raw, bool black_to_move) {
+  // Engines speak ASCII; anything else is shown, not trusted.
+  const std::string line = to_valid_utf8(raw);
   const auto tokens = split_blanks(line);
   const auto score = find_token(tokens, "score");
   // A score among the last two tokens has no value to read.

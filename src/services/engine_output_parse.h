@@ -19,6 +19,9 @@ std::string centipawn_label(double pawns);
 // A number as the engine writes it ("35", "-3", "+2"); none for anything else.
 std::optional<double> read_engine_number(std::string_view token);
 
+// The text with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
 // Applies one output line to the batch: may set eval_text and best_move and place a line text in
 // `lines`. `black_to_move` turns the engine's side-to-move scores to White's side.
 void apply_engine_line(EngineOutput& out, std::string_view line, bool black_to_move);
