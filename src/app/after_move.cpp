@@ -1,0 +1,3 @@
+#include "app/after_move.h"
+
+Task after_move_update(App&) { return Task::none(); }

@@ -1,0 +1,239 @@
+#pragma once
+// App: the one state record. Built by boot, changed only by update and the controllers it calls,
+// read by the views.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/message.h"
+#include "app/sound.h"
+#include "chess/board.h"
+#include "chess/game.h"
+#include "services/book_candidate.h"
+#include "services/enums.h"
+#include "services/lichess_book.h"
+#include "services/pgn_explorer_types.h"
+#include "services/pgn_game.h"
+#include "services/player_report.h"
+#include "services/puzzle.h"
+#include "services/settings.h"
+#include "services/version_info.h"
+
+using SquareIndex = std::uint8_t;
+
+struct Arrow {
+  SquareIndex from = 0;
+  SquareIndex to = 0;
+  friend bool operator==(const Arrow&, const Arrow&) = default;
+};
+
+// An SVG image the view draws; the app knows it by its file.
+struct ImageHandle {
+  std::string path;
+  friend bool operator==(const ImageHandle&, const ImageHandle&) = default;
+};
+
+// A copy of the main line, kept while a side line is explored.
+struct GameSnapshot {
+  std::vector<chess::Board> positions;
+  std::vector<std::string> move_texts;
+  std::vector<std::string> san_moves;
+  std::vector<float> evals;
+  std::map<std::uint32_t, std::string> move_annotations;
+};
+
+struct EngineDownload {
+  std::uint64_t downloaded_bytes = 0;
+  std::uint64_t total_bytes = 0;
+  float percent = 0;
+  float speed_mbps = 0;
+};
+
+using FenOpeningMap = std::unordered_map<std::string, std::string>;
+
+struct SearchTab {
+  std::vector<ImageHandle> promotion_images;
+  VariationItem variation;
+  std::int32_t min_rating = 0;
+  std::int32_t max_rating = 4500;
+  std::int32_t min_popularity = 0;
+  std::uint32_t scanned = 0;
+  std::uint32_t total = 0;
+  std::uint32_t matched = 0;
+  ThemeItem theme;
+  OpeningItem opening;
+  bool searching = false;
+  DatabaseSource source = DatabaseSource::PuzzlesDb;
+  std::optional<OpeningSide> side = OpeningSide::Any;
+  PromotionPiece promotion_piece = PromotionPiece::Queen;
+  Language lang = Language::English;
+  PieceTheme piece_theme = PieceTheme::Brenwick;
+};
+
+struct SettingsTab {
+  std::string engine_path_input;
+  std::string export_pages_input;
+  std::string puzzle_db_location_input;
+  std::string first_puzzles_input;
+  std::string settings_status;
+  PellumarConfig config;
+  std::string book_path_input;
+  std::string token_input;
+  std::optional<std::string> pgn_path_input;
+  float live_window_width = 1010;
+  float live_window_height = 680;
+  Language lang = Language::English;
+  Language lang_item = Language::English;
+  bool live_maximized = false;
+  bool play_sound = true;
+  bool auto_load_next = true;
+  bool flip_board = false;
+  bool show_coordinates = false;
+  PieceTheme piece_theme = PieceTheme::Brenwick;
+  BoardTheme board_theme = BoardTheme::Blue;
+};
+
+struct EditorPiece {
+  chess::PieceKind kind = chess::PieceKind::Pawn;
+  chess::Color color = chess::Color::White;
+  friend bool operator==(const EditorPiece&, const EditorPiece&) = default;
+};
+
+struct SetupEditor {
+  std::map<SquareIndex, EditorPiece> pieces;
+  std::map<SquareIndex, WidgetId> editor_square_ids;
+  std::map<WidgetId, SquareIndex> editor_square_zones;
+  std::string variation = "Any";
+  std::string loaded_notation;
+  std::uint8_t palette_kind = 0;
+  std::uint8_t palette_colour = 0;
+  std::uint8_t system = 0;
+  chess::Color side_to_move = chess::Color::White;
+  bool flipped = false;
+};
+
+struct App {
+  // Window and modes
+  std::optional<WindowId> main_window;
+  AppMode mode = AppMode::Puzzle;
+  PanelTab panel_tab = PanelTab::SearchAndPuzzles;
+  bool show_panel = true;
+  bool setup_open = false;
+  bool dashboard_open = false;
+  Language ui_lang = Language::English;
+  std::string status_text;
+  std::shared_ptr<AudioOutput> audio;
+  std::optional<VersionInfo> update_info;
+
+  // Puzzles
+  std::vector<Puzzle> puzzle_list;
+  std::uint32_t puzzle_index = 0;
+  std::uint32_t puzzle_move_index = 1;
+  std::string puzzle_fen;
+  chess::Color puzzle_side = chess::Color::White;
+  std::uint8_t puzzle_status = 2;  // 2 no puzzle, 0 in progress, other values set by the move handler
+  chess::Board puzzle_board = chess::Board::start();
+  Language puzzle_lang = Language::English;
+  std::string puzzle_number_text = "1";
+  bool puzzle_db_present = false;
+  bool db_downloading = false;
+  std::string download_progress_text;
+  SearchTab search_tab;
+
+  // Game on the board and its history (these lists move together with their redo stacks)
+  chess::Game game;
+  std::vector<chess::Board> positions{chess::Board::start()};
+  std::vector<chess::Board> positions_redo;
+  std::vector<std::string> move_texts;
+  std::vector<std::string> move_texts_redo;
+  std::vector<std::string> san_moves;
+  std::vector<std::string> san_moves_redo;
+  std::vector<float> evals{0.0f};
+  std::vector<float> evals_redo;
+  std::map<std::uint32_t, std::string> move_annotations;
+  std::map<std::uint32_t, std::string> move_variations;
+  std::optional<GameSnapshot> saved_main_game;
+  std::string white_name = "White Player";
+  std::string black_name = "Black Player";
+  std::string game_result = "*";
+  std::string opening_name;
+  chess::Color user_side = chess::Color::White;
+  PlayAs play_as = PlayAs::Both;
+  bool selection_active = false;
+  SquareIndex selected_square = 0;
+  std::optional<SquareIndex> last_move_from;
+  std::optional<SquareIndex> last_move_to;
+  std::optional<SquareIndex> hint_square;
+  std::optional<Arrow> hint_arrow;
+  std::vector<Arrow> user_arrows;
+  std::optional<Arrow> drawing_arrow;
+  std::map<WidgetId, SquareIndex> square_zones;
+  std::vector<WidgetId> square_ids;
+  std::vector<ImageHandle> piece_images;
+  std::string pgn_text;
+  std::string pgn_line_text;
+  bool show_review_details = true;
+  bool review_running = false;
+
+  // Engine
+  bool engine_stopped = true;
+  EngineSender engine_channel;
+  std::string engine_exe_path;
+  std::string engine_go_limit = "depth 40";
+  std::string current_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  std::string engine_eval_text;
+  std::vector<std::string> engine_lines;
+  std::string engine_best_move;
+  float eval_score = 0;
+  std::optional<Arrow> best_move_arrow;
+  std::array<std::optional<Arrow>, 3> engine_line_arrows{};
+  bool show_eval_bar = true;
+  bool show_hints = true;
+  EngineDownload engine_download;
+  std::optional<std::string> engine_error;
+  bool engine_downloading = false;
+
+  // Openings, explorers and PGN database
+  FenOpeningMap fen_openings;
+  std::map<std::string, LichessBookResponse> explorer_cache;
+  bool explorer_online = true;
+  std::vector<PgnExplorerRow> explorer_rows;
+  std::vector<ExplorerGame> explorer_games;
+  std::vector<PgnGame> loaded_games;
+  std::vector<PgnGame> reference_games;
+  std::string db_next_move;
+  std::string db_moves_text;
+  std::vector<Arrow> pgn_arrows;
+  bool show_pgn_arrows = true;
+  std::string library_search;
+  std::vector<BookCandidate> book_moves;
+  std::vector<std::string> book_names;
+  std::optional<std::string> trainer_book_path;
+  std::optional<std::string> selected_book;
+  bool show_book_arrows = true;
+
+  // Game downloads and player report
+  std::string lichess_username;
+  bool lichess_color = false;
+  bool lichess_fetching = false;
+  std::string lichess_fetch_status;
+  std::string chesscom_username;
+  bool chesscom_color = false;
+  bool chesscom_fetching = false;
+  std::string chesscom_fetch_status;
+  std::string lichess_id;
+  std::string chesscom_id;
+  std::string report_status = "Ready to analyze your chess profile.";
+  std::optional<PlayerReport> lichess_report;
+  std::optional<PlayerReport> chesscom_report;
+  bool report_running = false;
+
+  // Pages and tools
+  SettingsTab settings_tab;
+  SetupEditor setup_editor;
+};

@@ -1,0 +1,105 @@
+#include "app/boot.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "services/data_folder.h"
+#include "services/lang.h"
+#include "services/settings.h"
+
+namespace fs = std::filesystem;
+
+std::pair<std::string, std::string> parse_player_ids(std::string_view text) {
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return {};
+  return {std::string(text.substr(0, comma)), std::string(text.substr(comma + 1))};
+}
+
+namespace {
+
+std::optional<std::string> read_text_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void create_working_folders() {
+  std::error_code ec;
+  for (const char* folder : {"bin", "puzzles/", "user_data"}) fs::create_directories(folder, ec);
+}
+
+void fill_search_tab(SearchTab& tab, const PellumarConfig& s) {
+  tab.variation = VariationItem{s.last_variation, s.lang};
+  tab.min_rating = s.last_min_rating;
+  tab.max_rating = s.last_max_rating;
+  tab.min_popularity = s.last_min_popularity;
+  tab.theme = ThemeItem{s.lang, s.last_theme};
+  tab.opening = OpeningItem{s.lang, s.last_opening};
+  tab.side = s.last_opening_side;
+  tab.lang = s.lang;
+  tab.piece_theme = s.piece_theme;
+}
+
+void fill_settings_tab(SettingsTab& tab, const PellumarConfig& s) {
+  tab.engine_path_input = s.engine_path.value_or("");
+  tab.export_pages_input = std::to_string(s.export_pgs);
+  tab.puzzle_db_location_input = s.puzzle_db_location;
+  tab.first_puzzles_input = std::to_string(s.search_results_limit);
+  tab.config = load_settings();
+  tab.book_path_input = s.trainer_book_path.value_or("");
+  tab.token_input = s.lichess_api_token;
+  tab.pgn_path_input = s.pgn_database_path;
+  tab.live_window_width = s.window_width;
+  tab.live_window_height = s.window_height;
+  tab.live_maximized = s.maximized;
+  tab.lang = tab.lang_item = s.lang;
+  tab.play_sound = s.play_sound;
+  tab.auto_load_next = s.auto_load_next;
+  tab.flip_board = s.flip_board;
+  tab.show_coordinates = s.show_coordinates;
+  tab.piece_theme = s.piece_theme;
+  tab.board_theme = s.board_theme;
+}
+
+}  // namespace
+
+App boot(bool puzzle_db_present, const BootEnvironment& env) {
+  const PellumarConfig settings = GLOBAL_SETTINGS;
+  App app;
+  create_working_folders();
+
+  app.puzzle_board = chess::Board::start();
+  app.positions = {chess::Board::start()};
+  app.evals = {0.0f};
+  app.game = chess::Game();
+  app.status_text = tr(settings.lang, "use_search");
+  app.puzzle_number_text = "1";
+
+  app.engine_exe_path = settings.engine_path.value_or("");
+  app.engine_go_limit = settings.engine_limit;
+
+  fill_search_tab(app.search_tab, settings);
+  fill_settings_tab(app.settings_tab, settings);
+  app.puzzle_lang = settings.lang;
+  app.ui_lang = settings.lang;
+  if (env.open_audio) app.audio = env.open_audio();
+
+  for (int s = 0; s < 64; ++s) {
+    const WidgetId id = std::to_string(s);
+    app.square_zones[id] = static_cast<SquareIndex>(s);
+    app.square_ids.push_back(id);
+  }
+
+  app.trainer_book_path = settings.trainer_book_path;
+  app.selected_book = settings.trainer_book_path;
+
+  if (auto ids = read_text_file(app_data_path("player_ids.txt"))) {
+    auto [lichess, chesscom] = parse_player_ids(*ids);
+    app.lichess_id = std::move(lichess);
+    app.chesscom_id = std::move(chesscom);
+  }
+  app.puzzle_db_present = puzzle_db_present;
+  return app;
+}

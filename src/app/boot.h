@@ -1,0 +1,16 @@
+#pragma once
+// Builds the one App record before the window opens. Every failure falls back to a default.
+#include <functional>
+#include <memory>
+
+#include "app/app.h"
+
+struct BootEnvironment {
+  // Opens the sound output; none when no device works.
+  std::function<std::shared_ptr<AudioOutput>()> open_audio;
+};
+
+App boot(bool puzzle_db_present, const BootEnvironment& env = {});
+
+// The two ids of player_ids.txt ("lichess,chesscom"); two empty ids unless there is exactly one comma.
+std::pair<std::string, std::string> parse_player_ids(std::string_view text);

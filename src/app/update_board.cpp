@@ -1,0 +1,4 @@
+#include "app/update.h"
+
+// Handlers of this group arrive with their features.
+std::optional<Task> update_board(App&, Message&) { return std::nullopt; }
