@@ -5,7 +5,7 @@
 
 #include "services/atomic_file.h"
 #include "services/scrambler.h"
-#include "services/utf8.h"
+#include "services/utf8_text.h"
 
 std::optional<std::string> read_scrambled_file(const std::filesystem::path& path) {
   std::error_code ec;
