@@ -12,6 +12,7 @@
 #include "app/toolkit_types.h"
 #include "runtime/bounded_channel.h"
 #include "services/engine_output.h"
+#include "services/enum_display.h"
 #include "services/enums.h"
 #include "services/lichess_book.h"
 #include "services/pgn_game.h"
@@ -22,23 +23,6 @@
 #include "services/version_info.h"
 
 using EngineSender = std::shared_ptr<runtime::BoundedChannel<std::string>>;
-
-// Pick-list entries: a value with the language its name is shown in.
-struct ThemeItem {
-  Language lang = Language::English;
-  PuzzleTheme theme = PuzzleTheme::All;
-  friend bool operator==(const ThemeItem&, const ThemeItem&) = default;
-};
-struct OpeningItem {
-  Language lang = Language::English;
-  OpeningFamily family = OpeningFamily::Any;
-  friend bool operator==(const OpeningItem&, const OpeningItem&) = default;
-};
-struct VariationItem {
-  Variation variation;
-  Language lang = Language::English;
-  friend bool operator==(const VariationItem&, const VariationItem&) = default;
-};
 
 namespace search_msg {
 struct MinRatingChanged { std::int32_t value; };
