@@ -227,7 +227,27 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
   return std::move(t.response);
 }
 
+std::mutex& timeouts_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+HttpTimeouts& timeouts() {
+  static HttpTimeouts value;
+  return value;
+}
+
 }  // namespace
+
+HttpTimeouts default_http_timeouts() {
+  std::lock_guard lock(timeouts_mutex());
+  return timeouts();
+}
+
+void set_default_http_timeouts(HttpTimeouts value) {
+  std::lock_guard lock(timeouts_mutex());
+  timeouts() = value;
+}
 
 std::optional<std::string> HttpResponseHead::header(std::string_view name) const {
   const std::string wanted = lower(name);

@@ -18,16 +18,24 @@ struct HttpHeader {
   std::string value;
 };
 
+// Time-outs a request starts with. Process-wide, so tests can shorten them for every service at once.
+struct HttpTimeouts {
+  std::chrono::milliseconds connect{30'000};
+  std::chrono::milliseconds stall{60'000};
+};
+HttpTimeouts default_http_timeouts();
+void set_default_http_timeouts(HttpTimeouts timeouts);
+
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
   std::string url;
   std::vector<HttpHeader> headers;  // a value with a line break fails the request before anything is sent
   std::string user_agent;           // empty: no User-Agent header
   bool follow_redirects = true;
-  std::chrono::milliseconds connect_timeout{30'000};  // zero: the library's default
+  std::chrono::milliseconds connect_timeout = default_http_timeouts().connect;  // zero: the library's default
   // The transfer is abandoned when no byte arrives for this long (time spent in the caller's chunk
   // callback does not count, so a slow consumer is not mistaken for a stalled server). Zero: never.
-  std::chrono::milliseconds stall_timeout{60'000};
+  std::chrono::milliseconds stall_timeout = default_http_timeouts().stall;
   std::uint64_t max_body_bytes = 0;  // bodies kept in memory: larger ones fail; zero: no limit
 };
 
