@@ -15,36 +15,45 @@ using namespace std::chrono_literals;
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& s = server_.server();
-    s.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.route("GET", "/hello", [this](const TestRequest& req, TestResponse& res) {
       ++hits_;
-      last_agent_ = req.get_header_value("User-Agent");
-      last_accept_ = req.get_header_value("Accept");
-      res.set_header("X-Answer", "42");
-      res.set_content("hello world", "text/plain");
+      last_agent_ = req.header("User-Agent");
+      last_accept_ = req.header("Accept");
+      res.headers.emplace_back("X-Answer", "42");
+      res.body = "hello world";
     });
-    s.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
+    server_.route("GET", "/missing", [this](const TestRequest&, TestResponse& res) {
       ++hits_;
       res.status = 404;
-      res.set_content("no such thing", "text/plain");
+      res.reason = "Not Found";
+      res.body = "no such thing";
     });
-    s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(std::string(300'000, 'x'), "application/octet-stream");
+    const auto big = [](const TestRequest&, TestResponse& res) { res.body = std::string(300'000, 'x'); };
+    server_.route("GET", "/big", big);
+    server_.route("HEAD", "/big", big);
+    server_.route("GET", "/no-reason", [](const TestRequest&, TestResponse& res) {
+      res.status = 404;
+      res.reason.clear();
     });
-    s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
-      // Announces 1000 bytes, sends 10, then drops the connection.
-      res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
-        if (offset > 0) return false;
-        sink.write("0123456789", 10);
-        return true;
-      });
+    // Announces 1000 bytes, sends 10, then drops the connection.
+    server_.route("GET", "/cut", [](const TestRequest&, TestResponse& res) {
+      res.body = "0123456789";
+      res.announced_length = 1000;
     });
-    s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+    server_.route("GET", "/drop", [](const TestRequest&, TestResponse& res) { res.drop = true; });
+    server_.route("GET", "/stall", [this](const TestRequest&, TestResponse& res) {
       stalled_.wait();
-      res.set_content("late", "text/plain");
+      res.body = "late";
     });
-    s.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/x"); });
-    s.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    const auto redirect = [](std::string to) {
+      return [to](const TestRequest&, TestResponse& res) {
+        res.status = 302;
+        res.reason = "Found";
+        res.headers.emplace_back("Location", to);
+      };
+    };
+    server_.route("GET", "/to-ftp", redirect("ftp://127.0.0.1/x"));
+    server_.route("GET", "/to-hello", redirect("/hello"));
     server_.open_on_stop(stalled_);
     server_.start();
   }
@@ -76,6 +85,13 @@ TEST_F(HttpTest, ErrorStatusIsAnAnswerNotATransportFailure) {
   EXPECT_EQ(r.head.status, 404);
   EXPECT_EQ(r.head.reason, "Not Found");
   EXPECT_EQ(r.body, "no such thing");
+}
+
+TEST_F(HttpTest, MissingReasonPhraseTakesTheStandardOne) {
+  const HttpResponse r = http_get(url("/no-reason"));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.head.status, 404);
+  EXPECT_EQ(r.head.reason, "Not Found");
 }
 
 TEST_F(HttpTest, HeadGivesLengthWithoutBody) {
@@ -214,6 +230,7 @@ TEST_F(HttpTest, TransportFailuresEndTheRequestWithAText) {
   };
   const Case cases[] = {
       {"connection closed mid-body", url("/cut"), 0},
+      {"connection closed before any answer", url("/drop"), 0},
       {"server answers nothing", url("/stall"), 0},
       {"nobody listening", "http://127.0.0.1:" + std::to_string(closed_port) + "/hello", 0},
       {"body over the limit", url("/big"), 1000},
