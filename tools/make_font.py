@@ -30,8 +30,9 @@ from piece_geometry import geoms, union  # noqa: E402
 
 EM = 1024
 SCALE = EM / 100.0
-SW = 3.0        # outline weight in piece units; a little heavier than on screen for print
-LINE = 1.9      # detail lines
+PAPER = SETS["Paper - chess alpha"]
+SW = PAPER["sw"]        # outline weight in piece units
+LINE = PAPER["line_w"]  # detail lines
 HATCH_STEP = 100 / 13.0
 HATCH_W = 1.5
 HALO = 2.6      # clear paper between hatching and the piece
@@ -55,7 +56,7 @@ def hatching():
 
 
 def piece_ink(kind, black):
-    p = BUILDERS[kind](SETS["Paper - chess alpha"]["family"])
+    p = BUILDERS[kind](PAPER["family"])
     outer = p.body.buffer(SW / 2, join_style=1)
     details = union(*[ln.buffer(LINE / 2) for ln in p.clipped_lines(SW / 2 + (LINE * 1.3 if black else 0))],
                     *p.dots)

@@ -34,8 +34,8 @@ SETS = {
                    shape=dict(base="slab", king_top="pattee", knight="angular", ball=3.8)),
     "merida": style("staunton", 2.2, ("#fff7e3", "#eed8a8"), ("#4e3828", "#22160d"),
                     "#2b1d12", "#f2dcc0",
-                    shape=dict(wide=1.08, pawn_head=12.0, ball=4.4, knight="round", points=5,
-                               valley=14)),
+                    shape=dict(wide=1.08, pawn_head=12.0, ball=4.4, stem="convex", mitre="round",
+                               king_top="pattee", valley=14)),
     "california": style("modern", 1.8, "#f8f8f8", "#3d3d3d", "#2a2a2a", "#d4d4d4"),
     "cardinal": style("staunton", 1.5, ("#ffffff", "#cfc5b5"), ("#4a1d20", "#14080a"),
                       "#1d0e0e", "#f0d6cc", line_w=1.1,
@@ -57,8 +57,9 @@ SETS = {
                                 knight="round", collar_h=6.5)),
     "tovaine": style("facet", 1.6, "#eeece6", "#2f3136", "#202226", "#b9bec8", join="miter",
                      line_w=1.1, shape=dict(wide=0.92, king_top="cross", knight="block")),
-    "Paper - chess alpha": style("staunton", 2.6, "#f7f0dd", "#1c1710", "#1c1710", "#f7f0dd",
-                                 shape=dict(base="slab", ball=4.0)),
+    # The same outlines and weights as the diagram font (make_font.py).
+    "Paper - chess alpha": style("staunton", 3.0, "#f7f0dd", "#1c1710", "#1c1710", "#f7f0dd",
+                                 line_w=1.9, shape=dict(base="slab", ball=4.0)),
 }
 
 
