@@ -63,9 +63,11 @@ void build_magics(std::array<Magic, 64>& magics, std::vector<Bitboard>& storage,
     total += std::size_t{1} << std::popcount(masks[sq]);
   }
   storage.assign(total, 0);
-  Prng rng{0x9E3779B97F4A7C15ULL};
+  // Seeds per rank that find every magic within a few thousand tries.
+  constexpr std::uint64_t seeds[8] = {728, 10316, 55013, 32803, 12281, 15100, 16645, 255};
   int attempt = 0;
   for (int sq = 0; sq < 64; ++sq) {
+    Prng rng{seeds[sq / 8]};
     const Bitboard mask = masks[sq];
     const int bits = std::popcount(mask);
     const int size = 1 << bits;
