@@ -1,1 +1,63 @@
-int main() { return 0; }
+// Program entry: settings, window, runtime, state, start-up tasks, event loop.
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/boot.h"
+#include "app/platform_op.h"
+#include "services/settings.h"
+#include "ui/audio.h"
+#include "ui/main_window.h"
+#include "ui/shell.h"
+
+namespace {
+
+// The embedded 32x32 icon as RGBA pixels; no icon when it cannot be decoded.
+QIcon window_icon() {
+  QImage image(":/icon/talvoric.ico");
+  if (image.isNull()) return {};
+  image = image.convertToFormat(QImage::Format_RGBA8888);
+  if (image.sizeInBytes() != static_cast<qsizetype>(image.width()) * image.height() * 4) return {};
+  return QIcon(QPixmap::fromImage(image));
+}
+
+Task startup_tasks() {
+  return Task::batch({
+      Task::platform(platform::LoadChessFont{}),
+      Task::platform(platform::QueryMainWindow{[](std::optional<WindowId> id) -> Message { return msg::WindowOpened{id}; }}),
+      Task::ready(msg::Startup{}),
+      // Until the update check exists it answers with no newer version.
+      Task::async([]() -> std::optional<Message> { return msg::UpdateChecked{std::nullopt}; }),
+  });
+}
+
+int app_main(int argc, char** argv) {
+  const PellumarConfig& settings = GLOBAL_SETTINGS;
+  QApplication qt_app(argc, argv);
+  QApplication::setApplicationName("Talvoric");
+
+  std::error_code ec;
+  const bool puzzle_db_present = std::filesystem::exists(settings.puzzle_db_location, ec);
+  Shell shell(boot(puzzle_db_present, BootEnvironment{.open_audio = open_audio_output}));
+  MainWindow& window = shell.window();
+  window.setWindowTitle("Talvoric v4.5.0");
+  window.setWindowIcon(window_icon());
+  window.resize(static_cast<int>(settings.window_width), static_cast<int>(settings.window_height));
+  window.show();
+  shell.start(startup_tasks());
+  const int rc = QApplication::exec();
+  // Detached work (explorer crawlers) is not waited for at exit.
+  if (!shell.shut_down()) {
+    std::fflush(nullptr);
+    std::_Exit(rc);
+  }
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return app_main(argc, argv); }

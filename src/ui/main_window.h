@@ -1,0 +1,30 @@
+#pragma once
+// The one application window. It never closes itself: the close button, resizes and the arrow keys
+// that no widget took become messages.
+#include <QMainWindow>
+#include <functional>
+
+#include "app/app.h"
+
+class QLabel;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
+
+  void render(const App& app);
+  // The application decided to close: the next close event is let through.
+  void close_for_real();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void(Message)> dispatch_;
+  QLabel* status_ = nullptr;
+  bool closing_ = false;
+};

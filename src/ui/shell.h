@@ -1,0 +1,40 @@
+#pragma once
+// The Qt side of the message loop: runs update on the UI thread, carries out platform operations,
+// renders the window after every message, and hands pool and stream results back to the UI thread.
+#include <QObject>
+#include <atomic>
+#include <memory>
+
+#include "app/app.h"
+#include "app/platform_op.h"
+#include "runtime/loop.h"
+#include "runtime/thread_pool.h"
+
+class MainWindow;
+
+class Shell : public QObject {
+  Q_OBJECT
+ public:
+  explicit Shell(App app, QObject* parent = nullptr);
+  ~Shell() override;
+
+  MainWindow& window() { return *window_; }
+  const App& app() const { return app_; }
+  // Thread-safe: queue a message for the UI thread.
+  void post(Message message);
+  // Carries out the start-up tasks and computes the first subscriptions and view.
+  void start(Task startup_tasks);
+  // Ends the streams and the pool without waiting long for work that ignores its stop.
+  bool shut_down();
+
+ private:
+  Q_INVOKABLE void drain();
+  void carry_out(PlatformOp op);
+  void render();
+
+  App app_;
+  runtime::ThreadPool pool_;
+  std::unique_ptr<runtime::Loop<Message, PlatformOp>> loop_;
+  std::unique_ptr<MainWindow> window_;
+  std::atomic<bool> drain_queued_{false};
+};
