@@ -122,9 +122,10 @@ std::vector<BookCandidate> get_book_moves(const std::filesystem::path& path, con
     log << "BOOK FILE CANNOT BE OPENED: " << path.string() << '\n';
     return {};
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) {
+  std::error_code size_error;
+  const auto file_size = std::filesystem::file_size(path, size_error);  // fails for a folder
+  const auto size = static_cast<std::int64_t>(file_size);
+  if (size_error || size < 0) {
     log << "BOOK FILE CANNOT BE READ: " << path.string() << '\n';
     return {};
   }
