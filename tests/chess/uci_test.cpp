@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "chess/board.h"
+#include "chess/uci.h"
+
+namespace chess {
+namespace {
+
+TEST(Uci, ReadAgainstThePosition) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    const char* text;
+    const char* move;  // "" when the text is refused
+  };
+  const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+  const char* promote = "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+  const Case cases[] = {
+      {"pawn step", start, "e2e4", "e2e4"},
+      {"knight", start, "g1f3", "g1f3"},
+      {"illegal step", start, "e2e5", ""},
+      {"too short", start, "e2e", ""},
+      {"too long", start, "e2e4qq", ""},
+      {"not squares", start, "z2e4", ""},
+      {"upper-case square", start, "E2E4", ""},
+      {"null move", start, "0000", ""},
+      {"promotion letter on an ordinary move", start, "e2e4q", ""},
+      {"unknown promotion letter", promote, "a7a8x", ""},
+      {"promotion", promote, "a7a8q", "a7a8q"},
+      {"promotion by capture to a knight", promote, "a7b8n", "a7b8n"},
+      {"upper-case promotion letter", promote, "a7a8R", "a7a8r"},
+      {"promotion letter missing", promote, "a7a8", ""},
+      {"promotion to a king", promote, "a7a8k", ""},
+      {"short castling as the king's move", castles, "e1g1", "e1g1"},
+      {"long castling as the king's move", castles, "e1c1", "e1c1"},
+      {"short castling as king takes rook", castles, "e1h1", "e1g1"},
+      {"long castling as king takes rook", castles, "e1a1", "e1c1"},
+      {"king takes rook without the right", "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", "e1h1", ""},
+      {"black castling as king takes rook", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8a8", "e8c8"},
+  };
+  for (const auto& c : cases) {
+    const Board b = *Board::from_fen(c.fen).board;
+    const auto m = parse_uci(b, c.text);
+    if (*c.move == '\0') {
+      EXPECT_FALSE(m) << c.name;
+    } else {
+      ASSERT_TRUE(m) << c.name;
+      EXPECT_EQ(to_uci(*m), c.move) << c.name;
+    }
+  }
+}
+
+TEST(Uci, KingTakesRookOnlyForAKingOnItsHomeSquare) {
+  const Board b = *Board::from_fen("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1").board;
+  const auto same = [](const Move& x) { return to_uci(x); };
+  EXPECT_EQ(same(castling_as_king_move(b, *parse_uci_text("e1h1"))), "e1g1");
+  EXPECT_EQ(same(castling_as_king_move(b, *parse_uci_text("e1a1"))), "e1c1");
+  EXPECT_EQ(same(castling_as_king_move(b, *parse_uci_text("a1e1"))), "a1e1");  // the rook, not the king
+  EXPECT_EQ(same(castling_as_king_move(b, *parse_uci_text("e1f1"))), "e1f1");
+  const Board rook_on_f1 = *Board::from_fen("4k3/8/8/8/8/8/8/4KR2 w - - 0 1").board;
+  EXPECT_EQ(same(castling_as_king_move(rook_on_f1, *parse_uci_text("e1f1"))), "e1f1");
+}
+
+TEST(Uci, WrittenForEveryMoveAndReadBack) {
+  const Board b = *Board::from_fen("r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1").board;
+  for (const Move& m : b.legal_moves()) {
+    const std::string text = to_uci(m);
+    EXPECT_EQ(text.size(), m.promotion ? 5u : 4u);
+    const auto back = parse_uci(b, text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(*back, m);
+  }
+}
+
+}  // namespace
+}  // namespace chess
