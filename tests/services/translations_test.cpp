@@ -111,6 +111,12 @@ std::vector<std::string> enumeration_keys() {
     if (t != PuzzleTheme::All) keys.emplace_back(puzzle_theme_key(t));
   for (const OpeningFamily f : all_values<OpeningFamily>())
     if (f != OpeningFamily::Any) keys.emplace_back(opening_tag_name(f));
+  // The variation pick lists of the search page show these Lichess tag names.
+  std::istringstream variations(read(fs::path(TALVORIC_FIXTURES) / "lang" / "variation_names.txt"));
+  std::size_t variation_count = 0;
+  for (std::string name; std::getline(variations, name);)
+    if (!name.empty()) keys.push_back(name), ++variation_count;
+  EXPECT_EQ(variation_count, 149u);
   return keys;
 }
 
