@@ -16,3 +16,5 @@ std::optional<Task> update_pages(App& app, Message& message);   // side pages, s
 
 // The toolbar button or switch as the message it stands for.
 Message toolbar_target(const ToolbarMessage& message);
+// ArrowLeft and ArrowRight walk the puzzle list in Puzzle mode and the game otherwise.
+std::optional<Message> arrow_key_target(AppMode mode, event::Key key);

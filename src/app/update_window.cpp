@@ -39,11 +39,8 @@ Task on_event(App& app, const Event& event) {
                           return Task::none();
                         },
                         [&](const event::KeyPressed& k) {
-                          if (k.key == event::Key::ArrowLeft)
-                            return app.mode == AppMode::Puzzle ? update(app, PreviousPuzzle{}) : update(app, StepBack{});
-                          if (k.key == event::Key::ArrowRight)
-                            return app.mode == AppMode::Puzzle ? update(app, NextPuzzle{}) : update(app, StepForward{});
-                          return Task::none();
+                          auto target = arrow_key_target(app.mode, k.key);
+                          return target ? update(app, std::move(*target)) : Task::none();
                         },
                         [&](const auto&) { return Task::none(); },
                     },
@@ -57,6 +54,13 @@ Task on_startup(App& app) {
 }
 
 }  // namespace
+
+std::optional<Message> arrow_key_target(AppMode mode, event::Key key) {
+  const bool puzzle = mode == AppMode::Puzzle;
+  if (key == event::Key::ArrowLeft) return puzzle ? Message{PreviousPuzzle{}} : Message{StepBack{}};
+  if (key == event::Key::ArrowRight) return puzzle ? Message{NextPuzzle{}} : Message{StepForward{}};
+  return std::nullopt;
+}
 
 std::optional<Task> update_window(App& app, Message& message) {
   return std::visit(
