@@ -71,11 +71,11 @@ TEST(Polyglot, EnPassantCountsOnlyWhenTheCaptureIsLegal) {
       {"the capture would open the rank to the king", "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1", false},
   };
   for (const auto& c : cases) {
-    const Board with = *Board::from_fen(c.fen).board;
+    const Board with = Board::from_fen(c.fen).board.value();
     std::string without_fen = c.fen;
     const auto ep = without_fen.find(with.en_passant()->name());
     without_fen.replace(ep, 2, "-");
-    const Board without = *Board::from_fen(without_fen).board;
+    const Board without = Board::from_fen(without_fen).board.value();
     EXPECT_EQ(with.polyglot_key() != without.polyglot_key(), c.counts) << c.name;
   }
 }

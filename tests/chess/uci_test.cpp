@@ -40,8 +40,9 @@ TEST(Uci, ReadAgainstThePosition) {
       {"black castling as king takes rook", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8a8", "e8c8"},
   };
   for (const auto& c : cases) {
-    const Board b = *Board::from_fen(c.fen).board;
-    const auto m = parse_uci(b, c.text);
+    const auto read = Board::from_fen(c.fen);
+    ASSERT_TRUE(read.board) << c.name << ": " << read.error;
+    const auto m = parse_uci(*read.board, c.text);
     if (*c.move == '\0') {
       EXPECT_FALSE(m) << c.name;
     } else {
@@ -52,18 +53,18 @@ TEST(Uci, ReadAgainstThePosition) {
 }
 
 TEST(Uci, KingTakesRookOnlyForAKingOnItsHomeSquare) {
-  const Board b = *Board::from_fen("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1").board;
+  const Board b = Board::from_fen("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1").board.value();
   const auto same = [](const Move& x) { return to_uci(x); };
   EXPECT_EQ(same(castling_as_king_move(b, *parse_uci_text("e1h1"))), "e1g1");
   EXPECT_EQ(same(castling_as_king_move(b, *parse_uci_text("e1a1"))), "e1c1");
   EXPECT_EQ(same(castling_as_king_move(b, *parse_uci_text("a1e1"))), "a1e1");  // the rook, not the king
   EXPECT_EQ(same(castling_as_king_move(b, *parse_uci_text("e1f1"))), "e1f1");
-  const Board rook_on_f1 = *Board::from_fen("4k3/8/8/8/8/8/8/4KR2 w - - 0 1").board;
+  const Board rook_on_f1 = Board::from_fen("4k3/8/8/8/8/8/8/4KR2 w - - 0 1").board.value();
   EXPECT_EQ(same(castling_as_king_move(rook_on_f1, *parse_uci_text("e1f1"))), "e1f1");
 }
 
 TEST(Uci, WrittenForEveryMoveAndReadBack) {
-  const Board b = *Board::from_fen("r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1").board;
+  const Board b = Board::from_fen("r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1").board.value();
   for (const Move& m : b.legal_moves()) {
     const std::string text = to_uci(m);
     EXPECT_EQ(text.size(), m.promotion ? 5u : 4u);
