@@ -167,7 +167,7 @@ class Worker {
     }
   }
 
-  bool start_search(const std::string& fen) {
+  bool start_search(std::string fen) {  // by value: it may come out of pending_fen_
     black_to_move_ = fen.find(" b ") != std::string::npos;
     pending_fen_.reset();
     if (!send("position fen " + fen + "\n") || !send("go " + params_.go_limit + "\n")) return false;
