@@ -96,10 +96,19 @@ void clean_san(std::string_view token, std::string& out) {
   std::erase_if(out, [](char c) { return c == '!' || c == '?'; });
 }
 
+// Buffers reused from game to game, so a game's lists are allocated once at their final size.
+struct Scratch {
+  std::vector<std::string> moves;
+  std::vector<std::uint64_t> hashes;
+};
+
 // Walks the pieces of the movetext in order, replaying the moves while they stay legal.
 class MovetextReader {
  public:
-  explicit MovetextReader(PgnGame& game) : game_(game) {}
+  MovetextReader(PgnGame& game, Scratch& scratch) : game_(game), scratch_(scratch) {
+    scratch_.moves.clear();
+    scratch_.hashes.clear();
+  }
 
   void read(std::string_view text) {
     std::size_t token_start = 0, token_len = 0;
@@ -159,6 +168,8 @@ class MovetextReader {
       }
     }
     flush();
+    game_.moves.assign(scratch_.moves.begin(), scratch_.moves.end());
+    game_.position_hashes.assign(scratch_.hashes.begin(), scratch_.hashes.end());
   }
 
  private:
@@ -180,11 +191,12 @@ class MovetextReader {
       return;
     }
     board_.play_unchecked(*move);
-    game_.position_hashes.push_back(board_.polyglot_key());
-    game_.moves.push_back(san_);
+    scratch_.hashes.push_back(board_.polyglot_key());
+    scratch_.moves.push_back(san_);
   }
 
   PgnGame& game_;
+  Scratch& scratch_;
   chess::Board board_ = chess::Board::start();
   bool replaying_ = true;
   std::uint32_t ply_ = 0;
@@ -193,7 +205,7 @@ class MovetextReader {
   std::string comment_, variation_, san_;
 };
 
-std::optional<PgnGame> parse_chunk(std::string_view chunk) {
+std::optional<PgnGame> parse_chunk(std::string_view chunk, Scratch& scratch) {
   if (trim(chunk).empty()) return std::nullopt;
   PgnGame game;
   Tags tags;
@@ -211,7 +223,7 @@ std::optional<PgnGame> parse_chunk(std::string_view chunk) {
   if (tags.date && tags.date->size() > 3)
     game.date = std::string(is_utf8_boundary(*tags.date, 4) ? tags.date->substr(0, 4) : *tags.date);
 
-  MovetextReader(game).read(movetext_of(chunk));
+  MovetextReader(game, scratch).read(movetext_of(chunk));
   if (game.moves.empty()) return std::nullopt;
   return game;
 }
@@ -273,12 +285,13 @@ std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_game
     text = repaired;
   }
   std::vector<PgnGame> games;
+  Scratch scratch;
   std::size_t pos = 0;
   while (games.size() < max_games) {
     const std::size_t next = text.find(event_prefix, pos);
     const std::string_view chunk =
         next == std::string_view::npos ? text.substr(pos) : text.substr(pos, next - pos);
-    if (auto game = parse_chunk(chunk)) games.push_back(std::move(*game));
+    if (auto game = parse_chunk(chunk, scratch)) games.push_back(std::move(*game));
     if (next == std::string_view::npos) break;
     pos = next + event_prefix.size();
   }
