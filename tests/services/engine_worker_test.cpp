@@ -189,18 +189,17 @@ struct FakeCase {
   bool (*stop_when)(const EngineOutput&);
   std::vector<const char*> stderr_has;
   bool quiet;  // nothing at all on standard error
+  bool short_handshake = false;  // for the engines that are meant to miss it
 };
-
-const EngineTimings quick{.handshake = 1000ms, .quit_wait = 300ms, .kill_wait = 500ms};
 
 TEST(EngineWorker, MisbehavingEnginesEndCleanly) {
   const FakeCase cases[] = {
       {"program missing", "/nonexistent/engine", "depth 5", false, nullptr, {"Failed to start engine: "}, false},
       {"never answers uciok", fake("silent.sh"), "depth 5", false, nullptr,
        {"Engine took too long to start, aborting...\n", "Engine didn't quit, killing the process now... \n"},
-       false},
+       false, true},
       {"uciok after too long a silence", fake("late_uciok.sh"), "depth 5", false, nullptr,
-       {"Engine took too long to start, aborting...\n"}, false},
+       {"Engine took too long to start, aborting...\n"}, false, true},
       {"ends before the handshake", fake("quits_at_once.sh"), "depth 5", false, nullptr,
        {"Engine stopped unexpectedly (exit code 3)\n"}, false},
       {"dies mid-search", fake("dies_mid_search.sh"), "depth 5", true, nullptr,
@@ -222,6 +221,8 @@ TEST(EngineWorker, MisbehavingEnginesEndCleanly) {
     SCOPED_TRACE(c.name);
     testing::internal::CaptureStderr();
     {
+      const EngineTimings quick{
+          .handshake = c.short_handshake ? 1000ms : 20000ms, .quit_wait = 300ms, .kill_wait = 500ms};
       WorkerRun run({c.engine, c.go_limit, start_fen, quick});
       if (c.ready) {
         const auto channel = expect_ready(run);

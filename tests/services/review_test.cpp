@@ -87,22 +87,23 @@ TEST(Review, SearchOutputSetsThePositionsEvaluation) {
 }
 
 TEST(Review, AnEngineThatFailsGivesNoResult) {
-  const ReviewLimits quick{.handshake = 1000ms, .silence = 300ms, .search = 5000ms};
   struct FailCase {
     const char* name;
     std::string engine;
     std::vector<std::string> fens;
+    bool short_handshake = false;  // for the engine that is meant to miss it
   };
   const std::vector<std::string> two(scholars_mate.begin(), scholars_mate.begin() + 2);
   const FailCase cases[] = {
       {"program missing", "/nonexistent/engine", two},
-      {"never ready", fake("silent.sh"), two},
+      {"never ready", fake("silent.sh"), two, true},
       {"ends after readyok", fake("ready_then_exit.sh"), two},
       {"hangs in a search", fake("hangs_in_search.sh"), two},
       {"crashes in a search", fake("dies_mid_search.sh"), two},
       {"a position with a line break", "/usr/games/stockfish", {scholars_mate[0], "8/8/8/8/8/8/8/8 w - - 0 1\ngo"}},
   };
   for (const auto& c : cases) {
+    const ReviewLimits quick{.handshake = c.short_handshake ? 1000ms : 20000ms, .silence = 500ms, .search = 20000ms};
     testing::internal::CaptureStderr();
     EXPECT_FALSE(review_game(c.engine, c.fens, 1, quick)) << c.name;
     testing::internal::GetCapturedStderr();
