@@ -200,8 +200,8 @@ class MovetextReader {
   chess::Board board_ = chess::Board::start();
   bool replaying_ = true;
   std::uint32_t ply_ = 0;
-  int comment_depth_ = 0;
-  int variation_depth_ = 0;
+  std::size_t comment_depth_ = 0;
+  std::size_t variation_depth_ = 0;
   std::string comment_, variation_, san_;
 };
 
