@@ -247,6 +247,20 @@ TEST_F(HttpTest, TransportFailuresEndTheRequestWithAText) {
   }
 }
 
+TEST_F(HttpTest, RequestsRunFromManyThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  std::atomic<int> good{0};
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&] {
+      for (int j = 0; j < 5; ++j) {
+        const HttpResponse r = http_get(url("/hello"));
+        if (r.ok && r.body == "hello world") ++good;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good, 40);
+}
+
 TEST(HttpText, StatusTextsAndEncoding) {
   const std::pair<int, const char*> statuses[] = {
       {200, "200 OK"}, {401, "401 Unauthorized"}, {404, "404 Not Found"}, {429, "429 Too Many Requests"},
