@@ -75,6 +75,7 @@ void Board::update_checkers() {
 }
 
 std::optional<Piece> Board::piece_at(Square s) const {
+  if (s.index() > 63) return std::nullopt;
   const std::uint8_t code = mailbox_[s.index()];
   if (code == empty) return std::nullopt;
   return Piece{static_cast<PieceKind>(code >> 1), static_cast<Color>(code & 1)};
@@ -86,6 +87,7 @@ std::optional<Square> Board::en_passant() const {
 }
 
 bool Board::attacked(Square s, Color by) const {
+  if (s.index() > 63) return false;
   return MoveGen::attackers_to(*this, s.index(), static_cast<int>(by), occupied()) != 0;
 }
 

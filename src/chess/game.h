@@ -14,8 +14,8 @@ class Game {
 
   const Board& start() const { return boards_.front(); }
   const Board& board() const { return boards_.back(); }
-  // Position after `ply` moves (0 = start); ply must be at most ply_count().
-  const Board& board_at(std::size_t ply) const { return boards_.at(ply); }
+  // Position after `ply` moves (0 = start); a ply past the end gives the current position.
+  const Board& board_at(std::size_t ply) const { return ply < boards_.size() ? boards_[ply] : boards_.back(); }
   const std::vector<Move>& moves() const { return moves_; }
   std::size_t ply_count() const { return moves_.size(); }
 

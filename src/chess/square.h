@@ -11,7 +11,7 @@ namespace chess {
 class Square {
  public:
   constexpr Square() = default;
-  // index must be 0..63.
+  // index 0..63; the board treats anything larger as off the board.
   constexpr explicit Square(std::uint8_t index) : index_(index) {}
   // file and rank 0..7 (file 0 = a, rank 0 = rank 1).
   static constexpr Square at(int file, int rank) { return Square(static_cast<std::uint8_t>(rank * 8 + file)); }

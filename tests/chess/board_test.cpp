@@ -126,6 +126,8 @@ TEST(Board, IllegalMovesAreRefusedAndChangeNothing) {
     EXPECT_EQ(b, before) << c.name;
     EXPECT_EQ(b.fen(), fen) << c.name;
   }
+  EXPECT_FALSE(Board().piece_at(Square(64)));
+  EXPECT_FALSE(Board().attacked(Square(255), Color::White));
 }
 
 TEST(Board, SpecialMovesMoveTheRightPieces) {
@@ -176,6 +178,7 @@ TEST(Game, PlaysRefusesAndUndoes) {
   EXPECT_EQ(g.board_at(1).fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
   EXPECT_EQ(g.board().fen(), "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3");
   EXPECT_EQ(to_uci(g.moves().back()), "f1b5");
+  EXPECT_EQ(g.board_at(99), g.board());
   EXPECT_TRUE(g.undo());
   EXPECT_EQ(g.board(), g.board_at(4));
   EXPECT_EQ(g.ply_count(), 4u);
