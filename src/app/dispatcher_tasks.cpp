@@ -2,14 +2,6 @@
 
 #include "services/lichess_book.h"
 
-Task send_engine_fen_task(EngineSender sender, std::string fen) {
-  return Task::async([sender = std::move(sender), fen = std::move(fen)]() mutable -> std::optional<Message> {
-    if (sender) sender->send(std::move(fen));  // a worker that is gone makes this fail: ignored
-    sender.reset();
-    return msg::EngineCommandSent{};
-  });
-}
-
 Task ready_message_task(Message message) { return Task::ready(std::move(message)); }
 
 Task cached_explorer_task(std::string fen, LichessBookResponse answer) {
