@@ -208,7 +208,9 @@ TEST(San, RandomGamesAndGarbage) {
       const std::string alphabet = "NBRQKOo0abcdefgh12345678x=+#!?- ";
       std::string junk;
       for (int i = 0, n = static_cast<int>(rng() % 8); i < n; ++i) junk += alphabet[rng() % alphabet.size()];
-      if (const auto j = parse_san(b, junk)) EXPECT_TRUE(b.is_legal(*j)) << junk;
+      if (const auto j = parse_san(b, junk)) {
+        EXPECT_TRUE(b.is_legal(*j)) << junk;
+      }
       b.play_unchecked(m);
     }
   }
