@@ -113,7 +113,7 @@ bool UciProcess::pull(Clock::time_point deadline) {
 ReadResult UciProcess::read_line(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (const auto pos = buffer_.find('\n'); pos != std::string::npos) {
+    if (const auto pos = buffer_.find('\n'); pos != std::string::npos && pos <= max_line) {
       std::string line = buffer_.substr(0, pos);
       buffer_.erase(0, pos + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
