@@ -1,6 +1,6 @@
 // Window and lifecycle messages: open, close, resize, arrow keys, start-up, URLs.
 #include "app/after_move.h"
-#include "app/engine_control.h"
+#include "app/vs_engine_controller.h"
 #include "app/overloaded.h"
 #include "app/update.h"
 #include "app/url_check.h"
