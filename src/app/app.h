@@ -73,6 +73,7 @@ struct SearchTab {
   PromotionPiece promotion_piece = PromotionPiece::Queen;
   Language lang = Language::English;
   PieceTheme piece_theme = PieceTheme::Brenwick;
+  std::shared_ptr<std::uint64_t> search_generation = std::make_shared<std::uint64_t>(0);  // latest search started
 };
 
 struct SettingsTab {
