@@ -1,6 +1,7 @@
 #include "app/subscription.h"
 
 #include "app/overloaded.h"
+#include "services/engine_download.h"
 #include "services/engine_worker.h"
 
 std::string engine_subscription_key(const std::string& path, const std::string& go_limit, const std::string& fen) {
@@ -25,11 +26,41 @@ AppSubscription engine_stream(const App& app) {
           }};
 }
 
+InstallerMessage installer_message(EngineDownloadEvent event) {
+  return std::visit(overloaded{
+                        [](EngineDownloadProgress& e) -> InstallerMessage {
+                          return installer_msg::InstallProgress{e.percent, e.written, e.total, e.speed_mbps};
+                        },
+                        [](EngineDownloadFinished& e) -> InstallerMessage {
+                          return installer_msg::InstallFinished{std::move(e.path)};
+                        },
+                        [](EngineAlreadyInstalled& e) -> InstallerMessage {
+                          return installer_msg::AlreadyInstalled{std::move(e.path)};
+                        },
+                        [](EngineDownloadFailed& e) -> InstallerMessage {
+                          return installer_msg::InstallFailed{std::move(e.error)};
+                        },
+                    },
+                    event);
+}
+
+// One download at a time: the key is fixed, and the stream ends with its final item.
+AppSubscription engine_download_stream() {
+  const std::string url = engine_download_url();
+  const std::filesystem::path target = engine_download_target();
+  return {engine_download_subscription_key, [url, target](std::stop_token stop, const AppSubscription::Sink& sink) {
+            download_engine_stream(url, target, stop, [&](EngineDownloadEvent event) {
+              sink(msg::EngineInstaller{installer_message(std::move(event))});
+            });
+          }};
+}
+
 }  // namespace
 
 std::vector<AppSubscription> subscription(const App& app) {
   std::vector<AppSubscription> subs;
   subs.push_back({events_subscription_key, nullptr});  // the shell delivers window events itself
   if (!app.engine_stopped) subs.push_back(engine_stream(app));
+  if (app.engine_downloading) subs.push_back(engine_download_stream());
   return subs;
 }
