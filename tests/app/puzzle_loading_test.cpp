@@ -1,0 +1,189 @@
+#include "app/puzzle_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/board_helpers.h"
+#include "board_test_support.h"
+#include "services/data_folder.h"
+#include "services/favorites_db.h"
+#include "services/lang.h"
+
+namespace {
+
+void expect_history_in_step(const App& app) {
+  EXPECT_EQ(app.positions.size(), app.move_texts.size() + 1);
+  EXPECT_EQ(app.san_moves.size(), app.move_texts.size());
+  EXPECT_EQ(app.evals.size(), app.positions.size());
+  EXPECT_EQ(app.positions_redo.size(), app.move_texts_redo.size());
+  EXPECT_EQ(app.san_moves_redo.size(), app.move_texts_redo.size());
+  EXPECT_EQ(app.evals_redo.size(), app.positions_redo.size());
+}
+
+}  // namespace
+
+TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
+  struct Case {
+    const char* name;
+    Puzzle puzzle;
+    std::vector<std::string> texts;
+    std::size_t positions;
+    const char* prompt;
+    chess::Color side;
+    const char* last_from;
+    const char* last_to;
+  };
+  const Case cases[] = {
+      {"white begins: one text, two positions", opening_puzzle(), {"e4"}, 2, "black_to_move", chess::Color::Black, "e2",
+       "e4"},
+      {"black begins: a placeholder ply first", scholars_mate_puzzle(), {"...", "Nf6"}, 3, "white_to_move",
+       chess::Color::White, "g8", "f6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = board_test_app();
+    app.mode = AppMode::Classroom;
+    app.game.play(*chess::Board::start().legal_moves().begin());
+    const chess::Game game_before = app.game;
+    app.move_annotations[0] = "old";
+    app.move_variations[0] = "1. d4";
+    app.user_arrows = {{0, 8}};
+    app.engine_eval_text = "+0.3";
+    app.puzzle_list = {c.puzzle};
+
+    ASSERT_TRUE(load_puzzle(app, false));
+    EXPECT_EQ(app.move_texts, c.texts);
+    EXPECT_EQ(app.san_moves, c.texts);
+    ASSERT_EQ(app.positions.size(), c.positions);
+    const chess::Board start = *chess::Board::from_fen(c.puzzle.fen).board;
+    EXPECT_EQ(app.positions.front(), start);
+    if (c.positions == 3) EXPECT_EQ(app.positions[1], start);
+    EXPECT_EQ(app.positions.back(), app.puzzle_board);
+    EXPECT_EQ(app.status_text, tr(Language::English, c.prompt));
+    EXPECT_EQ(app.puzzle_side, c.side);
+    EXPECT_EQ(app.puzzle_board.side_to_move(), c.side);
+    EXPECT_EQ(app.puzzle_fen, fix_fen_en_passant(app.puzzle_board.fen()));
+    EXPECT_EQ(app.last_move_from, sq(c.last_from));
+    EXPECT_EQ(app.last_move_to, sq(c.last_to));
+    EXPECT_EQ(app.puzzle_move_index, 1u);
+    EXPECT_EQ(app.puzzle_status, 0);
+    EXPECT_EQ(app.mode, AppMode::Puzzle);
+    EXPECT_TRUE(app.move_annotations.empty());
+    EXPECT_TRUE(app.move_variations.empty());
+    EXPECT_TRUE(app.user_arrows.empty());
+    EXPECT_TRUE(app.engine_eval_text.empty());
+    // The game of the other modes is left alone.
+    EXPECT_EQ(app.game.ply_count(), game_before.ply_count());
+    EXPECT_EQ(app.game.board(), game_before.board());
+    expect_history_in_step(app);
+  }
+}
+
+TEST(LoadPuzzle, SendsTheNormalisedPositionToARunningEngine) {
+  App app = board_test_app();
+  app.puzzle_list = {opening_puzzle()};
+  auto channel = std::make_shared<runtime::BoundedChannel<std::string>>(100);
+  app.engine_channel = channel;
+  app.engine_stopped = true;
+  ASSERT_TRUE(load_puzzle(app, false));
+  EXPECT_FALSE(channel->try_receive().has_value());  // engine off: nothing sent
+
+  app.engine_stopped = false;
+  ASSERT_TRUE(load_puzzle(app, false));
+  EXPECT_EQ(channel->try_receive(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+}
+
+TEST(LoadPuzzle, RefusesPuzzlesThatCannotBePlayedAndKeepsTheBoard) {
+  struct Case {
+    const char* name;
+    Puzzle puzzle;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"fen does not read", make_puzzle("bad1", "not a fen", "e2e4 e7e5"), "position does not read"},
+      {"no moves", make_puzzle("bad2", opening_puzzle().fen, "  "), "no moves"},
+      {"illegal set-up move", make_puzzle("bad3", opening_puzzle().fen, "e2e5 e7e5"), "move 1 (e2e5)"},
+      {"unreadable set-up move", make_puzzle("bad4", opening_puzzle().fen, "zz e7e5"), "move 1 (zz)"},
+      {"illegal reply later in the line", make_puzzle("bad5", opening_puzzle().fen, "e2e4 e7e5 g1g3 b8c6"),
+       "move 3 (g1g3)"},
+      {"moves past a mate", back_rank_puzzle("b7b6 e1e8 h8h7"), "move 3 (h8h7)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = board_test_app();
+    app.puzzle_list = {opening_puzzle(), c.puzzle};
+    ASSERT_TRUE(load_puzzle(app, false));
+    const App before = app;
+
+    EXPECT_FALSE(load_puzzle(app, true));
+    EXPECT_EQ(app.puzzle_index, 1u);
+    EXPECT_EQ(app.puzzle_number_text, "2");
+    EXPECT_EQ(app.puzzle_status, 2);  // no moves on a puzzle that is not on the board
+    EXPECT_NE(app.status_text.find(c.puzzle.puzzle_id), std::string::npos) << app.status_text;
+    EXPECT_NE(app.status_text.find(c.says), std::string::npos) << app.status_text;
+    EXPECT_EQ(app.puzzle_board, before.puzzle_board);
+    EXPECT_EQ(app.positions, before.positions);
+    EXPECT_EQ(app.move_texts, before.move_texts);
+    EXPECT_EQ(app.last_move_to, before.last_move_to);
+  }
+}
+
+TEST(LoadPuzzle, AnIndexOutsideTheListIsRefused) {
+  App app = board_test_app();
+  EXPECT_FALSE(load_puzzle(app, false));
+  EXPECT_EQ(app.status_text, tr(Language::English, "no_puzzle"));
+  EXPECT_EQ(app.puzzle_status, 2);
+  EXPECT_EQ(app.positions.size(), 1u);
+}
+
+TEST(BumpPuzzleCounter, AdvancesTheIndexAndTheOneBasedNumber) {
+  App app;
+  app.puzzle_index = 4;
+  bump_puzzle_counter(app);
+  EXPECT_EQ(app.puzzle_index, 5u);
+  EXPECT_EQ(app.puzzle_number_text, "6");
+}
+
+// The favourites live in plm.db of the per-user folder, copied from the template in the run folder.
+TEST(ToggleFavorite, AddsThenRemovesInARealDatabaseAndRemovesEveryCopy) {
+  App app = board_test_app();
+  Puzzle puzzle = opening_puzzle();
+  puzzle.puzzle_id = "fav-toggle-1";
+  app.puzzle_list = {puzzle};
+
+  ASSERT_FALSE(is_favorite_puzzle(puzzle.puzzle_id));
+  toggle_favorite(app);
+  EXPECT_TRUE(is_favorite_puzzle(puzzle.puzzle_id));
+  toggle_favorite(app);
+  EXPECT_FALSE(is_favorite_puzzle(puzzle.puzzle_id));
+  EXPECT_TRUE(app.status_text.empty());
+
+  {
+    auto db = establish_connection();
+    ASSERT_TRUE(db.has_value());
+    ASSERT_TRUE(insert_favorite(*db, puzzle));
+    ASSERT_TRUE(insert_favorite(*db, puzzle));
+  }
+  toggle_favorite(app);
+  EXPECT_FALSE(is_favorite_puzzle(puzzle.puzzle_id));
+  auto db = establish_connection();
+  ASSERT_TRUE(db.has_value());
+  const FavoriteLookup left = find_favorite(*db, puzzle.puzzle_id);
+  EXPECT_TRUE(left.ok);
+  EXPECT_FALSE(left.puzzle.has_value());
+}
+
+TEST(ToggleFavorite, ADatabaseThatCannotBeOpenedIsReportedAndNothingIsStored) {
+  namespace fs = std::filesystem;
+  const fs::path db_path = app_data_path("plm.db");
+  std::error_code ec;
+  fs::remove(db_path, ec);
+  fs::create_directories(db_path);  // a folder where the database file should be
+  App app = board_test_app();
+  app.puzzle_list = {opening_puzzle()};
+  toggle_favorite(app);
+  EXPECT_EQ(app.status_text, "Error saving new favorite");
+  fs::remove_all(db_path, ec);
+  EXPECT_FALSE(is_favorite_puzzle(opening_puzzle().puzzle_id));
+}
