@@ -87,8 +87,10 @@ Rgba mix_colours(const Rgba& a, const Rgba& b, float t) {
 }
 
 ExtendedPalette extended_palette(const AppTheme& theme) {
+  // Light colours darken to at most mid lightness, so white text stays readable on the strong shade.
   auto shades = [&](const Rgba& base) {
-    return Shades{base, mix_colours(base, theme.background, 0.4f), deviate_colour(base, 0.12f), deviate_colour(base, 0.24f)};
+    const float step = luminance(base) > 0.5f ? std::max(0.12f, to_hsl(base).l - 0.55f) : 0.12f;
+    return Shades{base, mix_colours(base, theme.background, 0.4f), deviate_colour(base, step), deviate_colour(base, step + 0.12f)};
   };
   ExtendedPalette p{shades(theme.background), shades(theme.primary), shades(theme.success), shades(theme.danger)};
   // The background's own weak shade leans towards the text instead of towards itself.

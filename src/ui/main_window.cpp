@@ -1,12 +1,13 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <cmath>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QResizeEvent>
-#include <QVBoxLayout>
 
-#include "ui/qt_text.h"
+#include "ui/board_widget.h"
+#include "ui/main_screen.h"
+#include "ui/style_sheet.h"
 
 namespace {
 event::Key named_key(int key) {
@@ -22,20 +23,26 @@ event::Key named_key(int key) {
 
 MainWindow::MainWindow(std::function<void(Message)> dispatch, QWidget* parent)
     : QMainWindow(parent), dispatch_(std::move(dispatch)) {
-  auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-  status_ = new QLabel(central);
-  status_->setObjectName("status_text");
-  status_->setAlignment(Qt::AlignCenter);
-  status_->setWordWrap(true);
-  layout->addWidget(status_);
-  setCentralWidget(central);
+  screen_ = new MainScreen(dispatch_, this);
+  setCentralWidget(screen_);
   setFocusPolicy(Qt::StrongFocus);
 }
 
 void MainWindow::render(const App& app) {
-  const QString status = to_qt(app.status_text);
-  if (status_->text() != status) status_->setText(status);
+  const BoardTheme board_theme = app.settings_tab.board_theme;
+  if (styled_theme_ != board_theme) {
+    setStyleSheet(style_sheet(board_theme));
+    styled_theme_ = board_theme;
+  }
+  screen_->render(app);
+}
+
+std::vector<WidgetId> MainWindow::drop_zones_at(Point point) const {
+  const BoardWidget* board = screen_->board();
+  if (!board->isVisible()) return {};
+  const QPoint local = board->mapFrom(this, QPoint(static_cast<int>(point.x), static_cast<int>(point.y)));
+  const QPointF fraction(point.x - std::floor(point.x), point.y - std::floor(point.y));
+  return board->zones_at(QPointF(local) + fraction);
 }
 
 void MainWindow::close_for_real() {

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 
-class QLabel;
+class MainScreen;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -14,6 +14,9 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
 
   void render(const App& app);
+  MainScreen& main_screen() { return *screen_; }
+  // The drop zones under a point in window coordinates (the board's squares).
+  std::vector<WidgetId> drop_zones_at(Point point) const;
   // The application decided to close: the next close event is let through.
   void close_for_real();
 
@@ -25,6 +28,7 @@ class MainWindow : public QMainWindow {
 
  private:
   std::function<void(Message)> dispatch_;
-  QLabel* status_ = nullptr;
+  MainScreen* screen_ = nullptr;
+  std::optional<BoardTheme> styled_theme_;
   bool closing_ = false;
 };

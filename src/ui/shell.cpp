@@ -83,7 +83,7 @@ void Shell::carry_out(PlatformOp op) {
                                  static_cast<std::size_t>(image.width()) * 4);
                    post(s.answer(std::move(shot)));
                  },
-                 [&](platform::DropZonesAt& d) { post(d.answer({})); },
+                 [&](platform::DropZonesAt& d) { post(d.answer(w.drop_zones_at(d.point))); },
                  [&](platform::WriteClipboard& c) { QGuiApplication::clipboard()->setText(to_qt(c.text)); },
                  [&](platform::OpenUrl& u) {
                    if (is_web_url(u.url)) QDesktopServices::openUrl(QUrl(to_qt(u.url), QUrl::StrictMode));

@@ -1,0 +1,105 @@
+#include "ui/style_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+QString border_declarations(const Border& b) {
+  QString out;
+  if (b.width > 0)
+    out += QString("border: %1px solid %2; ").arg(b.width, 0, 'g', 3).arg(qss_colour(b.colour));
+  else
+    out += "border: none; ";
+  const auto& r = b.radius;
+  out += QString("border-top-left-radius: %1px; border-top-right-radius: %2px; border-bottom-right-radius: %3px; "
+                 "border-bottom-left-radius: %4px; ")
+             .arg(r[0], 0, 'g', 3)
+             .arg(r[1], 0, 'g', 3)
+             .arg(r[2], 0, 'g', 3)
+             .arg(r[3], 0, 'g', 3);
+  return out;
+}
+
+QString rule(const QString& selector, const QString& declarations) { return selector + " { " + declarations + "}\n"; }
+
+QString selector_for(const char* widget, const std::string& name, const char* state = "") {
+  return QString("%1[%2=\"%3\"]%4").arg(widget, style_property, QString::fromStdString(name), state);
+}
+
+}  // namespace
+
+QString qss_colour(const Rgba& c) {
+  return QString("rgba(%1, %2, %3, %4)").arg(channel(c.r)).arg(channel(c.g)).arg(channel(c.b)).arg(std::clamp(c.a, 0.0f, 1.0f), 0, 'g', 3);
+}
+
+QString button_declarations(const ButtonStyle& s) {
+  QString out = QString("background-color: %1; color: %2; ")
+                    .arg(s.background ? qss_colour(*s.background) : QString("transparent"), qss_colour(s.text));
+  return out + border_declarations(s.border);
+}
+
+QString container_declarations(const ContainerStyle& s) {
+  QString out;
+  if (s.background) out += QString("background-color: %1; ").arg(qss_colour(*s.background));
+  if (s.text) out += QString("color: %1; ").arg(qss_colour(*s.text));
+  if (s.background || s.border.width > 0) out += border_declarations(s.border);
+  return out;
+}
+
+QString style_sheet(BoardTheme board_theme) {
+  const AppTheme t = app_theme_for(board_theme);
+  QString qss;
+  qss += rule("QMainWindow, QWidget#main_screen", QString("background-color: %1; color: %2; ").arg(qss_colour(t.background), qss_colour(t.text)));
+  qss += rule("QLabel", QString("color: %1; ").arg(qss_colour(t.text)));
+  for (const NamedButtonStyle& b : named_button_styles(t)) {
+    qss += rule(selector_for("QPushButton", b.name), button_declarations(b.active));
+    qss += rule(selector_for("QPushButton", b.name, ":hover"), button_declarations(b.hovered));
+    qss += rule(selector_for("QPushButton", b.name, ":pressed"), button_declarations(b.pressed));
+    qss += rule(selector_for("QPushButton", b.name, ":disabled"), button_declarations(b.disabled));
+  }
+  for (const NamedContainerStyle& c : named_container_styles(t))
+    qss += rule(selector_for("QWidget", c.name), container_declarations(c.style));
+
+  const RadioStyle radio = radio_style(t, false), radio_hover = radio_style(t, true);
+  const QString radio_sel = selector_for("QRadioButton", "radio_style");
+  qss += rule(radio_sel, QString("color: %1; spacing: 6px; ").arg(qss_colour(radio.label)));
+  auto indicator = [&](const RadioStyle& r, bool checked) {
+    // A checked radio shows its dot as a thick inner ring of the dot colour around a light centre.
+    return QString("width: 12px; height: 12px; border-radius: 7px; border: %1px solid %2; background-color: %3; ")
+        .arg(checked ? 4.0 : r.border_width, 0, 'g', 3)
+        .arg(qss_colour(checked ? r.dot : r.border), qss_colour(r.background));
+  };
+  qss += rule(radio_sel + "::indicator", indicator(radio, false));
+  qss += rule(radio_sel + "::indicator:hover", indicator(radio_hover, false));
+  qss += rule(radio_sel + "::indicator:checked", indicator(radio, true));
+
+  const PickListStyle pick = pick_list_style(t, ButtonStatus::Active), pick_hover = pick_list_style(t, ButtonStatus::Hovered);
+  const QString pick_sel = selector_for("QComboBox", "pick_list_style");
+  qss += rule(pick_sel, QString("background-color: %1; color: %2; ").arg(qss_colour(pick.background), qss_colour(pick.text)) +
+                            border_declarations(pick.border));
+  qss += rule(pick_sel + ":hover", QString("background-color: %1; color: %2; ").arg(qss_colour(pick_hover.background), qss_colour(pick_hover.text)));
+  const PickListMenuStyle menu = pick_list_menu_style(t);
+  qss += rule(pick_sel + " QAbstractItemView",
+              QString("background-color: %1; color: %2; selection-background-color: %3; selection-color: %4; ")
+                      .arg(qss_colour(menu.background), qss_colour(menu.text), qss_colour(menu.selected_background),
+                           qss_colour(menu.selected_text)) +
+                  border_declarations(menu.border));
+
+  const SliderStyle slider = slider_style(t, SliderStatus::Active);
+  const QString slider_sel = selector_for("QSlider", "slider_style");
+  qss += rule(slider_sel + "::groove:horizontal", QString("height: %1px; background: %2; ").arg(slider.rail_width).arg(qss_colour(slider.rail_rest)) +
+                                                      border_declarations(slider.rail_border));
+  qss += rule(slider_sel + "::sub-page:horizontal", QString("background: %1; border-radius: %2px; ").arg(qss_colour(slider.rail_filled)).arg(slider.rail_radius));
+  qss += rule(slider_sel + "::handle:horizontal",
+              QString("width: %1px; margin: -%2px 0; border-radius: %3px; background: %4; border: %5px solid %6; ")
+                  .arg(2 * slider.handle_radius - 2 * slider.handle_border_width)
+                  .arg(slider.handle_radius - slider.rail_width / 2)
+                  .arg(slider.handle_radius)
+                  .arg(qss_colour(slider.handle_fill))
+                  .arg(slider.handle_border_width)
+                  .arg(qss_colour(slider.handle_border)));
+  return qss;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// One Qt style sheet per board theme, built from the theme palette and the named styles. Widgets
+// pick a named style with the dynamic property "talvoric_style" set to the style's name.
+#include <QString>
+
+#include "app/styles.h"
+#include "services/enums.h"
+
+inline constexpr const char* style_property = "talvoric_style";
+
+// "rgba(r, g, b, a)" with 0..255 channels and alpha 0..1.
+QString qss_colour(const Rgba& colour);
+// The declarations of one record, without selector or braces.
+QString button_declarations(const ButtonStyle& style);
+QString container_declarations(const ContainerStyle& style);
+
+QString style_sheet(BoardTheme board_theme);
