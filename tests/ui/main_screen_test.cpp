@@ -1,0 +1,156 @@
+// The main screen in the window: sizes on resize, the evaluation bar, player bars, mode selector.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "ui/board_widget.h"
+#include "ui/eval_bar_widget.h"
+#include "ui/main_screen.h"
+#include "ui/main_window.h"
+#include "ui/player_bar.h"
+#include "ui/style_sheet.h"
+
+namespace {
+
+struct Window {
+  App app;
+  std::vector<Message> sent;
+  MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
+  Window() {
+    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
+  }
+  void show(int w, int h) {
+    window.resize(w, h);
+    window.render(app);
+    window.show();
+    QApplication::processEvents();
+    window.render(app);
+  }
+  MainScreen& screen() { return window.main_screen(); }
+  QRect in_window(const QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
+};
+
+TEST(MainScreen, BoardStaysSquareAndInsideTheWindowOnResize) {
+  Window w;
+  w.show(1010, 680);
+  for (bool panel : {false, true})
+    for (bool extras : {false, true})
+      for (QSize size : {QSize(1010, 680), QSize(860, 560), QSize(1400, 950), QSize(1010, 1000), QSize(1600, 620)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " panel " << panel << " extras " << extras);
+        w.app.show_panel = panel;
+        w.app.show_eval_bar = extras;
+        w.app.settings_tab.show_coordinates = extras;
+        w.window.resize(size);
+        QApplication::processEvents();
+        w.window.render(w.app);
+        QApplication::processEvents();
+        const QRect window_rect(QPoint(0, 0), w.window.size());
+        const BoardWidget* board = w.screen().board();
+        const int s = board->view().square_size;
+        EXPECT_EQ(board->width(), board->height());
+        EXPECT_EQ(board->width(), 8 * s + (extras ? 20 : 0));
+        EXPECT_TRUE(window_rect.contains(w.in_window(board))) << "board " << w.in_window(board).right() << ","
+                                                               << w.in_window(board).bottom();
+        EXPECT_TRUE(window_rect.contains(w.in_window(w.screen().board_column())));
+        const QWidget* mode_row = w.screen().findChild<QWidget*>("mode_selector");
+        EXPECT_TRUE(window_rect.contains(w.in_window(mode_row))) << "mode row bottom " << w.in_window(mode_row).bottom();
+        EXPECT_EQ(w.screen().side_column()->isVisible(), panel);
+        if (panel) {
+          const QRect side = w.in_window(w.screen().side_column());
+          EXPECT_EQ(side.width(), 500);
+          EXPECT_LE(side.right(), window_rect.right());
+          EXPECT_GT(side.left(), w.in_window(w.screen().board_column()).right());
+        }
+        EXPECT_EQ(w.screen().eval_bar()->isVisible(), extras);
+        if (extras) EXPECT_EQ(w.screen().eval_bar()->height(), 8 * s);
+      }
+}
+
+TEST(MainScreen, EvalBarPaintsTheWhiteShareFromWhitesSide) {
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "flipped" : "white at bottom");
+    Window w;
+    w.app.engine_stopped = false;
+    w.app.eval_score = 2.0f;  // white share about 0.69
+    w.app.settings_tab.flip_board = flipped;
+    w.show(1010, 680);
+    const QImage bar = w.screen().eval_bar()->grab().toImage();
+    const int h = bar.height();
+    const QColor near_white_side = bar.pixelColor(7, flipped ? h / 10 : h - h / 10);
+    const QColor near_black_side = bar.pixelColor(7, flipped ? h - h / 10 : h / 10);
+    const QColor past_half_on_white_side = bar.pixelColor(7, flipped ? h * 6 / 10 : h * 4 / 10);
+    EXPECT_EQ(near_white_side, QColor(230, 230, 230));
+    EXPECT_EQ(past_half_on_white_side, QColor(230, 230, 230));
+    EXPECT_EQ(near_black_side, QColor(51, 51, 51));
+  }
+  Window off;
+  off.app.eval_score = 5;
+  off.show(1010, 680);
+  const QImage bar = off.screen().eval_bar()->grab().toImage();
+  EXPECT_EQ(bar.pixelColor(7, 2), QColor(128, 128, 128));
+  EXPECT_EQ(bar.pixelColor(7, bar.height() - 2), QColor(128, 128, 128));
+}
+
+TEST(MainScreen, PlayerBarsStatusLineAndModeSelector) {
+  Window w;
+  w.app.mode = AppMode::Puzzle;
+  w.app.status_text = "Find the best move";
+  w.show(1010, 680);
+  EXPECT_EQ(w.screen().top_bar()->name_text(), "Puzzle (Tactics)");
+  EXPECT_EQ(w.screen().bottom_bar()->name_text(), "You");
+  auto* status = w.screen().findChild<QLabel*>("status_text");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(), "Find the best move");
+
+  w.app.mode = AppMode::Classroom;
+  w.app.game = chess::Game(chess::Board::from_fen("r1bqkbnr/pppp2pp/8/8/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1").board.value());
+  w.window.render(w.app);
+  EXPECT_EQ(status->text(), "");
+  EXPECT_EQ(w.screen().bottom_bar()->name_text(), "White Player");
+  EXPECT_EQ(w.screen().bottom_bar()->captured_count(), 3);
+  EXPECT_EQ(w.screen().bottom_bar()->lead_text(), " +4");
+  EXPECT_EQ(w.screen().top_bar()->lead_text(), "");
+
+  auto* engine = w.screen().findChild<QRadioButton*>("mode_engine");
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(w.screen().findChild<QRadioButton*>("mode_classroom")->isChecked());
+  QTest::mouseClick(engine, Qt::LeftButton);
+  ASSERT_FALSE(w.sent.empty());
+  const auto* chosen = std::get_if<msg::ModeSelected>(&w.sent.back());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->mode, AppMode::Engine);
+  // The view, not the click, decides what is checked.
+  w.window.render(w.app);
+  EXPECT_TRUE(w.screen().findChild<QRadioButton*>("mode_classroom")->isChecked());
+}
+
+TEST(StyleSheet, EveryNamedStyleHasARuleAndColoursFollowTheTheme) {
+  for (BoardTheme t : {BoardTheme::Blue, BoardTheme::GreenDark, BoardTheme::Enby}) {
+    const QString qss = style_sheet(t);
+    const AppTheme theme = app_theme_for(t);
+    for (const auto& b : named_button_styles(theme)) EXPECT_TRUE(qss.contains(QString::fromStdString(b.name))) << b.name;
+    for (const auto& c : named_container_styles(theme)) EXPECT_TRUE(qss.contains(QString::fromStdString(c.name))) << c.name;
+    EXPECT_TRUE(qss.contains("QMainWindow, QWidget#main_screen { background-color: " + qss_colour(theme.background)));
+    EXPECT_TRUE(qss.contains("QRadioButton[talvoric_style=\"radio_style\"]::indicator:checked"));
+  }
+  EXPECT_EQ(qss_colour(rgb8(205, 210, 106)), "rgba(205, 210, 106, 1)");
+  EXPECT_EQ(qss_colour(Rgba{0, 0, 0, 0.7f}), "rgba(0, 0, 0, 0.7)");
+  // The sheet parses: a styled button takes its colour.
+  QWidget host;
+  host.setStyleSheet(style_sheet(BoardTheme::Blue));
+  QPushButton* b = new QPushButton(&host);
+  b->setProperty(style_property, "close_button_style");
+  b->resize(40, 20);
+  host.ensurePolished();
+  b->ensurePolished();
+  const QImage img = b->grab().toImage();
+  const QColor c = img.pixelColor(20, 10);
+  EXPECT_NEAR(c.red(), 204, 3);
+  EXPECT_NEAR(c.green(), 51, 3);
+}
+
+}  // namespace
