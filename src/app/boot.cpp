@@ -5,8 +5,13 @@
 #include <iterator>
 #include <string>
 
+#include "app/board_helpers.h"
+#include "app/search_tab.h"
 #include "services/data_folder.h"
+#include "services/explorer_cache.h"
 #include "services/lang.h"
+#include "services/openings.h"
+#include "services/polyglot_book.h"
 #include "services/settings.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +45,20 @@ void fill_search_tab(SearchTab& tab, const PellumarConfig& s) {
   tab.side = s.last_opening_side;
   tab.lang = s.lang;
   tab.piece_theme = s.piece_theme;
+  tab.promotion_images = search_piece_images(s.piece_theme);
+}
+
+// The editor's squares get ids of their own, apart from the board's "0" .. "63", and it starts from
+// the standard position.
+void fill_setup_editor(SetupEditor& editor) {
+  const chess::Board start = chess::Board::start();
+  for (int s = 0; s < 64; ++s) {
+    const auto square = static_cast<SquareIndex>(s);
+    const WidgetId id = "editor_square_" + std::to_string(s);
+    editor.editor_square_ids[square] = id;
+    editor.editor_square_zones[id] = square;
+    if (auto piece = start.piece_at(chess::Square(square))) editor.pieces[square] = EditorPiece{piece->kind, piece->color};
+  }
 }
 
 void fill_settings_tab(SettingsTab& tab, const PellumarConfig& s) {
@@ -70,6 +89,11 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   App app;
   create_working_folders();
 
+  // A missing or broken cache file starts empty and stays as it is until the next explorer answer.
+  app.explorer_cache = load_explorer_cache();
+  app.book_names = list_book_files("bin");
+  app.fen_openings = build_fen_opening_map();
+
   app.puzzle_board = chess::Board::start();
   app.positions = {chess::Board::start()};
   app.evals = {0.0f};
@@ -92,8 +116,11 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
     app.square_ids.push_back(id);
   }
 
+  app.piece_images = load_piece_images(settings.piece_theme);
   app.trainer_book_path = settings.trainer_book_path;
   app.selected_book = settings.trainer_book_path;
+
+  fill_setup_editor(app.setup_editor);
 
   if (auto ids = read_text_file(app_data_path("player_ids.txt"))) {
     auto [lichess, chesscom] = parse_player_ids(*ids);

@@ -1,0 +1,19 @@
+#pragma once
+// The settings page's save button: the complete record built from the page, and writing it as
+// settings.json with the outcome the page reports.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "app/app.h"
+
+// Number boxes: a signed 32-bit decimal (pages) and an unsigned one (first puzzles), whole text only.
+std::optional<std::int32_t> read_signed_decimal(std::string_view text);
+std::optional<std::uint32_t> read_unsigned_decimal(std::string_view text);
+
+// The page's values over the current record; unreadable numbers give 300 results and 50 pages.
+PellumarConfig settings_from_page(const SettingsTab& tab);
+
+enum class SettingsWrite { Saved, CreateFailed, WriteFailed };
+// Replaces settings.json with the record, its token protected.
+SettingsWrite write_settings_file(const PellumarConfig& config);
