@@ -1,6 +1,8 @@
 #include "app/dispatcher_tasks.h"
 
+#include "services/explorer_cache.h"
 #include "services/lichess_book.h"
+#include "services/review.h"
 
 Task ready_message_task(Message message) { return Task::ready(std::move(message)); }
 
@@ -12,5 +14,19 @@ Task fetch_masters_explorer_task(std::string fen) {
   return Task::async([fen = std::move(fen)]() -> std::optional<Message> {
     ExplorerResult result = fetch_masters_explorer(fen);
     return msg::ExplorerFetched{fen, std::move(result.response)};
+  });
+}
+
+Task review_game_task(std::string engine_path, std::vector<std::string> fens, std::uint32_t depth) {
+  return Task::async([engine_path = std::move(engine_path), fens = std::move(fens), depth]() -> std::optional<Message> {
+    return msg::ReviewFinished{review_game(engine_path, fens, depth)};
+  });
+}
+
+Task explorer_crawl_task(std::string fen) {
+  if (explorer_crawl_running()) return Task::none();
+  return Task::async([fen = std::move(fen)]() -> std::optional<Message> {
+    crawl_mega_database(fen);
+    return std::nullopt;
   });
 }

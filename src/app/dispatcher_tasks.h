@@ -1,6 +1,8 @@
 #pragma once
 // Small tasks the dispatcher and the controllers hand to the runtime; each ends in one message.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/after_move.h"  // send_engine_fen_task
 #include "app/app.h"
@@ -12,3 +14,9 @@ Task ready_message_task(Message message);
 Task cached_explorer_task(std::string fen, LichessBookResponse answer);
 // Asks the online explorer; any failure gives an empty answer for the same FEN.
 Task fetch_masters_explorer_task(std::string fen);
+// Reviews the line (FEN texts, first position first) with its own engine; ends in ReviewFinished,
+// without a result when the engine could not be started or stopped answering.
+Task review_game_task(std::string engine_path, std::vector<std::string> fens, std::uint32_t depth);
+// The explorer crawler from `fen`, unless one is already running (the service refuses a second
+// client at the same time). It yields no message.
+Task explorer_crawl_task(std::string fen);

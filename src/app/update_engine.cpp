@@ -7,6 +7,7 @@
 #include "app/after_move.h"
 #include "app/blocking_dialog.h"
 #include "app/board_helpers.h"
+#include "app/board_moves.h"
 #include "app/dispatcher_tasks.h"
 #include "app/game_loading.h"
 #include "app/opening_name.h"
@@ -25,6 +26,9 @@
 using namespace msg;
 
 namespace {
+
+// Explorer game indices from here on are the online answer's top games.
+constexpr std::uint32_t master_game_base = 1000;
 
 std::string current_fen(const App& app) { return app.game.board().fen(); }
 
@@ -76,23 +80,16 @@ void show_online_answer(App& app, const LichessBookResponse& answer) {
       if (std::find(app.pgn_arrows.begin(), app.pgn_arrows.end(), a) == app.pgn_arrows.end()) app.pgn_arrows.push_back(a);
     }
   }
+  // A second answer for the same position replaces the master games instead of listing them twice.
+  std::erase_if(app.explorer_games, [](const ExplorerGame& g) { return g.game_index >= master_game_base; });
   for (std::size_t i = 0; i < answer.top_games.size(); ++i) {
     const LichessTopGame& g = answer.top_games[i];
     app.explorer_games.push_back(ExplorerGame{
         fmt::format("🌍 MASTER: {} vs {} ({}) [{}]", g.white ? g.white->name : "Unknown", g.black ? g.black->name : "Unknown",
                     result_of(g), g.year.value_or(0)),
-        static_cast<std::uint32_t>(1000 + i)});
+        static_cast<std::uint32_t>(master_game_base + i)});
   }
   if (!app.explorer_rows.empty()) app.db_next_move = app.explorer_rows.front().san;
-}
-
-// Crawlers run one at a time: the explorer answers a second concurrent client with 429.
-Task crawl_task(std::string fen) {
-  if (explorer_crawl_running()) return Task::none();
-  return Task::async([fen = std::move(fen)]() -> std::optional<Message> {
-    crawl_mega_database(fen);
-    return std::nullopt;
-  });
 }
 
 Task on_explorer_fetched(App& app, ExplorerFetched& m) {
@@ -102,11 +99,16 @@ Task on_explorer_fetched(App& app, ExplorerFetched& m) {
   }
   Task task;
   if (!m.response) {
+    // The local database stands in; it fills the lists from empty.
+    app.explorer_rows.clear();
+    app.explorer_games.clear();
+    app.pgn_arrows.clear();
+    app.db_moves_text.clear();
     refresh_pgn_explorer(app);
   } else {
     app.explorer_cache[m.fen] = *m.response;
     save_explorer_cache(app.explorer_cache);
-    task.then(crawl_task(m.fen));
+    task.then(explorer_crawl_task(m.fen));
     show_online_answer(app, *m.response);
   }
   if (database_to_move(app)) task.then(check_and_make_pgn_move(app));
@@ -119,7 +121,7 @@ std::string player_label(const std::optional<LichessPlayer>& p, const char* fall
 }
 
 Task on_explorer_game_selected(App& app, std::uint32_t index) {
-  if (index < 1000) {
+  if (index < master_game_base) {
     const PgnGame* game = nullptr;
     if (index < app.loaded_games.size())
       game = &app.loaded_games[index];
@@ -136,8 +138,9 @@ Task on_explorer_game_selected(App& app, std::uint32_t index) {
     return task;
   }
   const auto cached = app.explorer_cache.find(current_fen(app));
-  if (cached == app.explorer_cache.end() || index - 1000 >= cached->second.top_games.size()) return Task::none();
-  const LichessTopGame& g = cached->second.top_games[index - 1000];
+  if (cached == app.explorer_cache.end() || index - master_game_base >= cached->second.top_games.size())
+    return Task::none();
+  const LichessTopGame& g = cached->second.top_games[index - master_game_base];
   app.white_name = player_label(g.white, "White Player");
   app.black_name = player_label(g.black, "Black Player");
   app.status_text = "Downloading Master Game...";
@@ -177,6 +180,18 @@ Task on_load_book_file(App& app) {
   return Task::none();
 }
 
+// A candidate row clicked: the move goes through the board's own handler. Its follow-up work (the
+// next main-line move, the position to the engine, the explorer) is kept, or the row would do
+// nothing when it names the next move of the line and a running engine would go on analysing the
+// old position.
+Task on_play_book_move(App& app, const std::string& uci) {
+  const auto squares = arrow_of(uci);
+  if (!squares) return Task::none();
+  app.selection_active = true;
+  app.selected_square = squares->from;
+  return handle_board_move(app, squares->from, squares->to);
+}
+
 Task on_review_game(App& app) {
   if (app.positions.size() + app.positions_redo.size() < 2) {
     app.status_text = "Not enough moves to review!";
@@ -187,9 +202,26 @@ Task on_review_game(App& app) {
   std::vector<std::string> fens;
   for (const auto& b : app.positions) fens.push_back(b.fen());
   for (auto it = app.positions_redo.rbegin(); it != app.positions_redo.rend(); ++it) fens.push_back(it->fen());
-  return Task::async([engine = app.settings_tab.engine_path_input, fens = std::move(fens)]() -> std::optional<Message> {
-    return ReviewFinished{review_game(engine, fens, review_depth)};
-  });
+  return review_game_task(app.settings_tab.engine_path_input, std::move(fens), review_depth);
+}
+
+// The square the piece now on `to` came from: an emptied square that held the same piece, else
+// (a promotion) one that held a piece of its colour. So a castling rook or a pawn taken en passant
+// is never taken for the mover.
+std::optional<SquareIndex> vacated_square(const chess::Board& before, const chess::Board& after,
+                                          std::optional<SquareIndex> to) {
+  if (!to) return std::nullopt;
+  const auto moved = after.piece_at(chess::Square(*to));
+  if (!moved) return std::nullopt;
+  std::optional<SquareIndex> same_piece, same_colour;
+  for (std::uint8_t s = 0; s < 64; ++s) {
+    const chess::Square sq(s);
+    const auto was = before.piece_at(sq);
+    if (!was || after.piece_at(sq)) continue;
+    if (*was == *moved && !same_piece) same_piece = s;
+    if (was->color == moved->color && !same_colour) same_colour = s;
+  }
+  return same_piece ? same_piece : same_colour;
 }
 
 Task on_review_finished(App& app, ReviewFinished& m) {
@@ -205,12 +237,7 @@ Task on_review_finished(App& app, ReviewFinished& m) {
     const auto& before = app.positions[app.positions.size() - 2];
     const auto& after = app.positions.back();
     app.last_move_to = changed_square(before, after);
-    // The square a piece left: occupied before, empty after.
-    app.last_move_from.reset();
-    for (int s = 0; s < 64; ++s) {
-      const chess::Square sq(static_cast<std::uint8_t>(s));
-      if (before.piece_at(sq) && !after.piece_at(sq)) app.last_move_from = static_cast<SquareIndex>(s);
-    }
+    app.last_move_from = vacated_square(before, after, app.last_move_to);
   }
   refresh_opening_name(app);
   return Task::none();
@@ -256,6 +283,7 @@ std::optional<Task> update_engine(App& app, Message& message) {
           },
           [&](LoadBookFile&) -> std::optional<Task> { return on_load_book_file(app); },
           [&](BookSelected& m) -> std::optional<Task> { return on_book_selected(app, m.name); },
+          [&](PlayBookMove& m) -> std::optional<Task> { return on_play_book_move(app, m.uci); },
           [&](ReviewGame&) -> std::optional<Task> { return on_review_game(app); },
           [&](ReviewFinished& m) -> std::optional<Task> { return on_review_finished(app, m); },
           [&](auto&) -> std::optional<Task> { return std::nullopt; },

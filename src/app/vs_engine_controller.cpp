@@ -1,6 +1,7 @@
 #include "app/vs_engine_controller.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "app/after_move.h"
@@ -48,8 +49,9 @@ SoundKind move_sound(const chess::Board& after, bool capture) {
   return capture ? SoundKind::Capture : SoundKind::OnePiece;
 }
 
+// The settings record decides, as for every other move sound.
 void play_sound(const App& app, SoundKind kind) {
-  if (app.settings_tab.play_sound) play_sound_effect(app.audio, kind);
+  if (app.settings_tab.config.play_sound && app.audio) play_sound_effect(app.audio, kind);
 }
 
 // Plays `move` (given as `uci`) on the game and records it in the history as a new line.
@@ -78,7 +80,8 @@ float eval_score_of(std::string_view text) {
   const char* begin = text.data();
   if (!text.empty() && *begin == '+') ++begin;
   auto [ptr, ec] = std::from_chars(begin, text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return 0.0f;
+  // "inf" and "nan" read as floats, but no evaluation bar can show them.
+  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return 0.0f;
   return value;
 }
 
