@@ -32,19 +32,26 @@ struct FreeDeleter {
   void operator()(char* p) const { std::free(p); }
 };
 
-// Bit i set when p[i] is a comma, a quote or a line feed.
-inline std::uint64_t structural_mask(const char* p) {
+// Bits of the 64 bytes at p: `all` where a comma, quote or line feed stands, `special` where a
+// quote or line feed does (what a skipped record still has to look at).
+struct BlockMasks {
+  std::uint64_t all;
+  std::uint64_t special;
+};
+
+inline BlockMasks structural_masks(const char* p) {
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i lf = _mm_set1_epi8('\n');
-  std::uint64_t mask = 0;
+  BlockMasks m{0, 0};
   for (int i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)), _mm_cmpeq_epi8(v, lf));
-    mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hit))) << (16 * i);
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, lf));
+    const __m128i all = _mm_or_si128(special, _mm_cmpeq_epi8(v, comma));
+    m.all |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(all))) << (16 * i);
+    m.special |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(special))) << (16 * i);
   }
-  return mask;
+  return m;
 }
 
 // A quoted field as its text: the quotes taken away, doubled quotes made single, anything after
@@ -83,6 +90,7 @@ struct PuzzleCsvReader::Impl {
   char* base = nullptr;
   char* next_block = nullptr;
   std::uint64_t mask = 0;
+  std::uint64_t special = 0;
 
   CsvRecord record;
   std::vector<std::size_t> quoted;  // indexes of the quoted fields of the record
@@ -95,21 +103,41 @@ struct PuzzleCsvReader::Impl {
 
   void reset_scanner(char* at) {
     base = next_block = at;
-    mask = 0;
+    mask = special = 0;
+  }
+
+  bool load_block() {
+    if (next_block >= end) return false;
+    const BlockMasks m = structural_masks(next_block);
+    mask = m.all;
+    special = m.special;
+    const auto left = static_cast<std::size_t>(end - next_block);
+    if (left < 64) {
+      const std::uint64_t keep = (std::uint64_t{1} << left) - 1;
+      mask &= keep;
+      special &= keep;
+    }
+    base = next_block;
+    next_block += 64;
+    return true;
   }
 
   // The next comma, quote or line feed at or after the scanner, or `end` when there is none.
   char* next_structural() {
-    while (mask == 0) {
-      if (next_block >= end) return end;
-      mask = structural_mask(next_block);
-      const auto left = static_cast<std::size_t>(end - next_block);
-      if (left < 64) mask &= (std::uint64_t{1} << left) - 1;
-      base = next_block;
-      next_block += 64;
-    }
+    while (mask == 0)
+      if (!load_block()) return end;
     const int bit = __builtin_ctzll(mask);
     mask &= mask - 1;
+    return base + bit;
+  }
+
+  // The next quote or line feed, passing over commas; `end` when there is none.
+  char* next_special() {
+    std::uint64_t m;
+    while ((m = mask & special) == 0)
+      if (!load_block()) return end;
+    const int bit = __builtin_ctzll(m);
+    mask &= bit == 63 ? 0 : ~((std::uint64_t{2} << bit) - 1);
     return base + bit;
   }
 
@@ -146,10 +174,44 @@ struct PuzzleCsvReader::Impl {
 
   enum class Parse { Complete, Incomplete };
 
-  // Splits the record at `pos`; on success `pos` moves past it.
-  Parse parse() {
+  // Passes over the quoted field opening at `at`; false when it runs past the data read so far.
+  bool pass_quoted() {
+    for (;;) {
+      const char* q = next_structural();
+      if (q == end) return eof;
+      if (*q != '"') continue;
+      if (q + 1 == end && !eof) return false;
+      if (q + 1 < end && q[1] == '"') {
+        next_structural();
+        continue;
+      }
+      return true;
+    }
+  }
+
+  // Finds the end of a refused record without splitting it; `record_start` is where it began.
+  Parse skip_rest(const char* record_start) {
+    for (;;) {
+      char* at = next_special();
+      if (at == end) {
+        if (!eof) return Parse::Incomplete;
+        pos = end;
+        return Parse::Complete;
+      }
+      if (*at == '\n') {
+        pos = at + 1;
+        return Parse::Complete;
+      }
+      if (at > record_start && at[-1] == ',' && !pass_quoted()) return Parse::Incomplete;
+    }
+  }
+
+  // Splits the record at `pos`; on success `pos` moves past it. With a prefix test, the record
+  // is offered to it once its first `prefix` fields are split; a refused record is passed over.
+  Parse parse(std::size_t prefix = 0, const PrefixTest* test = nullptr, bool* refused = nullptr) {
     record.fields.clear();
     quoted.clear();
+    char* const record_start = pos;
     char* field_start = pos;
     for (;;) {
       char* at = next_structural();
@@ -162,6 +224,17 @@ struct PuzzleCsvReader::Impl {
       if (*at == ',') {
         record.fields.emplace_back(field_start, static_cast<std::size_t>(at - field_start));
         field_start = at + 1;
+        if (test && record.fields.size() == prefix && quoted.empty()) {
+          const PrefixVerdict verdict = (*test)(record.fields);
+          if (verdict == PrefixVerdict::Stop) {
+            stopped = true;
+            return Parse::Complete;
+          }
+          if (verdict == PrefixVerdict::Skip) {
+            *refused = true;
+            return skip_rest(record_start);
+          }
+        }
       } else if (*at == '\n') {
         char* field_end = at;
         if (field_end > field_start && field_end[-1] == '\r') --field_end;
@@ -170,20 +243,7 @@ struct PuzzleCsvReader::Impl {
         return Parse::Complete;
       } else if (at == field_start) {
         // A quoted field: commas and line feeds inside are text, "" is one quote.
-        for (;;) {
-          const char* q = next_structural();
-          if (q == end) {
-            if (!eof) return Parse::Incomplete;
-            break;
-          }
-          if (*q != '"') continue;
-          if (q + 1 == end && !eof) return Parse::Incomplete;
-          if (q + 1 < end && q[1] == '"') {
-            next_structural();
-            continue;
-          }
-          break;
-        }
+        if (!pass_quoted()) return Parse::Incomplete;
         quoted.push_back(record.fields.size());
       }
       // A quote inside an unquoted field is an ordinary character.
@@ -199,7 +259,7 @@ struct PuzzleCsvReader::Impl {
     }
   }
 
-  const CsvRecord* next() {
+  const CsvRecord* next(std::size_t prefix = 0, const PrefixTest* test = nullptr) {
     for (;;) {
       if (stopped) return nullptr;
       if (pos == end) {
@@ -207,7 +267,10 @@ struct PuzzleCsvReader::Impl {
         if (!refill()) return nullptr;
         continue;
       }
-      if (parse() == Parse::Incomplete) {
+      bool refused = false;
+      const Parse parsed = parse(prefix, test, &refused);
+      if (stopped) return nullptr;
+      if (parsed == Parse::Incomplete) {
         if (!refill()) {
           // Over-long: one error item, then the end.
           stopped = true;
@@ -216,6 +279,10 @@ struct PuzzleCsvReader::Impl {
           ++records;
           return &record;
         }
+        continue;
+      }
+      if (refused) {
+        ++records;
         continue;
       }
       // Empty lines carry no record.
@@ -326,6 +393,10 @@ std::optional<PuzzleItem> PuzzleCsvReader::next() {
 }
 
 const CsvRecord* PuzzleCsvReader::next_record() { return impl_->next(); }
+
+const CsvRecord* PuzzleCsvReader::next_record(std::size_t prefix, const PrefixTest& test) {
+  return impl_->next(prefix, &test);
+}
 
 const PuzzleHeader& PuzzleCsvReader::header() const { return impl_->header; }
 

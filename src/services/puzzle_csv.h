@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ std::optional<std::int32_t> parse_puzzle_int(std::string_view field);
 // The record as a Puzzle, or why it is not one.
 PuzzleItem puzzle_from_record(const PuzzleHeader& header, const CsvRecord& record);
 
+// What a prefix test says of a record: split it, pass over it, or end the reading here.
+enum class PrefixVerdict { Keep, Skip, Stop };
+using PrefixTest = std::function<PrefixVerdict(const std::vector<std::string_view>& first_fields)>;
+
 class PuzzleCsvReader {
  public:
   PuzzleCsvReader(PuzzleCsvReader&&) noexcept;
@@ -64,6 +69,11 @@ class PuzzleCsvReader {
 
   // The next raw record, or null at the end of the file.
   const CsvRecord* next_record();
+
+  // The same, offering each record to `test` once its first `prefix` fields are split (unless one
+  // of them is quoted): skipped records are passed over without being split further and count as
+  // read; Stop ends the reading as if the file ended.
+  const CsvRecord* next_record(std::size_t prefix, const PrefixTest& test);
 
   const PuzzleHeader& header() const;
   // Records read so far after the header row.

@@ -1,5 +1,9 @@
 #include "services/puzzle_search.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <variant>
+
 #include <fmt/format.h>
 
 #include "services/favorites_db.h"
@@ -54,13 +58,28 @@ CsvSearchResult search_puzzle_csv(const std::filesystem::path& csv, const Search
   const std::optional<std::string> needle = opening_needle(filters);
   const std::string_view theme_key = puzzle_theme_key(filters.theme);
 
+  // The first of the two integer columns is tested before the rest of the record is split; the
+  // look at `cancelled` rides along, since passed-over records never come back from the reader.
+  const std::size_t prefix = std::min(rating_at, popularity_at) + 1;
   std::uint64_t until_check = cancel_check_interval;
-  while (result.puzzles.size() < filters.limit) {
+  const PrefixTest cheap = [&](const std::vector<std::string_view>& first) {
     if (cancelled && --until_check == 0) {
       until_check = cancel_check_interval;
-      if (cancelled()) break;
+      if (cancelled()) return PrefixVerdict::Stop;
     }
-    const CsvRecord* record = reader->next_record();
+    bool pass;
+    if (rating_at < prefix) {
+      const auto rating = parse_puzzle_int(first[rating_at]);
+      pass = rating && *rating >= filters.min_rating && *rating <= filters.max_rating;
+    } else {
+      const auto popularity = parse_puzzle_int(first[popularity_at]);
+      pass = popularity && *popularity >= filters.min_popularity;
+    }
+    return pass ? PrefixVerdict::Keep : PrefixVerdict::Skip;
+  };
+
+  while (result.puzzles.size() < filters.limit) {
+    const CsvRecord* record = reader->next_record(prefix, cheap);
     if (!record) break;
     const auto& f = record->fields;
     // Cheap tests first, on the raw fields; a record that fails them is dropped whether or not it

@@ -156,6 +156,27 @@ TEST_F(PuzzleSearch, CsvSearchStopsReadingAtTheLimit) {
   EXPECT_EQ(all.records_read, 44u);
 }
 
+TEST_F(PuzzleSearch, PassedOverRecordsKeepTheirQuotedLineEnds) {
+  // Low-rated records are passed over after the rating; their quoted fields still hold line ends
+  // and commas that must not start or split records.
+  const std::string text =
+      "PuzzleId,FEN,Moves,Rating,RatingDeviation,Popularity,NbPlays,Themes,GameUrl,OpeningTags\n"
+      "s1,f,m,900,1,1,1,\"fork\nl2,f,m,1500,1,1,1,fork,u,\n\",u,\n"
+      "s2,f,m,900,1,1,1,\"a,\"\"b\"\"\r\n\",\"u\n\",\n"
+      "s3,f,m,1500,1,1,1,\"fork\nx\",u,\n"
+      "s4,f,m,900,1,1,1,fork,\"unclosed\n"
+      "s5,f,m,1500,1,1,1,fork,u,\n";
+  const fs::path path = app_data_path("quoted.csv");
+  std::ofstream(path, std::ios::binary) << text;
+  SearchFilters filters;
+  filters.min_rating = 1000;
+  const auto result = search_puzzle_csv(path, filters);
+  EXPECT_EQ(ids_of(result.puzzles), (Ids{"s3"}));
+  ASSERT_EQ(result.puzzles.size(), 1u);
+  EXPECT_EQ(result.puzzles[0].themes, "fork\nx");
+  EXPECT_EQ(result.records_read, 4u);  // s4's open quote runs to the end
+}
+
 TEST_F(PuzzleSearch, CancelledScanEndsEarly) {
   std::string text = "PuzzleId,FEN,Moves,Rating,RatingDeviation,Popularity,NbPlays,Themes,GameUrl,OpeningTags\n";
   for (int i = 0; i < 200000; ++i) text += "c,f,m,1,1,1,1,t,u,\n";
