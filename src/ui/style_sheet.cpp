@@ -67,10 +67,13 @@ QString style_sheet(BoardTheme board_theme) {
   const QString radio_sel = selector_for("QRadioButton", "radio_style");
   qss += rule(radio_sel, QString("color: %1; spacing: 6px; ").arg(qss_colour(radio.label)));
   auto indicator = [&](const RadioStyle& r, bool checked) {
-    // A checked radio shows its dot as a thick inner ring of the dot colour around a light centre.
-    return QString("width: 12px; height: 12px; border-radius: 7px; border: %1px solid %2; background-color: %3; ")
-        .arg(checked ? 4.0 : r.border_width, 0, 'g', 3)
-        .arg(qss_colour(checked ? r.dot : r.border), qss_colour(r.background));
+    const QString fill = checked ? QString("qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %1, "
+                                           "stop: 0.5 %1, stop: 0.56 %2, stop: 1 %2)")
+                                       .arg(qss_colour(r.dot), qss_colour(r.background))
+                                 : qss_colour(r.background);
+    return QString("width: 13px; height: 13px; border-radius: 8px; border: %1px solid %2; background: %3; ")
+        .arg(r.border_width, 0, 'g', 3)
+        .arg(qss_colour(r.border), fill);
   };
   qss += rule(radio_sel + "::indicator", indicator(radio, false));
   qss += rule(radio_sel + "::indicator:hover", indicator(radio_hover, false));
