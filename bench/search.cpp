@@ -1,0 +1,71 @@
+// search <csv> [filters]: runs the puzzle-file search with the given filters (defaults as for a new
+// user, no result limit unless --limit) and prints the time, the records read and the matches.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "command.h"
+#include "services/enums.h"
+#include "services/puzzle_search.h"
+
+namespace {
+
+std::optional<std::int64_t> number(const std::string& text) {
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return std::nullopt;
+  return v;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: talvoric-bench search <csv> [--min-rating N] [--max-rating N] [--min-popularity N] "
+               "[--theme NAME] [--opening NAME] [--variation NAME] [--side Any|White|Black] [--limit N]\n");
+  return 2;
+}
+
+int search_command(const std::vector<std::string>& args) {
+  if (args.empty()) return usage();
+  SearchFilters filters;
+  filters.limit = std::numeric_limits<std::uint32_t>::max();
+  for (std::size_t i = 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return usage();
+    const std::string& key = args[i];
+    const std::string& value = args[i + 1];
+    const auto n = number(value);
+    const auto in_i32 = [&] {
+      return n && *n >= std::numeric_limits<std::int32_t>::min() && *n <= std::numeric_limits<std::int32_t>::max();
+    };
+    if (key == "--min-rating" && in_i32()) filters.min_rating = static_cast<std::int32_t>(*n);
+    else if (key == "--max-rating" && in_i32()) filters.max_rating = static_cast<std::int32_t>(*n);
+    else if (key == "--min-popularity" && in_i32()) filters.min_popularity = static_cast<std::int32_t>(*n);
+    else if (key == "--limit" && n && *n >= 0 && *n <= std::numeric_limits<std::uint32_t>::max())
+      filters.limit = static_cast<std::uint32_t>(*n);
+    else if (key == "--theme" && enum_from_name<PuzzleTheme>(value)) filters.theme = *enum_from_name<PuzzleTheme>(value);
+    else if (key == "--opening" && enum_from_name<OpeningFamily>(value))
+      filters.opening = *enum_from_name<OpeningFamily>(value);
+    else if (key == "--variation") filters.variation.name = value;
+    else if (key == "--side" && enum_from_name<OpeningSide>(value)) filters.side = *enum_from_name<OpeningSide>(value);
+    else {
+      std::fprintf(stderr, "bad option or value: %s %s\n", key.c_str(), value.c_str());
+      return usage();
+    }
+  }
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  const CsvSearchResult result = search_puzzle_csv(args[0], filters);
+  const double s = std::chrono::duration<double>(clock::now() - start).count();
+  std::printf("scan: %llu records in %.3f s, %.0f records/s\n", static_cast<unsigned long long>(result.records_read), s,
+              static_cast<double>(result.records_read) / s);
+  std::printf("matched %zu\n", result.puzzles.size());
+  return 0;
+}
+
+}  // namespace
+TALVORIC_BENCH_COMMAND("search",
+                       "search <csv> [--min-rating N] [--max-rating N] [--min-popularity N] [--theme NAME] "
+                       "[--opening NAME] [--variation NAME] [--side Any|White|Black] [--limit N]",
+                       search_command);
