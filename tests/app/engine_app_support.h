@@ -1,0 +1,99 @@
+#pragma once
+// Helpers for the engine, explorer, book and review message tests: positions set up through the
+// history functions, the per-user files, and the message loop driving update with the real
+// subscriptions (so the engine stream starts a real engine).
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "app/board_helpers.h"
+#include "app/subscription.h"
+#include "app/update.h"
+#include "chess/san.h"
+#include "chess/square.h"
+#include "chess/uci.h"
+#include "runtime/loop.h"
+#include "services/data_folder.h"
+
+inline constexpr const char* stockfish_path = "/usr/games/stockfish";
+inline constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+inline SquareIndex square(std::string_view name) { return chess::Square::parse(name)->index(); }
+
+inline chess::Board board_of(std::string_view fen) { return *chess::Board::from_fen(fen).board; }
+
+// A fresh history starting at `fen`, with the game on that position.
+inline void set_position(App& app, std::string_view fen) {
+  const chess::Board b = board_of(fen);
+  history_reset(app, b);
+  app.game = chess::Game(b);
+}
+
+// Plays SAN moves the way the board does: each one a new ply of the history.
+inline bool play_sans(App& app, std::initializer_list<const char*> sans) {
+  for (const char* san : sans) {
+    const chess::Board before = app.game.board();
+    const auto move = chess::parse_san(before, san);
+    if (!move || !app.game.play(*move)) return false;
+    const PlyTexts texts = ply_texts(before, chess::to_uci(*move), app.ui_lang);
+    history_play(app, HistoryPly{app.game.board(), texts.display, texts.english, app.eval_score});
+  }
+  return true;
+}
+
+inline std::string per_user_text(const char* file) {
+  std::ifstream in(app_data_path(file), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string fixture_text(const char* relative) {
+  std::ifstream in(std::filesystem::path(TALVORIC_FIXTURES) / relative, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline bool stockfish_missing() { return !std::filesystem::exists(stockfish_path); }
+
+// The loop as the shell runs it, with the platform operations recorded instead of carried out.
+class LoopHarness {
+ public:
+  explicit LoopHarness(App& app)
+      : app_(app),
+        loop_(pool_, {.update = [this](Message m) { return update(app_, std::move(m)); },
+                      .subscriptions = [this] { return subscription(app_); },
+                      .platform = [this](PlatformOp op) { ops_.push_back(std::move(op)); },
+                      .after_update = nullptr,
+                      .wake = nullptr}) {
+    loop_.start();
+  }
+  ~LoopHarness() { loop_.stop_streams(true); }
+
+  runtime::Loop<Message, PlatformOp>& loop() { return loop_; }
+  void dispatch(Message m) { loop_.dispatch(std::move(m)); }
+  bool run_until(const std::function<bool()>& done) { return loop_.run_until(done, std::chrono::seconds(30)); }
+  bool run_until_quiet() { return loop_.run_until_quiet(std::chrono::seconds(30)); }
+
+  template <class Op>
+  std::size_t count() const {
+    std::size_t n = 0;
+    for (const auto& op : ops_) n += std::holds_alternative<Op>(op) ? 1 : 0;
+    return n;
+  }
+  bool engine_stream_running() const {
+    for (const auto& key : loop_.subscriptions().keys())
+      if (key.rfind("engine", 0) == 0) return true;
+    return false;
+  }
+
+ private:
+  App& app_;
+  runtime::ThreadPool pool_{2};
+  std::vector<PlatformOp> ops_;  // platform operations run on the UI thread only
+  runtime::Loop<Message, PlatformOp> loop_;
+};

@@ -1,0 +1,309 @@
+// The online explorer's answers on the board: rows, arrows, master games, the cache file and the
+// crawler, against a local server.
+#include <gtest/gtest.h>
+
+#include "engine_app_support.h"
+#include "services/endpoints.h"
+#include "services/explorer_cache.h"
+#include "services/local_http_server.h"
+#include "services/pgn.h"
+
+using namespace msg;
+
+namespace {
+
+constexpr const char* leaf_answer = R"({"white":1,"draws":0,"black":0,"moves":[],"topGames":[]})";
+
+LichessBookResponse italian_answer() {
+  ExplorerResult read = parse_book_response(fixture_text("explorer/italian_answer.json"));
+  EXPECT_TRUE(read.response) << read.error;
+  return read.response.value_or(LichessBookResponse{});
+}
+
+// Classroom mode after 1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5: White may castle.
+App italian_app() {
+  App app;
+  app.mode = AppMode::Classroom;
+  set_position(app, start_fen);
+  EXPECT_TRUE(play_sans(app, {"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5"}));
+  return app;
+}
+
+// A local explorer that answers every position with `body`; the service gets its address.
+struct LocalExplorer {
+  LocalHttpServer server;
+  Gate gate;
+  ConcurrencyMeter meter;
+  std::vector<std::string> asked;
+  std::mutex mutex;
+  bool hold = false;  // requests wait at the gate
+
+  explicit LocalExplorer(std::string body, bool hold_requests = false) : hold(hold_requests) {
+    if (!hold) gate.open();
+    server.route("GET", "/masters", [this, body](const TestRequest& req, TestResponse& res) {
+      ConcurrencyMeter::Scope in_flight(meter);
+      {
+        std::lock_guard lock(mutex);
+        asked.push_back(req.param("fen"));
+      }
+      gate.wait();
+      res.headers.emplace_back("Content-Type", "application/json");
+      res.body = body;
+    });
+    server.open_on_stop(gate);
+    server.start();
+    Endpoints e = endpoints();
+    e.lichess_explorer = server.base();
+    e.lichess_site = server.base();
+    set_endpoints(e);
+  }
+  std::size_t requests() {
+    std::lock_guard lock(mutex);
+    return asked.size();
+  }
+};
+
+std::size_t count_effects(const Task& task, std::size_t variant_index) {
+  std::size_t n = 0;
+  for (const auto& e : task.effects) n += e.index() == variant_index ? 1 : 0;
+  return n;
+}
+constexpr std::size_t async_index = 0, ready_index = 1;
+
+}  // namespace
+
+TEST(ExplorerFetched, AnAnswerForAPositionNoLongerShownIsOnlyCached) {
+  LocalExplorer explorer(leaf_answer);
+  App app = italian_app();
+  app.explorer_rows = {PgnExplorerRow{"Bb5", 3, "W:33% D:33% L:33%"}};
+  app.pgn_arrows = {Arrow{square("f1"), square("b5")}};
+  app.db_next_move = "Bb5";
+  const std::string earlier = app.positions[2].fen();
+
+  const Task task = update(app, ExplorerFetched{earlier, italian_answer()});
+  EXPECT_TRUE(task.empty());
+  ASSERT_TRUE(app.explorer_cache.contains(earlier));
+  EXPECT_EQ(app.explorer_cache.at(earlier), italian_answer());
+  EXPECT_EQ(app.explorer_rows, (std::vector<PgnExplorerRow>{{"Bb5", 3, "W:33% D:33% L:33%"}}));
+  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{Arrow{square("f1"), square("b5")}}));
+  EXPECT_EQ(app.db_next_move, "Bb5");
+  EXPECT_FALSE(std::filesystem::exists(explorer_cache_path())) << "only the shown position's answer is written";
+
+  // No answer for an old position leaves the cache alone.
+  update(app, ExplorerFetched{app.positions[1].fen(), std::nullopt});
+  EXPECT_EQ(app.explorer_cache.size(), 1u);
+  EXPECT_EQ(explorer.requests(), 0u);
+}
+
+TEST(ExplorerFetched, AnAnswerForTheShownPositionFillsTheExplorerWritesTheCacheAndCrawlsOnce) {
+  LocalExplorer explorer(leaf_answer, /*hold_requests=*/true);
+  App app = italian_app();
+  const std::string fen = app.game.board().fen();
+  app.opening_name = "Opening: Italian";
+
+  const Task task = update(app, ExplorerFetched{fen, italian_answer()});
+  EXPECT_EQ(app.opening_name, "Italian Game: Giuoco Piano");
+  EXPECT_EQ(app.explorer_rows, (std::vector<PgnExplorerRow>{
+                                   {"O-O", 12, "W:58% D:17% L:25%"},
+                                   {"c3", 4, "W:50% D:25% L:25%"},
+                                   {"Nc3", 4, "W:100% D:0% L:0%"},
+                               }));
+  // King takes rook becomes the king's move, and the same arrow is drawn once.
+  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{{square("e1"), square("g1")},
+                                                {square("c2"), square("c3")},
+                                                {square("d2"), square("d3")}}));
+  EXPECT_EQ(app.explorer_games, (std::vector<ExplorerGame>{
+                                    {"🌍 MASTER: Carlsen, M. vs Caruana, F. (1-0) [2019]", 1000},
+                                    {"🌍 MASTER: Anand, V. vs Unknown (1/2-1/2) [0]", 1001},
+                                    {"🌍 MASTER: Kasparov, G. vs Karpov, A. (0-1) [1985]", 1002},
+                                }));
+  EXPECT_EQ(app.db_next_move, "O-O");
+  EXPECT_EQ(app.explorer_cache.at(fen), italian_answer());
+
+  const auto written = deserialize_explorer_cache(per_user_text("megadatabase.json"));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->size(), 1u);
+  EXPECT_EQ(written->at(fen), italian_answer());
+
+  // The crawler is the one asynchronous effect; it walks from the file's copy of this answer.
+  ASSERT_EQ(task.effects.size(), 1u);
+  ASSERT_EQ(count_effects(task, async_index), 1u);
+  LoopHarness harness(app);
+  harness.loop().run(task);
+  ASSERT_TRUE(harness.run_until([&] { return explorer.requests() >= 1; }));
+  EXPECT_TRUE(explorer_crawl_running());
+
+  // A second answer while the crawler runs starts no other one, and lists the master games once.
+  const Task again = update(app, ExplorerFetched{fen, italian_answer()});
+  EXPECT_TRUE(again.empty());
+  EXPECT_EQ(app.explorer_games.size(), 3u);
+
+  explorer.gate.open();
+  ASSERT_TRUE(harness.run_until_quiet());
+  EXPECT_FALSE(explorer_crawl_running());
+  EXPECT_EQ(explorer.meter.peak(), 1);
+  // The first three moves lead to two positions (both castling notations reach the same one).
+  const std::string after_castling = *parse_book_uci(fen, "e1g1");
+  const std::string after_c3 = *parse_book_uci(fen, "c2c3");
+  EXPECT_EQ(explorer.asked, (std::vector<std::string>{after_castling, after_c3}));
+  const auto crawled = load_explorer_cache();
+  EXPECT_EQ(crawled.size(), 3u);
+  EXPECT_TRUE(crawled.contains(after_castling));
+  EXPECT_TRUE(crawled.contains(after_c3));
+}
+
+TEST(ExplorerLookup, ACacheHitComesThroughTheSameMessageAsAFetch) {
+  // The cached answer names one move; the crawler started from it asks the local server once.
+  LocalExplorer explorer(leaf_answer);
+  App app;
+  app.mode = AppMode::Training;
+  app.play_as = PlayAs::Both;
+  set_position(app, start_fen);
+  LichessBookResponse answer;
+  answer.moves = {LichessBookMove{"e2e4", "e4", 6, 3, 1, 2400}};
+  answer.opening = LichessOpening{"A00", "Start"};
+  app.explorer_cache[start_fen] = answer;
+
+  LoopHarness harness(app);
+  harness.dispatch(ExplorerLookup{});
+  ASSERT_TRUE(harness.run_until_quiet());
+  EXPECT_EQ(app.explorer_rows, (std::vector<PgnExplorerRow>{{"e4", 10, "W:60% D:30% L:10%"}}));
+  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{{square("e2"), square("e4")}}));
+  EXPECT_EQ(app.db_next_move, "e4");
+  EXPECT_EQ(app.opening_name, "Start");
+  const auto written = load_explorer_cache();
+  EXPECT_TRUE(written.contains(start_fen));
+  EXPECT_EQ(explorer.asked, std::vector<std::string>{*parse_book_uci(start_fen, "e2e4")});
+}
+
+TEST(ExplorerLookup, AsksOnlyInClassroomAndTrainingAndTheCacheFirst) {
+  struct Case {
+    AppMode mode;
+    bool cached;
+    std::size_t async, ready;
+  };
+  const Case cases[] = {
+      {AppMode::Classroom, false, 1, 0}, {AppMode::Training, false, 1, 0}, {AppMode::Classroom, true, 0, 1},
+      {AppMode::Puzzle, false, 0, 0},    {AppMode::Engine, true, 0, 0},    {AppMode::Course, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    App app;
+    app.mode = c.mode;
+    if (c.cached) app.explorer_cache[start_fen] = LichessBookResponse{};
+    const Task task = update(app, ExplorerLookup{});
+    EXPECT_EQ(count_effects(task, async_index), c.async) << static_cast<int>(c.mode);
+    EXPECT_EQ(count_effects(task, ready_index), c.ready) << static_cast<int>(c.mode);
+    if (c.ready) {
+      const auto& m = std::get<Task::Ready>(task.effects[0]).message;
+      ASSERT_TRUE(std::holds_alternative<ExplorerFetched>(m));
+      EXPECT_EQ(std::get<ExplorerFetched>(m).fen, start_fen);
+      EXPECT_TRUE(std::get<ExplorerFetched>(m).response);
+    }
+  }
+}
+
+TEST(ExplorerLookup, AFailedFetchFallsBackToTheLoadedGames) {
+  LocalHttpServer server;
+  server.route("GET", "/masters", [](const TestRequest&, TestResponse& res) {
+    res.status = 500;
+    res.reason = "Internal Server Error";
+    res.body = "down";
+  });
+  server.start();
+  Endpoints e = endpoints();
+  e.lichess_explorer = server.base();
+  set_endpoints(e);
+
+  App app;
+  app.mode = AppMode::Classroom;
+  app.reference_games = parse_pgn_games(
+      "[Event \"1\"]\n[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
+      "[Event \"2\"]\n[White \"C\"]\n[Black \"D\"]\n[Result \"0-1\"]\n\n1. d4 d5 0-1\n");
+  ASSERT_EQ(app.reference_games.size(), 2u);
+  LoopHarness harness(app);
+  // Twice: the lists are built from empty each time, not appended to.
+  for (int round = 0; round < 2; ++round) {
+    harness.dispatch(ExplorerLookup{});
+    ASSERT_TRUE(harness.run_until_quiet());
+    EXPECT_EQ(app.explorer_rows.size(), 2u);
+    EXPECT_EQ(app.explorer_games.size(), 2u);
+    EXPECT_EQ(app.pgn_arrows.size(), 2u);
+  }
+  EXPECT_TRUE(app.explorer_cache.empty());
+  EXPECT_FALSE(std::filesystem::exists(explorer_cache_path()));
+  EXPECT_EQ(server.requests(), 2);
+}
+
+TEST(ToggleExplorerOnline, FlipsTheFlagAndAsksForTheMatchingFollowUp) {
+  App app;
+  app.mode = AppMode::Classroom;
+  app.explorer_rows = {PgnExplorerRow{"e4", 1, "W:100% D:0% L:0%"}};
+  struct Step {
+    bool online_after;
+    std::size_t message_index;
+  };
+  const Step steps[] = {{false, Message{TrainingReply{}}.index()}, {true, Message{ExplorerLookup{}}.index()}};
+  for (const auto& s : steps) {
+    const Task task = update(app, ToggleExplorerOnline{});
+    EXPECT_EQ(app.explorer_online, s.online_after);
+    ASSERT_EQ(task.effects.size(), 1u);
+    ASSERT_EQ(count_effects(task, ready_index), 1u);
+    EXPECT_EQ(std::get<Task::Ready>(task.effects[0]).message.index(), s.message_index);
+    EXPECT_TRUE(app.explorer_rows.empty()) << "the opening name and explorer are refreshed";
+  }
+}
+
+TEST(ExplorerGameSelected, AMasterGameIsFetchedWithThePlayersNamed) {
+  LocalHttpServer server;
+  std::string asked;
+  // The loaded game's start position is asked about next; this explorer knows nothing.
+  server.route("GET", "/masters", [](const TestRequest&, TestResponse& res) {
+    res.status = 404;
+    res.reason = "Not Found";
+  });
+  server.fallback("GET", [&](const TestRequest& req, TestResponse& res) {
+    asked = req.path;
+    res.body = "[White \"Anand, V.\"]\n[Black \"?\"]\n[Result \"1/2-1/2\"]\n\n1. e4 e5 2. Nf3 1/2-1/2\n";
+  });
+  server.start();
+  Endpoints e = endpoints();
+  e.lichess_site = server.base();
+  e.lichess_explorer = server.base();
+  set_endpoints(e);
+
+  App app = italian_app();
+  app.explorer_cache[app.game.board().fen()] = italian_answer();
+  struct Case {
+    std::uint32_t index;
+    const char* white;
+    const char* black;
+  };
+  const Case cases[] = {{1000, "Carlsen, M. (2863)", "Caruana, F. (2835)"}, {1002, "Kasparov, G.", "Karpov, A. (2780)"}};
+  for (const auto& c : cases) {
+    const Task task = update(app, ExplorerGameSelected{c.index});
+    EXPECT_EQ(app.white_name, c.white);
+    EXPECT_EQ(app.black_name, c.black);
+    EXPECT_EQ(app.status_text, "Downloading Master Game...");
+    EXPECT_EQ(count_effects(task, async_index), 1u);
+  }
+  app.white_name = "unchanged";
+  EXPECT_TRUE(update(app, ExplorerGameSelected{1003}).empty());
+  EXPECT_EQ(app.white_name, "unchanged");
+
+  update(app, ExplorerGameSelected{1001});
+  EXPECT_EQ(app.black_name, "Black Player");
+  LoopHarness harness(app);
+  harness.loop().run(update(app, ExplorerGameSelected{1001}));
+  ASSERT_TRUE(harness.run_until_quiet());
+  EXPECT_EQ(asked, "/game/export/efgh5678");
+  // The fetched game is on the board, rewound to its start with its moves waiting.
+  EXPECT_EQ(app.positions.size(), 1u);
+  EXPECT_EQ(app.positions_redo.size(), 3u);
+}
+
+TEST(MasterGameFetched, ADownloadThatFailedSaysSo) {
+  App app = italian_app();
+  EXPECT_TRUE(update(app, MasterGameFetched{std::nullopt}).empty());
+  EXPECT_EQ(app.status_text, "Failed to download master game. Check internet.");
+  EXPECT_EQ(app.positions.size(), 7u);
+}
