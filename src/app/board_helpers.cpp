@@ -108,7 +108,9 @@ std::string fix_fen_en_passant(std::string_view fen) {
   std::string& ep = fields[3];
   // The chess layer may already name the square passed over; only a pawn's own square is moved.
   if (ep != "-" && !(ep.size() >= 2 && (ep[1] == '3' || ep[1] == '6'))) {
-    ep = std::string(1, ep[0]) + (ep.size() >= 2 && ep[1] == '4' ? "3" : "6");
+    const char rank = ep.size() >= 2 && ep[1] == '4' ? '3' : '6';
+    ep.resize(1);
+    ep.push_back(rank);
   }
   std::string out;
   for (const auto& field : fields) {

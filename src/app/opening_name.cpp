@@ -1,5 +1,108 @@
 #include "app/opening_name.h"
 
-void refresh_opening_name(App&) {}
-std::string opening_name_for_moves(const std::vector<std::string>&, std::string_view, chess::Color) { return {}; }
-std::optional<SquareIndex> changed_square(const chess::Board&, const chess::Board&) { return std::nullopt; }
+#include <cstddef>
+
+#include <fmt/format.h>
+
+#include "app/pgn_explorer.h"
+#include "services/openings.h"
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t at = text.find(sep, start);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+std::size_t word_count(std::string_view text) {
+  std::size_t count = 0;
+  bool in_word = false;
+  for (char c : text) {
+    const bool blank = c == ' ';
+    if (!blank && !in_word) ++count;
+    in_word = !blank;
+  }
+  return count;
+}
+
+// The embedded table never changes while the program runs; descrambling it once is enough.
+const std::string& opening_table() {
+  static const std::string table = descramble_opening_table();
+  return table;
+}
+
+}  // namespace
+
+std::string opening_name_for_moves(const std::vector<std::string>& san_moves, std::string_view table,
+                                   chess::Color user_side) {
+  if (san_moves.empty()) return "";
+  std::string played;
+  for (const auto& san : san_moves) {
+    if (!played.empty()) played += ' ';
+    played += san;
+  }
+  std::string_view best_name;
+  std::string_view best_variation;
+  std::size_t best_count = 0;
+  bool found = false;
+  for (std::string_view line : split(table, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto fields = split(line, '|');
+    if (fields.size() < 2) continue;
+    const std::string_view moves = fields[0];
+    const std::string_view p = played;
+    const bool matches = p == moves || (p.size() > moves.size() && p.substr(0, moves.size()) == moves &&
+                                        p[moves.size()] == ' ');
+    if (!matches) continue;
+    const std::size_t count = word_count(moves);
+    if (!found || count >= best_count) {
+      found = true;
+      best_count = count;
+      best_name = fields[1];
+      best_variation = fields.size() > 2 ? fields[2] : std::string_view{};
+    }
+  }
+  if (!found) return "Starting Position";
+  const std::string name = clean_opening_name(best_name);
+  const char* prefix = user_side == chess::Color::Black ? "Defense" : "Opening";
+  if (best_variation.empty()) return fmt::format("{}: {}", prefix, name);
+  return fmt::format("{}: {} | Variation: {}", prefix, name, best_variation);
+}
+
+std::optional<SquareIndex> changed_square(const chess::Board& before, const chess::Board& after) {
+  std::optional<SquareIndex> last;
+  for (std::uint8_t s = 0; s < 64; ++s) {
+    const auto now = after.piece_at(chess::Square(s));
+    if (!now) continue;
+    if (before.piece_at(chess::Square(s)) != now) last = s;
+  }
+  return last;
+}
+
+void refresh_opening_name(App& app) {
+  if (app.positions.size() >= 2) {
+    if (auto to = changed_square(app.positions[app.positions.size() - 2], app.game.board())) app.last_move_to = to;
+  } else {
+    app.last_move_to.reset();
+  }
+
+  app.opening_name = opening_name_for_moves(app.san_moves, opening_table(), app.user_side);
+
+  app.pgn_arrows.clear();
+  app.explorer_games.clear();
+  app.explorer_rows.clear();
+  app.db_moves_text.clear();
+  if (app.mode == AppMode::Puzzle) return;
+  app.db_next_move.clear();
+  // With the online explorer on, its answer handler refreshes the database view.
+  if (!app.explorer_online) refresh_pgn_explorer(app);
+}
