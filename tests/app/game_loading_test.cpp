@@ -1,0 +1,184 @@
+#include "app/game_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/board_helpers.h"
+#include "services/pgn.h"
+
+namespace {
+
+std::string fixture(const char* name) {
+  std::ifstream in(std::string(TALVORIC_FIXTURES) + "/pgn/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One position shown, every ply on the redo stacks, in step.
+void expect_rewound(const App& app, std::size_t plies) {
+  EXPECT_EQ(app.positions.size(), 1u);
+  EXPECT_TRUE(app.positions.front() == chess::Board::start());
+  EXPECT_TRUE(app.game.board() == chess::Board::start());
+  EXPECT_TRUE(app.move_texts.empty());
+  EXPECT_TRUE(app.san_moves.empty());
+  EXPECT_EQ(app.evals, std::vector<float>{0.0f});
+  EXPECT_EQ(app.positions_redo.size(), plies);
+  EXPECT_EQ(app.move_texts_redo.size(), plies);
+  EXPECT_EQ(app.san_moves_redo.size(), plies);
+  EXPECT_EQ(app.evals_redo, std::vector<float>(plies, 0.0f));
+  EXPECT_EQ(app.mode, AppMode::Classroom);
+}
+
+std::string moves_text(int full_moves) {
+  // Knights out and back, a full move per line: always legal.
+  static const char* cycle[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+  std::string text;
+  for (int ply = 0; ply < 2 * full_moves; ++ply) {
+    if (ply % 2 == 0) text += std::to_string(ply / 2 + 1) + ". ";
+    text += std::string(cycle[ply % 4]) + " ";
+  }
+  return text + "*";
+}
+
+}  // namespace
+
+TEST(SelectPgnGame, LibraryGameWaitsOnTheRedoStacks) {
+  App app;
+  set_game_list(app, parse_pgn_games("[Event \"x\"]\n\n" + moves_text(25) + "\n"));
+  app.user_arrows = {{1, 2}};
+  app.hint_arrow = Arrow{3, 4};
+  app.last_move_from = 12;
+  app.engine_eval_text = "+0.3";
+  app.evals_redo = {1.5f, 2.5f};
+  (void)select_pgn_game(app, 0);
+  expect_rewound(app, 50);
+  EXPECT_EQ(app.san_moves_redo.back(), "Nf3");
+  EXPECT_EQ(app.panel_tab, PanelTab::Notation);
+  EXPECT_TRUE(app.user_arrows.empty());
+  EXPECT_FALSE(app.hint_arrow);
+  EXPECT_FALSE(app.last_move_from);
+  EXPECT_TRUE(app.engine_eval_text.empty());
+  EXPECT_EQ(app.current_fen, fix_fen_en_passant(chess::Board::start().fen()));
+
+  // Stepping forward through the stacks replays the game to its end.
+  while (history_step_forward(app)) {
+  }
+  EXPECT_EQ(app.san_moves.size(), 50u);
+  // 50 plies of the knight cycle end with both knights out.
+  EXPECT_TRUE(app.game.board() ==
+              *chess::Board::from_fen("rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 1").board);
+}
+
+TEST(SelectPgnGame, BookMarksOnlyForGamesWithoutComments) {
+  struct Case { const char* name; const char* pgn; std::map<std::uint32_t, std::string> annotations; };
+  const Case cases[] = {
+      {"four plies, no comments", "1. e4 e5 2. Nf3 Nc6 *", {{0, "📖 Book"}, {1, "📖 Book"}, {2, "📖 Book"}, {3, "📖 Book"}}},
+      {"one comment, no marks", "1. e4 e5 {solid} 2. Nf3 Nc6 *", {{2, "solid"}}},
+      {"marks stop at ten plies", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 *", {}},
+  };
+  for (const auto& c : cases) {
+    App app;
+    app.move_annotations = {{7, "old"}};
+    set_game_list(app, parse_pgn_games(c.pgn));
+    (void)select_pgn_game(app, 0);
+    if (std::string(c.name) == "marks stop at ten plies") {
+      EXPECT_EQ(app.move_annotations.size(), 10u) << c.name;
+      EXPECT_EQ(app.move_annotations.rbegin()->first, 9u) << c.name;
+    } else {
+      EXPECT_EQ(app.move_annotations, c.annotations) << c.name;
+    }
+  }
+}
+
+TEST(SelectPgnGame, VariationsAndIndexPastTheLibrary) {
+  App app;
+  set_game_list(app, parse_pgn_games(fixture("explorer_three.pgn")));
+  ASSERT_EQ(app.loaded_games.size(), 3u);
+  ASSERT_EQ(app.reference_games.size(), 3u);
+  const App before = app;
+  const Task none = select_pgn_game(app, 3);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(app.mode, before.mode);
+  EXPECT_EQ(app.positions.size(), before.positions.size());
+
+  app.game_result = "kept";
+  (void)select_pgn_game(app, 1);
+  expect_rewound(app, 6);
+  EXPECT_EQ(app.game_result, "kept");
+  EXPECT_EQ(app.move_annotations, (std::map<std::uint32_t, std::string>{{5, "transposed"}}));
+}
+
+TEST(LoadPgnGames, FirstGameOnlyAndDecorationsCleared) {
+  App app;
+  app.move_annotations = {{0, "old"}};
+  app.move_variations = {{0, "1. d4"}};
+  app.engine_eval_text = "kept";
+  app.best_move_arrow = Arrow{1, 2};
+  app.loaded_games = parse_pgn_games("1. d4 *");
+  (void)load_pgn_games(app, fixture("explorer_three.pgn"));
+  expect_rewound(app, 6);
+  EXPECT_EQ(app.game_result, "1-0");
+  EXPECT_TRUE(app.move_annotations.empty());
+  EXPECT_TRUE(app.move_variations.empty());
+  EXPECT_EQ(app.engine_eval_text, "kept");
+  EXPECT_FALSE(app.best_move_arrow);
+  EXPECT_EQ(app.loaded_games.size(), 1u);  // the library is not touched
+
+  App untouched;
+  EXPECT_TRUE(load_pgn_games(untouched, "no moves here").empty());
+  EXPECT_EQ(untouched.mode, AppMode::Puzzle);
+}
+
+TEST(LoadPgnGames, IllegalMoveInTheFileLoadsTheLegalPart) {
+  App app;
+  (void)load_pgn_games(app, fixture("broken.pgn"));
+  expect_rewound(app, 2);
+  EXPECT_EQ(app.san_moves_redo, (std::vector<std::string>{"e5", "e4"}));
+}
+
+TEST(LoadPgnGames, RunningEngineHearsTheStartPosition) {
+  App app;
+  app.engine_stopped = false;
+  app.engine_channel = std::make_shared<runtime::BoundedChannel<std::string>>(4);
+  Task task = load_pgn_games(app, "1. e4 e5 *");
+  ASSERT_EQ(task.effects.size(), 1u);
+  auto& async = std::get<Task::Async>(task.effects[0]);
+  const std::optional<Message> answer = async.run();
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(std::holds_alternative<msg::EngineCommandSent>(*answer));
+  EXPECT_EQ(app.engine_channel->try_receive(), fix_fen_en_passant(chess::Board::start().fen()));
+
+  app.engine_stopped = true;
+  EXPECT_TRUE(load_pgn_games(app, "1. e4 e5 *").empty());
+}
+
+TEST(LoadPgnLine, LibraryFromTheLineAndNothingForEmptyOrIllegalText) {
+  for (const char* text : {"", "1. e5 *", "just words"}) {
+    App app;
+    app.pgn_line_text = text;
+    app.show_pgn_arrows = true;
+    load_pgn_line(app);
+    EXPECT_EQ(app.mode, AppMode::Puzzle) << text;
+    EXPECT_TRUE(app.show_pgn_arrows) << text;
+    EXPECT_TRUE(app.loaded_games.empty()) << text;
+  }
+
+  App app;
+  app.pgn_line_text = fixture("explorer_three.pgn");
+  app.panel_tab = PanelTab::Explorer;
+  app.pgn_arrows = {{12, 28}};
+  app.book_moves = {BookCandidate{"e2e4", 1}};
+  app.move_annotations = {{0, "kept"}};
+  load_pgn_line(app);
+  expect_rewound(app, 6);
+  EXPECT_EQ(app.game_result, "1-0");
+  EXPECT_EQ(app.panel_tab, PanelTab::Explorer);
+  EXPECT_TRUE(app.book_moves.empty());
+  EXPECT_FALSE(app.show_pgn_arrows);
+  EXPECT_FALSE(app.show_book_arrows);
+  EXPECT_EQ(app.move_annotations.at(0), "kept");
+  EXPECT_EQ(app.loaded_games.size(), 3u);
+  EXPECT_EQ(app.reference_games.size(), 3u);
+}
