@@ -8,6 +8,7 @@
 #include "ui/board_widget.h"
 #include "ui/main_screen.h"
 #include "ui/style_sheet.h"
+#include "ui/top_level_view.h"
 
 namespace {
 event::Key named_key(int key) {
@@ -23,8 +24,9 @@ event::Key named_key(int key) {
 
 MainWindow::MainWindow(std::function<void(Message)> dispatch, QWidget* parent)
     : QMainWindow(parent), dispatch_(std::move(dispatch)) {
-  screen_ = new MainScreen(dispatch_, this);
-  setCentralWidget(screen_);
+  view_ = new TopLevelView(dispatch_, this);
+  screen_ = view_->main_screen();
+  setCentralWidget(view_);
   setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -34,7 +36,7 @@ void MainWindow::render(const App& app) {
     setStyleSheet(style_sheet(board_theme));
     styled_theme_ = board_theme;
   }
-  screen_->render(app);
+  view_->render(app);
 }
 
 std::vector<WidgetId> MainWindow::drop_zones_at(Point point) const {

@@ -7,6 +7,7 @@
 #include "app/app.h"
 
 class MainScreen;
+class TopLevelView;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -15,6 +16,7 @@ class MainWindow : public QMainWindow {
 
   void render(const App& app);
   MainScreen& main_screen() { return *screen_; }
+  TopLevelView& top_level_view() { return *view_; }
   // The drop zones under a point in window coordinates (the board's squares).
   std::vector<WidgetId> drop_zones_at(Point point) const;
   // The application decided to close: the next close event is let through.
@@ -28,6 +30,7 @@ class MainWindow : public QMainWindow {
 
  private:
   std::function<void(Message)> dispatch_;
+  TopLevelView* view_ = nullptr;
   MainScreen* screen_ = nullptr;
   std::optional<BoardTheme> styled_theme_;
   bool closing_ = false;

@@ -1,0 +1,64 @@
+#include "ui/page_widgets.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "ui/qt_text.h"
+#include "ui/style_sheet.h"
+
+void set_pixel_size(QWidget* widget, int pixel_size, bool bold) {
+  QFont font = widget->font();
+  font.setPixelSize(pixel_size);
+  font.setBold(bold);
+  widget->setFont(font);
+}
+
+QLabel* sized_label(QWidget* parent, int pixel_size, bool bold) {
+  auto* label = new QLabel(parent);
+  set_pixel_size(label, pixel_size, bold);
+  return label;
+}
+
+QPushButton* styled_button(QWidget* parent, const char* style, int pixel_size, bool bold) {
+  auto* button = new QPushButton(parent);
+  if (style) button->setProperty(style_property, style);
+  set_pixel_size(button, pixel_size, bold);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+void set_text_colour(QLabel* label, const Rgba& colour) {
+  const QString sheet = QString("color: %1;").arg(qss_colour(colour));
+  if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+
+void set_label_text(QLabel* label, const std::string& text) {
+  const QString t = to_qt(text);
+  if (label->text() != t) label->setText(t);
+}
+
+void set_button_text(QPushButton* button, const std::string& text) {
+  const QString t = to_qt(text);
+  if (button->text() != t) button->setText(t);
+}
+
+void set_line_text(QLineEdit* edit, const std::string& text) {
+  const QString t = to_qt(text);
+  if (edit->text() == t) return;
+  const QSignalBlocker block(edit);
+  edit->setText(t);
+}
+
+void set_combo(QComboBox* combo, const QStringList& items, int current) {
+  const QSignalBlocker block(combo);
+  bool same = combo->count() == items.size();
+  for (int i = 0; same && i < items.size(); ++i) same = combo->itemText(i) == items[i];
+  if (!same) {
+    combo->clear();
+    combo->addItems(items);
+  }
+  if (combo->currentIndex() != current) combo->setCurrentIndex(current);
+}

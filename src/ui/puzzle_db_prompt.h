@@ -1,0 +1,25 @@
+#pragma once
+// Shown while the puzzle file is missing: offers the download, then shows its progress.
+#include <QWidget>
+#include <functional>
+
+#include "app/app.h"
+
+class QLabel;
+class QPushButton;
+
+class PuzzleDbPrompt : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PuzzleDbPrompt(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
+
+  void render(const App& app);
+
+  QPushButton* download_button() const { return download_; }
+  QLabel* progress_text() const { return progress_; }
+  QLabel* title() const { return title_; }
+
+ private:
+  QLabel *title_, *question_, *size_info_, *progress_;
+  QPushButton* download_;
+};
