@@ -63,10 +63,13 @@ inline bool stockfish_missing() { return !std::filesystem::exists(stockfish_path
 // The loop as the shell runs it, with the platform operations recorded instead of carried out.
 class LoopHarness {
  public:
-  explicit LoopHarness(App& app)
+  // Without subscriptions no engine stream starts, so a test's own channel can stand for the engine.
+  explicit LoopHarness(App& app, bool with_subscriptions = true)
       : app_(app),
         loop_(pool_, {.update = [this](Message m) { return update(app_, std::move(m)); },
-                      .subscriptions = [this] { return subscription(app_); },
+                      .subscriptions = with_subscriptions ? std::function<std::vector<AppSubscription>()>(
+                                                                [this] { return subscription(app_); })
+                                                          : nullptr,
                       .platform = [this](PlatformOp op) { ops_.push_back(std::move(op)); },
                       .after_update = nullptr,
                       .wake = nullptr}) {
