@@ -70,9 +70,16 @@ std::size_t count_effects(const Task& task, std::size_t variant_index) {
 }
 constexpr std::size_t async_index = 0, ready_index = 1;
 
+// Each test starts without a cache file, also when the tests share one process.
+void remove_cache_file() {
+  std::error_code ec;
+  std::filesystem::remove(explorer_cache_path(), ec);
+}
+
 }  // namespace
 
 TEST(ExplorerFetched, AnAnswerForAPositionNoLongerShownIsOnlyCached) {
+  remove_cache_file();
   LocalExplorer explorer(leaf_answer);
   App app = italian_app();
   app.explorer_rows = {PgnExplorerRow{"Bb5", 3, "W:33% D:33% L:33%"}};
@@ -96,6 +103,7 @@ TEST(ExplorerFetched, AnAnswerForAPositionNoLongerShownIsOnlyCached) {
 }
 
 TEST(ExplorerFetched, AnAnswerForTheShownPositionFillsTheExplorerWritesTheCacheAndCrawlsOnce) {
+  remove_cache_file();
   LocalExplorer explorer(leaf_answer, /*hold_requests=*/true);
   App app = italian_app();
   const std::string fen = app.game.board().fen();
@@ -153,6 +161,7 @@ TEST(ExplorerFetched, AnAnswerForTheShownPositionFillsTheExplorerWritesTheCacheA
 }
 
 TEST(ExplorerLookup, ACacheHitComesThroughTheSameMessageAsAFetch) {
+  remove_cache_file();
   // The cached answer names one move; the crawler started from it asks the local server once.
   LocalExplorer explorer(leaf_answer);
   App app;
@@ -203,6 +212,7 @@ TEST(ExplorerLookup, AsksOnlyInClassroomAndTrainingAndTheCacheFirst) {
 }
 
 TEST(ExplorerLookup, AFailedFetchFallsBackToTheLoadedGames) {
+  remove_cache_file();
   LocalHttpServer server;
   server.route("GET", "/masters", [](const TestRequest&, TestResponse& res) {
     res.status = 500;
