@@ -34,6 +34,7 @@ InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget*
   QLabel* title = sized_label(this, 32);
   title->setText("🚀 Stockfish Engine Structural Integrity Core");
   title->setAlignment(Qt::AlignCenter);
+  set_text_colour(title, Rgba{1, 1, 1, 1});
   col->addWidget(title, 0, Qt::AlignHCenter);
   col->addSpacing(8);
   QLabel* body = sized_label(this, 14);
@@ -43,6 +44,7 @@ InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget*
   body->setWordWrap(true);
   body->setFixedWidth(550);
   set_text_colour(body, Rgba{0.5f, 0.6f, 0.7f, 1});
+  body->setMinimumHeight(body->heightForWidth(550));
   col->addWidget(body, 0, Qt::AlignHCenter);
   col->addSpacing(25);
 
@@ -68,6 +70,7 @@ InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget*
   panel->addSpacing(8);
   auto* phase_row = new QHBoxLayout;
   phase_ = sized_label(download_, 15);
+  set_text_colour(phase_, Rgba{1, 1, 1, 1});
   percent_ = sized_label(download_, 15);
   set_text_colour(percent_, Rgba{0.12f, 0.52f, 0.92f, 1});
   phase_row->addWidget(phase_);
@@ -82,13 +85,14 @@ InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget*
   error_row->setContentsMargins(12, 12, 12, 12);
   error_ = sized_label(error_box_, 14);
   error_->setWordWrap(true);
+  error_->setMinimumWidth(400);
   set_text_colour(error_, Rgba{0.9f, 0.3f, 0.3f, 1});
   error_row->addWidget(error_);
   error_box_->setMaximumWidth(550);
   col->addWidget(error_box_, 0, Qt::AlignHCenter);
 
   install_ = styled_button(this, "install_button_style", 15);
-  install_->setText("🔍 Repair Integrity & Install Engine");
+  set_button_text(install_, "🔍 Repair Integrity & Install Engine");
   install_->setMinimumHeight(15 + 28);
   install_->setContentsMargins(32, 14, 32, 14);
   connect(install_, &QPushButton::clicked, this,

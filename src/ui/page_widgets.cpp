@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEvent>
 #include <QSignalBlocker>
 
 #include "ui/qt_text.h"
@@ -41,7 +42,8 @@ void set_label_text(QLabel* label, const std::string& text) {
 }
 
 void set_button_text(QPushButton* button, const std::string& text) {
-  const QString t = to_qt(text);
+  // Buttons have no keyboard mnemonics here: a "&" is shown as it is.
+  const QString t = to_qt(text).replace('&', "&&");
   if (button->text() != t) button->setText(t);
 }
 
@@ -61,4 +63,23 @@ void set_combo(QComboBox* combo, const QStringList& items, int current) {
     combo->addItems(items);
   }
   if (combo->currentIndex() != current) combo->setCurrentIndex(current);
+}
+
+namespace {
+class WheelGuard : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->hasFocus()) return false;
+    event->ignore();  // the scroll area gets it
+    return true;
+  }
+};
+}  // namespace
+
+void wheel_only_when_focused(QWidget* widget) {
+  static WheelGuard* guard = new WheelGuard;
+  widget->setFocusPolicy(Qt::StrongFocus);
+  widget->installEventFilter(guard);
 }

@@ -24,3 +24,6 @@ void set_button_text(QPushButton* button, const std::string& text);
 void set_line_text(QLineEdit* edit, const std::string& text);
 // Rebuilds the items only when their texts changed; selects `current` (-1 for none).
 void set_combo(QComboBox* combo, const QStringList& items, int current);
+// Inside a scrolled page a wheel turn scrolls the page; a pick list or slider takes it only once it
+// has focus, so scrolling past one does not change it.
+void wheel_only_when_focused(QWidget* widget);

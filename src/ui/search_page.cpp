@@ -45,6 +45,7 @@ QComboBox* pick_list(QWidget* parent) {
   auto* combo = new QComboBox(parent);
   combo->setProperty(style_property, "pick_list_style");
   combo->setMaxVisibleItems(20);
+  wheel_only_when_focused(combo);
   return combo;
 }
 
@@ -227,6 +228,7 @@ SearchPage::Threshold SearchPage::threshold(QWidget* parent, std::function<Searc
   t.label->setWordWrap(true);
   t.slider->setProperty(style_property, "slider_style");
   t.slider->setFixedHeight(16);
+  wheel_only_when_focused(t.slider);
   t.value->setFixedWidth(75);
   t.value->setContentsMargins(8, 4, 8, 4);
   connect(t.slider, &QSlider::valueChanged, this, [this, message = std::move(message)](int v) { send(message(v)); });

@@ -35,6 +35,7 @@ QComboBox* pick_list(QWidget* parent) {
   auto* combo = new QComboBox(parent);
   combo->setProperty(style_property, "pick_list_style");
   combo->setMaxVisibleItems(20);
+  wheel_only_when_focused(combo);
   return combo;
 }
 
