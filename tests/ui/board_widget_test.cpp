@@ -71,6 +71,8 @@ TEST(BoardWidget, DragFromE2ToE4DropsAndTheDropPointFindsE4) {
     std::vector<Message> sent;
     MainWindow window([&](Message m) { sent.push_back(std::move(m)); });
     App app;
+    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;  // the main screen, not the installer
+    app.puzzle_db_present = true;
     app.mode = AppMode::Classroom;
     app.show_panel = false;
     app.settings_tab.flip_board = flipped;

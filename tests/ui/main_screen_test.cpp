@@ -21,6 +21,9 @@ struct Window {
   std::vector<Message> sent;
   MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
   Window() {
+    // An engine that exists and a puzzle database: the window shows the main screen.
+    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
+    app.puzzle_db_present = true;
     for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
   }
   void show(int w, int h) {
