@@ -23,6 +23,8 @@ QString border_declarations(const Border& b) {
   return out;
 }
 
+float luminance(const Rgba& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
 QString rule(const QString& selector, const QString& declarations) { return selector + " { " + declarations + "}\n"; }
 
 QString selector_for(const char* widget, const std::string& name, const char* state = "") {
@@ -54,14 +56,25 @@ QString style_sheet(BoardTheme board_theme) {
   QString qss;
   qss += rule("QMainWindow, QWidget#main_screen", QString("background-color: %1; color: %2; ").arg(qss_colour(t.background), qss_colour(t.text)));
   qss += rule("QLabel", QString("color: %1; ").arg(qss_colour(t.text)));
+  // Scrolled pages let the window's theme colour through; otherwise they keep the light system
+  // colour under the theme's text colour, which is unreadable in the dark themes.
+  qss += rule("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport, QScrollArea > QWidget > QWidget", "background: transparent; ");
   for (const NamedButtonStyle& b : named_button_styles(t)) {
     qss += rule(selector_for("QPushButton", b.name), button_declarations(b.active));
     qss += rule(selector_for("QPushButton", b.name, ":hover"), button_declarations(b.hovered));
     qss += rule(selector_for("QPushButton", b.name, ":pressed"), button_declarations(b.pressed));
     qss += rule(selector_for("QPushButton", b.name, ":disabled"), button_declarations(b.disabled));
   }
-  for (const NamedContainerStyle& c : named_container_styles(t))
-    qss += rule(selector_for("QWidget", c.name), container_declarations(c.style));
+  for (const NamedContainerStyle& c : named_container_styles(t)) {
+    const QString sel = selector_for("QWidget", c.name);
+    qss += rule(sel, container_declarations(c.style));
+    // A card with its own fixed colour and no text colour would show the theme's text; in the dark
+    // themes that is light text on a light card. Such cards get a text colour that reads on them.
+    if (c.style.background && !c.style.text && std::abs(luminance(*c.style.background) - luminance(t.text)) < 0.4f) {
+      const Rgba readable = luminance(*c.style.background) > 0.5f ? Rgba{0.1f, 0.1f, 0.1f, 1} : Rgba{1, 1, 1, 1};
+      qss += rule(sel + " QLabel, " + sel + " QRadioButton, " + sel + " QCheckBox", QString("color: %1; ").arg(qss_colour(readable)));
+    }
+  }
 
   const RadioStyle radio = radio_style(t, false), radio_hover = radio_style(t, true);
   const QString radio_sel = selector_for("QRadioButton", "radio_style");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "ui/board_widget.h"
@@ -154,6 +155,35 @@ TEST(StyleSheet, EveryNamedStyleHasARuleAndColoursFollowTheTheme) {
   const QColor c = img.pixelColor(20, 10);
   EXPECT_NEAR(c.red(), 204, 3);
   EXPECT_NEAR(c.green(), 51, 3);
+}
+
+TEST(StyleSheet, LabelsStayReadableOnLightCardsAndScrolledPagesInDarkThemes) {
+  for (BoardTheme t : {BoardTheme::Blue, BoardTheme::BrownDark}) {
+    SCOPED_TRACE(static_cast<int>(t));
+    const AppTheme theme = app_theme_for(t);
+    QWidget host;
+    host.setStyleSheet(style_sheet(t));
+    host.setAttribute(Qt::WA_StyledBackground);
+    host.setObjectName("main_screen");
+    auto* scroll = new QScrollArea(&host);
+    auto* content = new QWidget;
+    auto* card = new QWidget(content);
+    card->setProperty(style_property, "soft_card_style");
+    auto* on_card = new QLabel("on the card", card);
+    auto* on_page = new QLabel("on the page", content);
+    on_page->move(0, 40);
+    scroll->setWidget(content);
+    host.resize(200, 120);
+    scroll->resize(200, 120);
+    host.show();
+    QApplication::processEvents();
+    const QColor card_text = on_card->palette().color(QPalette::WindowText);
+    EXPECT_LT(card_text.lightnessF(), 0.3) << card_text.name().toStdString();
+    EXPECT_EQ(on_page->palette().color(QPalette::WindowText), QColor::fromRgbF(theme.text.r, theme.text.g, theme.text.b));
+    // The page under the label shows the window's theme colour, not the system's light grey.
+    const QImage page = host.grab().toImage();
+    EXPECT_EQ(page.pixelColor(150, 100), QColor::fromRgbF(theme.background.r, theme.background.g, theme.background.b));
+  }
 }
 
 }  // namespace
