@@ -129,7 +129,10 @@ Task puzzle_move(App& app, SquareIndex from, SquareIndex to) {
   app.last_move_to = reply->to.index();
   app.puzzle_board = *app.puzzle_board.make_move(*reply);
   history_push(app, {app.puzzle_board, reply_texts.display, reply_texts.english, app.eval_score});
-  play_board_sound(app, puzzle_step_sound_kind(app.puzzle_board, reply_texts.english));
+  // The reply's sound follows the user's a moment later, so the two are heard apart; the window
+  // keeps answering meanwhile.
+  if (app.settings_tab.config.play_sound && app.audio)
+    app.audio->play_after(puzzle_step_sound_kind(app.puzzle_board, reply_texts.english), std::chrono::milliseconds(250));
   app.puzzle_move_index += 1;
   app.status_text = tr(app.ui_lang, "correct_move");
   return Task::none();

@@ -80,12 +80,17 @@ std::string opening_name_for_moves(const std::vector<std::string>& san_moves, st
 
 std::optional<SquareIndex> changed_square(const chess::Board& before, const chess::Board& after) {
   std::optional<SquareIndex> last;
+  std::optional<SquareIndex> king;
   for (std::uint8_t s = 0; s < 64; ++s) {
     const auto now = after.piece_at(chess::Square(s));
     if (!now) continue;
-    if (before.piece_at(chess::Square(s)) != now) last = s;
+    if (before.piece_at(chess::Square(s)) == now) continue;
+    last = s;
+    if (now->kind == chess::PieceKind::King) king = s;
   }
-  return last;
+  // After castling both the king and the rook changed squares; the king's is the move's target,
+  // which on the queen side (c1 before d1) is not the last one.
+  return king ? king : last;
 }
 
 void refresh_opening_name(App& app) {

@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QTimer>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QObject>
@@ -31,6 +32,10 @@ class QtAudioOutput final : public AudioOutput {
     QObject::connect(player, &QMediaPlayer::errorOccurred, player, [player] { player->deleteLater(); });
     player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
     player->play();
+  }
+
+  void play_after(SoundKind kind, std::chrono::milliseconds delay) override {
+    QTimer::singleShot(delay, owner_, [this, kind] { play(kind); });
   }
 
  private:

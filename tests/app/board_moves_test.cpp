@@ -109,6 +109,8 @@ TEST(PuzzleMove, ACorrectMoveIsAnsweredByTheReplyAndTheLastOneSolvesThePuzzle) {
   EXPECT_EQ(app.puzzle_board.fen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
   EXPECT_EQ(app.status_text, tr(Language::English, "correct_move"));
   EXPECT_EQ(audio->played, (std::vector<SoundKind>{SoundKind::OnePiece, SoundKind::OnePiece}));
+  // The user's move sounds at once, the reply a quarter second later.
+  EXPECT_EQ(audio->delays, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(0), std::chrono::milliseconds(250)}));
 
   handle_board_move(app, sq("b8"), sq("c6"));
   EXPECT_EQ(app.puzzle_status, 1);

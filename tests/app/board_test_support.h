@@ -1,6 +1,7 @@
 #pragma once
 // Small puzzles with known lines, a sound output that records what it was asked to play, and an App
 // set up for board tests.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,15 @@
 
 struct RecordingAudio final : AudioOutput {
   std::vector<SoundKind> played;
-  void play(SoundKind kind) override { played.push_back(kind); }
+  std::vector<std::chrono::milliseconds> delays;  // one per played sound
+  void play(SoundKind kind) override {
+    played.push_back(kind);
+    delays.push_back(std::chrono::milliseconds(0));
+  }
+  void play_after(SoundKind kind, std::chrono::milliseconds delay) override {
+    played.push_back(kind);
+    delays.push_back(delay);
+  }
 };
 
 inline Puzzle make_puzzle(std::string id, std::string fen, std::string moves) {

@@ -62,6 +62,8 @@ TEST(RefreshOpeningName, LastMoveSquareFromThePositions) {
       {{"e4"}, 28},
       {{"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5", "O-O"}, 6},  // the king's square wins over the rook's
       {{"e4", "d5", "exd5"}, 35},
+      {{"d4", "d5", "Nc3", "Nc6", "Bf4", "Bf5", "Qd2", "Qd7", "O-O-O"}, 2},
+      {{"d4", "d5", "Nc3", "Nc6", "Bf4", "Bf5", "Qd2", "Qd7", "O-O-O", "O-O-O"}, 58},
   };
   for (const auto& c : cases) {
     App app;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -28,6 +30,11 @@ TEST(SoundOutput, PlayingWithOrWithoutADeviceReturns) {
   const auto output = open_audio_output();
   play_sound_effect(output, SoundKind::Capture);
   play_sound_effect(output, SoundKind::Check);
+  if (output) {
+    // A delayed sound returns at once and plays from the event loop later.
+    output->play_after(SoundKind::OnePiece, std::chrono::milliseconds(20));
+    QTest::qWait(60);
+  }
   QCoreApplication::processEvents();
   SUCCEED();
 }
