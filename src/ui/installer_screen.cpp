@@ -93,8 +93,8 @@ InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget*
 
   install_ = styled_button(this, "install_button_style", 15);
   set_button_text(install_, "🔍 Repair Integrity & Install Engine");
-  install_->setMinimumHeight(15 + 28);
-  install_->setContentsMargins(32, 14, 32, 14);
+  // Padding through the style sheet: it is what sizes a styled button.
+  install_->setStyleSheet("padding: 14px 32px;");
   connect(install_, &QPushButton::clicked, this,
           [dispatch] { dispatch(msg::EngineInstaller{installer_msg::InstallPressed{}}); });
   col->addWidget(install_, 0, Qt::AlignHCenter);
