@@ -1,5 +1,6 @@
 #include "ui/floating_toolbar.h"
 
+#include <utility>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -180,15 +181,25 @@ void FloatingToolbar::render(const ToolbarView& view) {
   set_checked(hints_, view.show_hints);
 
   set_label_text(mode_label_, t.mode_label);
+  // Everything the new mode hides goes first: showing a widget lays the bar out at once, and with
+  // the old mode's widgets still there the bar would ask for more than the window's width and
+  // widen the window for good.
+  QPushButton* shown = t.engine_first ? engine_first_ : engine_last_;
+  QPushButton* hidden = t.engine_first ? engine_last_ : engine_first_;
+  const std::pair<QWidget*, bool> visibility[] = {
+      {play_as_, t.show_play_as}, {hidden, false}, {shown, t.engine.shown}, {reset_, t.reset.shown},
+      {takeback_, t.takeback.shown}, {review_, t.review.shown}, {main_line_, t.main_line.shown},
+      {separator_one_, t.show_first_separator}, {prev_, t.prev.shown}, {next_, t.next.shown},
+      {redo_, t.redo.shown}, {favorite_, t.favorite.shown}, {hint_, t.hint.shown},
+      {separator_two_, t.show_second_separator}, {puzzle_row_, t.show_puzzle_number}};
+  for (const auto& [widget, visible] : visibility)
+    if (!visible) widget->setVisible(false);
   play_as_->setVisible(t.show_play_as);
   {
     const QSignalBlocker block(play_as_);
     play_as_->setCurrentIndex(static_cast<int>(view.play_as));
   }
   engine_running_ = view.engine_running;
-  QPushButton* shown = t.engine_first ? engine_first_ : engine_last_;
-  QPushButton* hidden = t.engine_first ? engine_last_ : engine_first_;
-  hidden->setVisible(false);
   apply(shown, t.engine);
   const char* engine_style = t.engine_danger ? "danger_button_style" : "";
   if (shown->property(style_property).toString() != engine_style) {

@@ -187,3 +187,36 @@ TEST(StyleSheet, LabelsStayReadableOnLightCardsAndScrolledPagesInDarkThemes) {
 }
 
 }  // namespace
+
+namespace {
+// Switching modes changes the toolbar's second row and the board's size follows the window: neither
+// may widen the window, and a window once large can be made small again.
+TEST(MainScreen, SwitchingModesAndShrinkingKeepTheWindowTheUsersSize) {
+  Window w;
+  w.app.show_panel = true;
+  w.app.show_eval_bar = true;
+  w.app.settings_tab.show_coordinates = true;
+  w.app.puzzle_list.resize(3);
+  w.app.puzzle_status = 0;
+  w.show(1010, 680);
+  for (AppMode mode : {AppMode::Classroom, AppMode::Puzzle, AppMode::Engine, AppMode::Puzzle, AppMode::Training,
+                       AppMode::Puzzle, AppMode::Course}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    w.app.mode = mode;
+    w.app.panel_tab = mode == AppMode::Puzzle ? PanelTab::SearchAndPuzzles : PanelTab::Notation;
+    w.window.render(w.app);
+    QApplication::processEvents();
+    EXPECT_EQ(w.window.size(), QSize(1010, 680));
+  }
+  w.window.resize(1400, 950);
+  QApplication::processEvents();
+  w.window.render(w.app);
+  QApplication::processEvents();
+  w.window.resize(860, 560);
+  QApplication::processEvents();
+  w.window.render(w.app);
+  QApplication::processEvents();
+  EXPECT_EQ(w.window.size(), QSize(860, 560));
+  EXPECT_LE(w.screen().board()->view().square_size, (560 - 130 - 20) / 8);
+}
+}  // namespace
