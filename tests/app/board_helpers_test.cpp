@@ -35,7 +35,7 @@ TEST(MoveToUci, PromotionLetterOnlyForAPawnReachingItsLastRank) {
       {"empty from square", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 52, 60, PromotionPiece::Queen, "e7e8"},
       {"no legality test", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 63, PromotionPiece::Queen, "a1h8"},
   };
-  for (const auto& c : cases) EXPECT_EQ(move_to_uci(board_of(c.fen), c.choice, c.from, c.to), c.uci) << c.name;
+  for (const auto& c : cases) { EXPECT_EQ(move_to_uci(board_of(c.fen), c.choice, c.from, c.to), c.uci) << c.name; }
 }
 
 TEST(UciPromotionPiece, FifthCharacterDecides) {
@@ -45,7 +45,7 @@ TEST(UciPromotionPiece, FifthCharacterDecides) {
       {"e7e8n", PieceKind::Knight}, {"e7e8b", PieceKind::Bishop}, {"e7e8q", PieceKind::Queen},
       {"e7e8x", PieceKind::Queen},
   };
-  for (const auto& c : cases) EXPECT_EQ(uci_promotion_piece(c.text), c.piece) << c.text;
+  for (const auto& c : cases) { EXPECT_EQ(uci_promotion_piece(c.text), c.piece) << c.text; }
 }
 
 TEST(FixFenEnPassant, NamesTheSquarePassedOver) {
@@ -64,7 +64,7 @@ TEST(FixFenEnPassant, NamesTheSquarePassedOver) {
       {"8/8/8/8/8/8/8/K6k b - e 0 1", "8/8/8/8/8/8/8/K6k b - e6 0 1"},
       {"too short", "too short"},
   };
-  for (const auto& c : cases) EXPECT_EQ(fix_fen_en_passant(c.fen), c.fixed) << c.fen;
+  for (const auto& c : cases) { EXPECT_EQ(fix_fen_en_passant(c.fen), c.fixed) << c.fen; }
   // What the chess layer writes after a double step already passes through unchanged.
   App app;
   ASSERT_TRUE(play_line(app, {"e4"}));

@@ -70,7 +70,7 @@ TEST(VariationText, NumbersWhiteMovesAndMarksABlackStart) {
       {{"d4"}, 2, "2. d4"},
       {{}, 4, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(variation_text(c.redo, c.first_ply), c.text);
+  for (const auto& c : cases) { EXPECT_EQ(variation_text(c.redo, c.first_ply), c.text); }
 }
 
 TEST(CastlingTarget, KingOntoItsOwnRookCastlesOtherDropsKeepTheirSquares) {
@@ -87,7 +87,7 @@ TEST(CastlingTarget, KingOntoItsOwnRookCastlesOtherDropsKeepTheirSquares) {
       {both, "e8", "a8", "c8"}, {mixed, "e1", "a1", "a1"},  // a rook of the other colour
       {both, "a1", "e1", "e1"},  // a rook onto its king
   };
-  for (const auto& c : cases) EXPECT_EQ(castling_target(c.board, sq(c.from), sq(c.to)), sq(c.result)) << c.from << c.to;
+  for (const auto& c : cases) { EXPECT_EQ(castling_target(c.board, sq(c.from), sq(c.to)), sq(c.result)) << c.from << c.to; }
 }
 
 // --- Puzzle -------------------------------------------------------------------------------------
@@ -163,7 +163,7 @@ TEST(PuzzleMove, PromotionCountsOnlyWithTheSolutionsPiece) {
     ASSERT_TRUE(load_puzzle(app, false));
     handle_board_move(app, sq("e7"), sq("e8"));
     EXPECT_EQ(app.puzzle_status, accepted ? 1 : 0);
-    if (accepted) EXPECT_EQ(app.move_texts.back(), "e8=Q");
+    if (accepted) { EXPECT_EQ(app.move_texts.back(), "e8=Q"); }
   }
 }
 

@@ -230,7 +230,7 @@ TEST(BoardView, GlyphBoardUsesFontLettersAndLightButtons) {
   // Dark squares take the letter as is, light squares in lower case; empty: "+" dark, " " light.
   const Case cases[] = {{"a1", 'R'}, {"b1", 'h'}, {"e1", 'K'}, {"d1", 'q'}, {"a2", 'p'}, {"b2", 'P'},
                         {"e8", 'l'}, {"d8", 'W'}, {"g8", 'j'}, {"a3", '+'}, {"b3", ' '}, {"a7", 'O'}};
-  for (const auto& c : cases) EXPECT_EQ(at(v, sq(c.square)).glyph, c.glyph) << c.square;
+  for (const auto& c : cases) { EXPECT_EQ(at(v, sq(c.square)).glyph, c.glyph) << c.square; }
   EXPECT_EQ(at(v, sq("a1")).image, -1);
   EXPECT_EQ(at(v, sq("a1")).style, "light_button_style");
   EXPECT_EQ(at(v, sq("a1")).background, rgb8(245, 245, 245));

@@ -63,7 +63,7 @@ TEST(EvalScore, MatesArePlusOrMinusAHundredAndNumbersReadAsTheyAre) {
       {"0.35", 0.35f},         {"-1.20", -1.2f},      {"+0.50", 0.5f},  {"0.00", 0.0f},       {"garbage", 0.0f},
       {"", 0.0f},              {"1.5x", 0.0f},        {" 0.35", 0.0f},  {"inf", 0.0f},        {"nan", 0.0f},
   };
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(eval_score_of(c.text), c.score) << '"' << c.text << '"';
+  for (const auto& c : cases) { EXPECT_FLOAT_EQ(eval_score_of(c.text), c.score) << '"' << c.text << '"'; }
 }
 
 TEST(EngineOutput, IsDroppedInPuzzleModeAndWhileTheEngineIsOff) {

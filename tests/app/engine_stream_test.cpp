@@ -34,8 +34,8 @@ TEST(EngineStream, StartsAnalysesTheStartPositionWithThreeLinesAndStops) {
   const auto keys = harness.loop().subscriptions().keys();
 
   ASSERT_TRUE(harness.run_until([&] { return app.engine_channel && app.engine_lines.size() == 3; }));
-  for (const auto& line : app.engine_lines) EXPECT_NE(line.find(" | "), std::string::npos) << line;
-  for (const auto& a : app.engine_line_arrows) EXPECT_TRUE(a) << "each line starts with a legal move";
+  for (const auto& line : app.engine_lines) { EXPECT_NE(line.find(" | "), std::string::npos) << line; }
+  for (const auto& a : app.engine_line_arrows) { EXPECT_TRUE(a) << "each line starts with a legal move"; }
   EXPECT_FALSE(app.engine_eval_text.empty());
   EXPECT_TRUE(app.best_move_arrow);
 

@@ -39,7 +39,7 @@ TEST(OpeningNameForMoves, LongestMatchingLineWins) {
       {"unknown moves", words({"a3"}), chess::Color::White, "Starting Position"},
       {"lower-case words removed", words({"e4"}), chess::Color::Black, "Defense: King's Pawn"},
   };
-  for (const auto& c : cases) EXPECT_EQ(opening_name_for_moves(c.moves, table, c.side), c.text) << c.name;
+  for (const auto& c : cases) { EXPECT_EQ(opening_name_for_moves(c.moves, table, c.side), c.text) << c.name; }
 }
 
 TEST(RefreshOpeningName, FollowsTheMovesWithTheEmbeddedTable) {
@@ -133,8 +133,8 @@ TEST(AfterMoveUpdate, TasksForEngineAndExplorer) {
     ASSERT_EQ(task.effects.size(), c.effects) << c.name;
     for (auto& effect : task.effects) {
       if (auto* ready = std::get_if<Task::Ready>(&effect)) {
-        if (c.online) EXPECT_TRUE(std::holds_alternative<msg::ExplorerLookup>(ready->message)) << c.name;
-        else EXPECT_TRUE(std::holds_alternative<msg::TrainingReply>(ready->message)) << c.name;
+        if (c.online) { EXPECT_TRUE(std::holds_alternative<msg::ExplorerLookup>(ready->message)) << c.name; }
+        else { EXPECT_TRUE(std::holds_alternative<msg::TrainingReply>(ready->message)) << c.name; }
       } else if (auto* async = std::get_if<Task::Async>(&effect)) {
         const auto answer = async->run();
         ASSERT_TRUE(answer) << c.name;

@@ -23,7 +23,7 @@ TEST(OverlayGeometry, SquaresInBothOrientations) {
   EXPECT_EQ(square_middle(sq("e2"), 50, true), (Point{225, 325}));
   EXPECT_EQ(square_middle(sq("e2"), 50, false), (Point{175, 75}));
   for (bool wb : {true, false})
-    for (int s = 0; s < 64; ++s) EXPECT_EQ(square_under(square_middle(static_cast<SquareIndex>(s), 37, wb), 37, wb), s);
+    for (int s = 0; s < 64; ++s) { EXPECT_EQ(square_under(square_middle(static_cast<SquareIndex>(s), 37, wb), 37, wb), s); }
   EXPECT_FALSE(square_under(Point{400, 10}, 50, true));
   EXPECT_FALSE(square_under(Point{-1, 10}, 50, true));
 }
@@ -148,7 +148,7 @@ TEST(OverlayGeometry, BadgeColourTakesTheFirstMatchingWord) {
       {std::string("Best Move"), {0.5f, 0.75f, 0.2f, 1}}, {std::string("Book"), {0.4f, 0.6f, 0.4f, 1}},
       {std::nullopt, {0, 0, 0, 0}},
   };
-  for (const auto& c : cases) EXPECT_EQ(badge_colour(c.label), c.colour) << c.label.value_or("(none)");
+  for (const auto& c : cases) { EXPECT_EQ(badge_colour(c.label), c.colour) << c.label.value_or("(none)"); }
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(PgnExplorer, StatsInShortestSinglePrecisionForm) {
       {1, 0, 1, 4, "W:25% D:0% L:25%"},
       {2, 1, 0, 3, "W:66.66667% D:33.333336% L:0%"},
   };
-  for (const auto& c : cases) EXPECT_EQ(explorer_stats_text(c.w, c.d, c.l, c.games), c.text);
+  for (const auto& c : cases) { EXPECT_EQ(explorer_stats_text(c.w, c.d, c.l, c.games), c.text); }
 }
 
 TEST(CheckAndMakePgnMove, DatabaseRepliesOnItsTurnOnly) {

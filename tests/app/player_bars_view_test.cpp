@@ -101,7 +101,7 @@ TEST(PlayerBars, NamesByModeOrientationAndUserSide) {
   };
   const Icon icons[] = {{"Stockfish (3200)", "\U0001F916"}, {"Theory (GM)", "\U0001F4D6"}, {"Masters DB", "\U0001F30D"},
                         {"You", "\U0001F464"}, {"Magnus", "\U0001F464"}};
-  for (const auto& i : icons) EXPECT_EQ(player_icon(i.name), i.icon) << i.name;
+  for (const auto& i : icons) { EXPECT_EQ(player_icon(i.name), i.icon) << i.name; }
 }
 
 }  // namespace

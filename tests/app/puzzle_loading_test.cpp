@@ -58,7 +58,7 @@ TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
     ASSERT_EQ(app.positions.size(), c.positions);
     const chess::Board start = *chess::Board::from_fen(c.puzzle.fen).board;
     EXPECT_EQ(app.positions.front(), start);
-    if (c.positions == 3) EXPECT_EQ(app.positions[1], start);
+    if (c.positions == 3) { EXPECT_EQ(app.positions[1], start); }
     EXPECT_EQ(app.positions.back(), app.puzzle_board);
     EXPECT_EQ(app.status_text, tr(Language::English, c.prompt));
     EXPECT_EQ(app.puzzle_side, c.side);

@@ -40,7 +40,7 @@ TEST(ScreenChoice, FirstMatchingScreenWins) {
        Screen::Report},
       {"a missing puzzle file gives the prompt", with([](auto& i) { i.puzzle_db_present = false; }), Screen::PuzzleDbPrompt},
   };
-  for (const Case& c : cases) EXPECT_EQ(choose_screen(c.in), c.expected) << c.name;
+  for (const Case& c : cases) { EXPECT_EQ(choose_screen(c.in), c.expected) << c.name; }
   EXPECT_FALSE(screen_has_toolbar(Screen::EngineInstaller));
   EXPECT_TRUE(screen_has_toolbar(Screen::PuzzleDbPrompt));
 }
@@ -67,7 +67,7 @@ TEST(FormatByteSize, UnitsSwitchAboveTheirThresholds) {
       {0, "0 Bytes"}, {1024, "1024 Bytes"}, {1025, "1.0 KB"}, {1'048'576, "1024.0 KB"}, {1'048'577, "1.00 MB"},
       {52'428'800, "50.00 MB"},
   };
-  for (auto [bytes, text] : cases) EXPECT_EQ(format_byte_size(bytes), text) << bytes;
+  for (auto [bytes, text] : cases) { EXPECT_EQ(format_byte_size(bytes), text) << bytes; }
 }
 
 TEST(InstallerView, DownloadPhasesAndError) {

@@ -64,7 +64,7 @@ TEST_F(SearchTabTest, FilterMessagesSetTheirFields) {
       sm::SideSelected{OpeningSide::Black}, sm::PromotionPieceSelected{PromotionPiece::Knight},
       sm::SourceSelected{DatabaseSource::Favorites},
   };
-  for (const auto& m : edits) EXPECT_TRUE(search_filter_update(tab, m).empty());
+  for (const auto& m : edits) { EXPECT_TRUE(search_filter_update(tab, m).empty()); }
   EXPECT_EQ(tab.min_rating, 1200);
   EXPECT_EQ(tab.max_rating, 2100);
   EXPECT_EQ(tab.min_popularity, -5);
@@ -182,7 +182,7 @@ TEST(SearchPieceImages, DefaultPawnThenTheChosenSet) {
                                                {set + "/wR.svg"}, {set + "/wQ.svg"}};
     EXPECT_EQ(search_piece_images(c.theme), expected);
     // The files exist in the run folder.
-    for (const auto& image : expected) EXPECT_TRUE(fs::exists(fs::path(TALVORIC_RUN_DIR) / image.path)) << image.path;
+    for (const auto& image : expected) { EXPECT_TRUE(fs::exists(fs::path(TALVORIC_RUN_DIR) / image.path)) << image.path; }
   }
 }
 

@@ -118,8 +118,8 @@ TEST(Styles, StatusStylesAndClosuresCarryTheirValues) {
 TEST(Styles, RegistryNamesAreUnique) {
   const AppTheme t = app_theme_for(BoardTheme::Purple);
   std::set<std::string> names;
-  for (const auto& b : named_button_styles(t)) EXPECT_TRUE(names.insert(b.name).second) << b.name;
-  for (const auto& c : named_container_styles(t)) EXPECT_TRUE(names.insert(c.name).second) << c.name;
+  for (const auto& b : named_button_styles(t)) { EXPECT_TRUE(names.insert(b.name).second) << b.name; }
+  for (const auto& c : named_container_styles(t)) { EXPECT_TRUE(names.insert(c.name).second) << c.name; }
   EXPECT_TRUE(names.count("dark_square_highlight_button_style"));
   EXPECT_TRUE(names.count("editor_frame_style"));
 }

@@ -70,7 +70,7 @@ TEST(SquareClicked, SelectsOnlyPiecesTheUserMayMoveAndMovesOnTheSecondClick) {
     click(app, c.square);
     EXPECT_EQ(app.selection_active, c.selected);
     EXPECT_TRUE(app.user_arrows.empty());
-    if (c.selected) EXPECT_FALSE(app.hint_square.has_value());
+    if (c.selected) { EXPECT_FALSE(app.hint_square.has_value()); }
   }
 
   App app = classroom_app();

@@ -70,13 +70,14 @@ TEST(ToolbarRedispatch, EveryButtonBecomesTheMessageItStandsFor) {
     SCOPED_TRACE("toolbar variant " + std::to_string(c.from.index()));
     ASSERT_EQ(got.index(), c.to.index());
     // Payloads travel along unchanged.
-    if (auto* s = std::get_if<SettingsPage>(&got))
+    if (auto* s = std::get_if<SettingsPage>(&got)) {
       EXPECT_EQ(s->message.index(), std::get<SettingsPage>(c.to).message.index());
-    if (auto* b = std::get_if<ShowEvalBar>(&got)) EXPECT_EQ(b->value, std::get<ShowEvalBar>(c.to).value);
-    if (auto* b = std::get_if<ShowHints>(&got)) EXPECT_EQ(b->value, std::get<ShowHints>(c.to).value);
-    if (auto* b = std::get_if<StopEngine>(&got)) EXPECT_FALSE(b->close_window);
-    if (auto* p = std::get_if<PlayAsSelected>(&got)) EXPECT_EQ(p->play_as, PlayAs::Black);
-    if (auto* n = std::get_if<PuzzleNumberChanged>(&got)) EXPECT_EQ(n->text, "12");
+    }
+    if (auto* b = std::get_if<ShowEvalBar>(&got)) { EXPECT_EQ(b->value, std::get<ShowEvalBar>(c.to).value); }
+    if (auto* b = std::get_if<ShowHints>(&got)) { EXPECT_EQ(b->value, std::get<ShowHints>(c.to).value); }
+    if (auto* b = std::get_if<StopEngine>(&got)) { EXPECT_FALSE(b->close_window); }
+    if (auto* p = std::get_if<PlayAsSelected>(&got)) { EXPECT_EQ(p->play_as, PlayAs::Black); }
+    if (auto* n = std::get_if<PuzzleNumberChanged>(&got)) { EXPECT_EQ(n->text, "12"); }
   }
 }
 

@@ -30,7 +30,7 @@ TEST(Square, NamesAndIndices) {
     EXPECT_EQ(s->rank(), c.rank);
     EXPECT_EQ(s->name(), c.name);
   }
-  for (const char* bad : {"", "e", "e44", "i1", "a0", "a9", "E4", "4e", " e4"}) EXPECT_FALSE(Square::parse(bad)) << bad;
+  for (const char* bad : {"", "e", "e44", "i1", "a0", "a9", "E4", "4e", " e4"}) { EXPECT_FALSE(Square::parse(bad)) << bad; }
 }
 
 TEST(Board, StartPosition) {
@@ -88,7 +88,7 @@ TEST(Board, InsufficientMaterial) {
       {"8/8/4k3/8/8/3K4/7R/8 w - - 0 1", false},
       {"8/8/4k3/8/8/3Kq3/8/8 w - - 0 1", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(board_of(c.fen).insufficient_material(), c.insufficient) << c.fen;
+  for (const auto& c : cases) { EXPECT_EQ(board_of(c.fen).insufficient_material(), c.insufficient) << c.fen; }
 }
 
 TEST(Board, IllegalMovesAreRefusedAndChangeNothing) {
@@ -171,7 +171,7 @@ TEST(Board, EqualityIgnoresOnlyTheClocks) {
 TEST(Game, PlaysRefusesAndUndoes) {
   Game g;
   EXPECT_EQ(g.ply_count(), 0u);
-  for (const char* san : {"e4", "e5", "Nf3", "Nc6", "Bb5"}) ASSERT_TRUE(g.play(*parse_san(g.board(), san))) << san;
+  for (const char* san : {"e4", "e5", "Nf3", "Nc6", "Bb5"}) { ASSERT_TRUE(g.play(*parse_san(g.board(), san))) << san; }
   EXPECT_FALSE(g.play(mv("e1g1")));  // black to move
   EXPECT_EQ(g.ply_count(), 5u);
   EXPECT_EQ(g.board_at(0), Board::start());

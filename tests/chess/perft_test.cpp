@@ -43,7 +43,7 @@ TEST(Perft, PublishedCounts) {
 TEST(Perft, ShallowDepthsAgree) {
   const Board kiwipete = board_of(published[1].fen);
   const std::uint64_t expected[] = {1, 48, 2039, 97862};
-  for (int depth = 0; depth < 4; ++depth) EXPECT_EQ(perft(kiwipete, depth), expected[depth]) << "depth " << depth;
+  for (int depth = 0; depth < 4; ++depth) { EXPECT_EQ(perft(kiwipete, depth), expected[depth]) << "depth " << depth; }
 }
 
 // Positions built around one rule each; every root move's subtree is checked against stockfish.

@@ -132,7 +132,7 @@ TEST(Polyglot, RealBookKnowsTheOpening) {
     const Board b = after(line);
     const auto entries = book_entries(path, b.polyglot_key());
     ASSERT_FALSE(entries.empty());
-    for (const auto& e : entries) EXPECT_TRUE(b.is_legal(book_move(b, e.move))) << to_uci(book_move(b, e.move));
+    for (const auto& e : entries) { EXPECT_TRUE(b.is_legal(book_move(b, e.move))) << to_uci(book_move(b, e.move)); }
   }
   auto ucis = [&](const Board& b) {
     std::vector<std::string> out;

@@ -157,7 +157,7 @@ TEST(San, InvalidTextGivesNone) {
       {"long garbage", start, "Nf3Nf3Nf3Nf3Nf3Nf3Nf3Nf3Nf3Nf3Nf3Nf3Nf3"},
       {"bytes of another script", start, "\xe2\x99\x98" "f3"},
   };
-  for (const auto& c : cases) EXPECT_FALSE(parse_san(board_of(c.fen), c.san)) << c.name;
+  for (const auto& c : cases) { EXPECT_FALSE(parse_san(board_of(c.fen), c.san)) << c.name; }
 }
 
 // Every legal move of each position writes to a SAN text that is unique there and reads back to the move.

@@ -131,7 +131,7 @@ TEST(Loop, SubscriptionDiffStartsNewKeysStopsOldOnesAndDropsTheirLateItems) {
   EXPECT_FALSE(loop.subscriptions().live(first_gen));
   seen.clear();
   ASSERT_TRUE(loop.run_until([&] { return seen.size() >= 5; }));
-  for (const auto& s : seen) EXPECT_EQ(s, "b");
+  for (const auto& s : seen) { EXPECT_EQ(s, "b"); }
   EXPECT_EQ(loop.subscriptions().keys(), std::vector<std::string>{"b"});
 
   // The same key after a stop is a new stream with a new generation.

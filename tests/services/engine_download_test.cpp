@@ -335,7 +335,7 @@ TEST(EngineDownload, AStoppedDownloadEndsQuietlyAndLeavesNoFile) {
     events.push_back(std::move(e));
   });
   ASSERT_FALSE(events.empty());
-  for (const auto& e : events) EXPECT_TRUE(std::holds_alternative<EngineDownloadProgress>(e)) << final_text(e);
+  for (const auto& e : events) { EXPECT_TRUE(std::holds_alternative<EngineDownloadProgress>(e)) << final_text(e); }
   EXPECT_FALSE(fs::exists(target));
   EXPECT_FALSE(fs::exists(partial_download_path(target)));
 }

@@ -93,7 +93,7 @@ TEST(EngineOutputParse, NumbersAndLabels) {
   };
   const NumberCase numbers[] = {{"35", 35}, {"-3", -3}, {"+2", 2}, {"0.5", 0.5}, {"", none}, {"++1", none},
                                 {"1x", none}, {"nan", none}, {"inf", none}, {"-", none}};
-  for (const auto& n : numbers) EXPECT_EQ(read_engine_number(n.token), n.value) << n.token;
+  for (const auto& n : numbers) { EXPECT_EQ(read_engine_number(n.token), n.value) << n.token; }
 
   EXPECT_EQ(mate_label(3, true), "M3");
   EXPECT_EQ(mate_label(-12, false), "M-12");

@@ -124,7 +124,7 @@ TEST(EngineWorker, StockfishGivesThreeLinesForTheStartAndObeysStop) {
   const auto out = run.analysis_until(three_lines);
   ASSERT_TRUE(out);
   const std::regex line_form(R"((-?\d+\.\d\d|M-?\d+) \| [a-h][1-8][a-h][1-8]( [a-h][1-8][a-h][1-8][nbrq]?){0,5})");
-  for (const auto& line : out->lines) EXPECT_TRUE(std::regex_match(line, line_form)) << line;
+  for (const auto& line : out->lines) { EXPECT_TRUE(std::regex_match(line, line_form)) << line; }
   ASSERT_TRUE(out->best_move);
   EXPECT_TRUE(is_white_move(*out->best_move)) << *out->best_move;
   EXPECT_EQ(*out->best_move, first_move(out->lines[0]));
@@ -237,7 +237,7 @@ TEST(EngineWorker, MisbehavingEnginesEndCleanly) {
       EXPECT_FALSE(stop->exit);
     }
     const std::string err = testing::internal::GetCapturedStderr();
-    for (const char* text : c.stderr_has) EXPECT_NE(err.find(text), std::string::npos) << err;
+    for (const char* text : c.stderr_has) { EXPECT_NE(err.find(text), std::string::npos) << err; }
     if (c.quiet) {
       EXPECT_EQ(err, "");
     }

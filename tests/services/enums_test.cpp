@@ -65,7 +65,7 @@ TEST(Enums, PuzzleThemeKeys) {
       {PuzzleTheme::MorphysMate, "morphysMate"},
       {PuzzleTheme::SuperGM, "superGM"},
   };
-  for (const auto& [theme, key] : cases) EXPECT_EQ(puzzle_theme_key(theme), key) << json_name(theme);
+  for (const auto& [theme, key] : cases) { EXPECT_EQ(puzzle_theme_key(theme), key) << json_name(theme); }
 }
 
 TEST(Enums, OpeningTagNames) {
@@ -79,7 +79,7 @@ TEST(Enums, OpeningTagNames) {
       {OpeningFamily::Reti, "Reti_Opening"},
       {OpeningFamily::LondonSystem, "London_System"},
   };
-  for (const auto& [family, tag] : cases) EXPECT_EQ(opening_tag_name(family), tag) << json_name(family);
+  for (const auto& [family, tag] : cases) { EXPECT_EQ(opening_tag_name(family), tag) << json_name(family); }
   for (OpeningFamily f : all_values<OpeningFamily>()) {
     if (f != OpeningFamily::Any) {
       EXPECT_FALSE(opening_tag_name(f).empty()) << json_name(f);
@@ -120,7 +120,7 @@ TEST(Enums, PickListItemsTranslateTheirKeys) {
        Language::Portuguese, "Sicilian_Defense_Najdorf_Variation"},
       {display_text(LanguageItem{Language::Chinese, Language::French}), Language::Chinese, "french"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.shown, tr(c.lang, c.key)) << c.key;
+  for (const auto& c : cases) { EXPECT_EQ(c.shown, tr(c.lang, c.key)) << c.key; }
 
   const auto themes = theme_items(Language::Dutch);
   ASSERT_EQ(themes.size(), 70u);

@@ -65,7 +65,7 @@ TEST(ExplorerCacheText, ReaderRules) {
   for (const auto& c : cases) {
     const auto cache = deserialize_explorer_cache(c.text);
     ASSERT_EQ(cache.has_value(), c.entries.has_value()) << c.name;
-    if (cache) EXPECT_EQ(cache->size(), *c.entries) << c.name;
+    if (cache) { EXPECT_EQ(cache->size(), *c.entries) << c.name; }
   }
   const auto later = deserialize_explorer_cache(R"({"f":{"white":1},"f":{"white":2}})");
   EXPECT_EQ(later->at("f").white, 2u);
@@ -261,7 +261,7 @@ TEST_F(Crawler, WalksBreadthFirstWithinItsBoundsOneRequestAtATime) {
     const std::vector<std::string> full = expected_requests(c.moves_per_answer, {});
     ExplorerCache pre;
     for (std::size_t i = 0; i < c.cached_first; ++i) pre.emplace(full[i], tree_answer(full[i], c.moves_per_answer));
-    if (!pre.empty()) ASSERT_TRUE(save_explorer_cache(pre));
+    if (!pre.empty()) { ASSERT_TRUE(save_explorer_cache(pre)); }
     std::set<std::string> cached;
     for (const auto& [fen, a] : pre) cached.insert(fen);
     const std::vector<std::string> expected = expected_requests(c.moves_per_answer, cached);
@@ -273,11 +273,11 @@ TEST_F(Crawler, WalksBreadthFirstWithinItsBoundsOneRequestAtATime) {
     EXPECT_EQ(requested_, expected) << c.name;
     EXPECT_EQ(report.fetched, expected.size()) << c.name;
     EXPECT_LE(report.visited, 40u) << c.name;
-    if (c.moves_per_answer >= 3) EXPECT_EQ(report.visited, 40u) << c.name << ": 1 + 3 + 9 + 27 positions";
+    if (c.moves_per_answer >= 3) { EXPECT_EQ(report.visited, 40u) << c.name << ": 1 + 3 + 9 + 27 positions"; }
     EXPECT_EQ(pauses_, std::vector<std::chrono::milliseconds>(expected.size(), 150ms)) << c.name;
     const ExplorerCache saved = load_explorer_cache();
     EXPECT_EQ(saved.size(), expected.size() + pre.size()) << c.name;
-    for (const auto& fen : expected) EXPECT_TRUE(saved.count(fen)) << c.name << ": " << fen;
+    for (const auto& fen : expected) { EXPECT_TRUE(saved.count(fen)) << c.name << ": " << fen; }
   }
   EXPECT_EQ(meter_.peak(), 1);
 }

@@ -266,13 +266,13 @@ TEST(HttpText, StatusTextsAndEncoding) {
       {200, "200 OK"}, {401, "401 Unauthorized"}, {404, "404 Not Found"}, {429, "429 Too Many Requests"},
       {500, "500 Internal Server Error"}, {599, "599 <unknown status code>"}, {0, "0 <unknown status code>"},
   };
-  for (const auto& [code, text] : statuses) EXPECT_EQ(status_text(code), text);
+  for (const auto& [code, text] : statuses) { EXPECT_EQ(status_text(code), text); }
 
   const std::pair<const char*, const char*> encodings[] = {
       {"abcXYZ019", "abcXYZ019"}, {"a-b.c_d~e", "a-b.c_d~e"}, {"a/b?c", "a%2Fb%3Fc"},
       {"a b&c=d#e%", "a%20b%26c%3Dd%23e%25"}, {"\xc3\xa9", "%C3%A9"}, {"", ""},
   };
-  for (const auto& [in, out] : encodings) EXPECT_EQ(percent_encode(in), out) << in;
+  for (const auto& [in, out] : encodings) { EXPECT_EQ(percent_encode(in), out) << in; }
 }
 
 }  // namespace

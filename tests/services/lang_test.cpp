@@ -40,7 +40,7 @@ TEST(Lang, LanguagesMapToTheirLocaleFolders) {
       {Language::Spanish, "t/es/plm.ftl"},    {Language::French, "t/fr/plm.ftl"},
       {Language::Chinese, "t/cn/plm.ftl"},    {Language::Dutch, "t/nl/plm.ftl"},
   };
-  for (const auto& [lang, path] : table) EXPECT_EQ(translation_file("t", lang), fs::path(path));
+  for (const auto& [lang, path] : table) { EXPECT_EQ(translation_file("t", lang), fs::path(path)); }
 }
 
 TEST_F(TranslationFolder, LooksUpMessagesAndFallsBackToTheKey) {
@@ -91,7 +91,7 @@ TEST_F(TranslationFolder, FirstUseFromManyThreadsBuildsOneBundle) {
         for (int i = 0; i < 500; i += 7) seen[t] += catalog.tr(Language::Chinese, "key" + std::to_string(i));
       });
   }
-  for (const auto& s : seen) EXPECT_EQ(s, seen.front());
+  for (const auto& s : seen) { EXPECT_EQ(s, seen.front()); }
   EXPECT_NE(seen.front().find("value 497"), std::string::npos);
   EXPECT_TRUE(catalog.diagnostics(Language::Chinese).empty());
 }

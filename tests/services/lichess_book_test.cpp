@@ -140,7 +140,7 @@ TEST(LichessBookUci, PlaysExplorerMoves) {
       {"promotion needs its letter", promo_fen, "a7a8", std::nullopt},
       {"six characters mean no promotion", promo_fen, "a7a8qq", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_book_uci(c.fen, c.uci), c.after) << c.name;
+  for (const auto& c : cases) { EXPECT_EQ(parse_book_uci(c.fen, c.uci), c.after) << c.name; }
 }
 
 TEST(LichessBookUrl, FenIsEncodedForTheQuery) {
@@ -222,8 +222,8 @@ TEST_F(ExplorerFetch, StatusesAndBodiesGiveTheirErrors) {
     answer(c.status, c.body);
     const ExplorerResult r = fetch_masters_explorer(start_fen, "");
     EXPECT_FALSE(r.response) << c.name;
-    if (c.error.empty()) EXPECT_FALSE(r.error.empty()) << c.name;
-    else EXPECT_EQ(r.error, c.error) << c.name;
+    if (c.error.empty()) { EXPECT_FALSE(r.error.empty()) << c.name; }
+    else { EXPECT_EQ(r.error, c.error) << c.name; }
   }
 }
 

@@ -68,7 +68,7 @@ TEST(OpeningName, RemovesOnlyLowerCaseEndings) {
       {"opening", "opening"},
       {"", ""},
   };
-  for (const CleanCase& c : cases) EXPECT_EQ(clean_opening_name(c.name), c.expected) << c.name;
+  for (const CleanCase& c : cases) { EXPECT_EQ(clean_opening_name(c.name), c.expected) << c.name; }
 }
 
 TEST(FenOpeningMap, LabelsJoinNameAndVariation) {
@@ -246,7 +246,7 @@ const NamedLine named_lines[] = {
 
 TEST(EmbeddedOpeningTable, NamesRealPositions) {
   const FenOpeningMap map = build_fen_opening_map();
-  for (const NamedLine& line : named_lines) EXPECT_EQ(name_of(map, line.moves), line.label) << line.moves;
+  for (const NamedLine& line : named_lines) { EXPECT_EQ(name_of(map, line.moves), line.label) << line.moves; }
 }
 
 }  // namespace

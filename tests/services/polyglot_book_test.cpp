@@ -151,7 +151,7 @@ TEST(PolyglotBook, DiagnosticLines) {
   const std::string fen = chess::Board().fen();
   const std::string expected_start = "GET_BOOK_MOVES CALLED\nBOOK PATH = ";
   EXPECT_EQ(log.str().substr(0, expected_start.size()), expected_start);
-  for (const std::string line :
+  for (const std::string& line :
        {"FEN = " + fen, "CURRENT FEN = " + fen, std::string("SIDE = White"), std::string("CASTLING W = Both"),
         std::string("CASTLING B = Both"), std::string("EP = None"),
         std::string("DEBUG: Current Position Key: 463b96181691fc9c"), std::string("DECODED MOVE = e2e4"),
@@ -183,7 +183,7 @@ TEST(PolyglotBook, GnuchessBook) {
   };
   EXPECT_TRUE(has("e1g1"));
   EXPECT_FALSE(has("e1h1"));
-  for (const auto& c : moves) EXPECT_TRUE(book_candidate_move(spanish, c)) << c.uci;
+  for (const auto& c : moves) { EXPECT_TRUE(book_candidate_move(spanish, c)) << c.uci; }
 }
 
 TEST(PolyglotBook, ComputerReplyIsUniformAndLegal) {
@@ -240,7 +240,7 @@ TEST(PolyglotBook, ListsBookFiles) {
   const std::pair<std::uintmax_t, const char*> sizes[] = {
       {1'048'576, "1024.00 KB"}, {1'048'577, "1.00 MB"}, {1'073'741'824, "1024.00 MB"},
       {1'073'741'825, "1.00 GB"}, {0, "0.00 KB"}};
-  for (const auto& [bytes, text] : sizes) EXPECT_EQ(book_size_text(bytes), text) << bytes;
+  for (const auto& [bytes, text] : sizes) { EXPECT_EQ(book_size_text(bytes), text) << bytes; }
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST(PuzzleCsv, IntegerFields) {
       {"0xG1", std::nullopt}, {"-0x10", std::nullopt}, {"15x0", std::nullopt}, {"1 ", std::nullopt},
       {"1.5", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_puzzle_int(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) { EXPECT_EQ(parse_puzzle_int(c.text), c.value) << '"' << c.text << '"'; }
 }
 
 TEST(PuzzleCsv, UnopenablePathsGiveNoReader) {

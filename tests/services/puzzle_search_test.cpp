@@ -120,7 +120,7 @@ TEST_F(PuzzleSearch, FavoritesFiltersSelectTheSameRows) {
   auto reader = deserialize_puzzle_record(fixture);
   ASSERT_TRUE(reader);
   while (auto item = reader->next())
-    if (auto* p = std::get_if<Puzzle>(&*item)) ASSERT_TRUE(insert_favorite(*db, *p));
+    if (auto* p = std::get_if<Puzzle>(&*item)) { ASSERT_TRUE(insert_favorite(*db, *p)); }
 
   for (const auto& c : cases()) {
     SCOPED_TRACE(c.name);

@@ -21,7 +21,7 @@ TEST(MoveClass, TextsAndColours) {
       {"Best but a Blunder", {0.8f, 0.1f, 0.1f, 1.0f}},  // table order decides, not text order
       {"blunder", {0.4f, 0.4f, 0.4f, 1.0f}},       {"a plain comment", {0.4f, 0.4f, 0.4f, 1.0f}},
   };
-  for (const auto& c : cases) EXPECT_EQ(move_class_color(c.text), c.color) << c.text;
+  for (const auto& c : cases) { EXPECT_EQ(move_class_color(c.text), c.color) << c.text; }
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(SettingsFile, GlobalSettingsLoadOnceForAllThreads) {
     std::vector<std::jthread> threads;
     for (auto& slot : seen) threads.emplace_back([&slot] { slot = &global_settings(); });
   }
-  for (const auto* p : seen) EXPECT_EQ(p, seen.front());
+  for (const auto* p : seen) { EXPECT_EQ(p, seen.front()); }
   EXPECT_EQ(GLOBAL_SETTINGS.window_width, 1234.0f);
 
   on_disk.window_width = 999.0f;

@@ -50,5 +50,5 @@ TEST(Sha256, PublishedChecksumTexts) {
       {"an error page", "<html>Not Found</html>", std::nullopt},
       {"empty", "", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_sha256_text(c.text), c.digest) << c.name;
+  for (const auto& c : cases) { EXPECT_EQ(parse_sha256_text(c.text), c.digest) << c.name; }
 }

@@ -56,7 +56,7 @@ TEST(SystemEngine, PathLookupTakesTheFirstExecutableFileOfAnAbsoluteEntry) {
       {"nothing there", plain.string(), std::nullopt},
       {"empty list", "", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(find_on_path(c.path_list, "stockfish"), c.found) << c.name;
+  for (const auto& c : cases) { EXPECT_EQ(find_on_path(c.path_list, "stockfish"), c.found) << c.name; }
 
   // A name with a folder in it is not a program name.
   EXPECT_EQ(find_on_path(first.string(), "../first/stockfish"), std::nullopt);

@@ -58,7 +58,7 @@ TEST(TokenProtection, UnreadableValuesComeBackAsWritten) {
   tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
 
   const std::string values[] = {"lip_written_in_clear", "AAAA", "not base64 at all!", *foreign, tampered};
-  for (const auto& v : values) EXPECT_EQ(unprotect_token(v), v);
+  for (const auto& v : values) { EXPECT_EQ(unprotect_token(v), v); }
   EXPECT_EQ(unprotect_token(*foreign, other_key), "lip_foreign");
 }
 

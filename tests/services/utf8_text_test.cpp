@@ -33,7 +33,7 @@ TEST(Utf8Text, ValidationAndRepair) {
 TEST(Utf8Text, CutPoints) {
   const std::string text = "a\xc3\xa9z";  // a, e-acute (2 bytes), z
   const bool expected[] = {true, true, false, true, true, false};
-  for (std::size_t pos = 0; pos < std::size(expected); ++pos) EXPECT_EQ(is_utf8_boundary(text, pos), expected[pos]) << pos;
+  for (std::size_t pos = 0; pos < std::size(expected); ++pos) { EXPECT_EQ(is_utf8_boundary(text, pos), expected[pos]) << pos; }
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ TEST(SoundFiles, EveryKindHasItsFileInTheWorkingFolder) {
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     const QByteArray head = file.read(4);
-    if (name.endsWith(".ogg"))
+    if (name.endsWith(".ogg")) {
       EXPECT_EQ(head, QByteArray("OggS"));
+    }
     else
       EXPECT_EQ(static_cast<unsigned char>(head[0]), 0xFF) << name.toStdString();  // an MPEG frame
   }

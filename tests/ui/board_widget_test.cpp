@@ -126,7 +126,7 @@ TEST(BoardWidget, GlyphBoardClicksAndDrawsButNeverDrags) {
   b.move("e4", Qt::LeftButton);
   b.release("e4", Qt::LeftButton);
   EXPECT_EQ(squares_of<msg::SquareClicked>(b.sent), (std::vector<std::uint8_t>{sq("e2")}));
-  for (const auto& m : b.sent) EXPECT_FALSE(std::holds_alternative<msg::PieceDropped>(m));
+  for (const auto& m : b.sent) { EXPECT_FALSE(std::holds_alternative<msg::PieceDropped>(m)); }
   EXPECT_FALSE(b.widget.dragging());
   EXPECT_TRUE(b.widget.zones_at(b.centre("e4")).empty());
   b.press("a1", Qt::RightButton);

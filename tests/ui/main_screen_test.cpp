@@ -70,7 +70,7 @@ TEST(MainScreen, BoardStaysSquareAndInsideTheWindowOnResize) {
           EXPECT_GT(side.left(), w.in_window(w.screen().board_column()).right());
         }
         EXPECT_EQ(w.screen().eval_bar()->isVisible(), extras);
-        if (extras) EXPECT_EQ(w.screen().eval_bar()->height(), 8 * s);
+        if (extras) { EXPECT_EQ(w.screen().eval_bar()->height(), 8 * s); }
       }
 }
 
@@ -136,8 +136,8 @@ TEST(StyleSheet, EveryNamedStyleHasARuleAndColoursFollowTheTheme) {
   for (BoardTheme t : {BoardTheme::Blue, BoardTheme::GreenDark, BoardTheme::Enby}) {
     const QString qss = style_sheet(t);
     const AppTheme theme = app_theme_for(t);
-    for (const auto& b : named_button_styles(theme)) EXPECT_TRUE(qss.contains(QString::fromStdString(b.name))) << b.name;
-    for (const auto& c : named_container_styles(theme)) EXPECT_TRUE(qss.contains(QString::fromStdString(c.name))) << c.name;
+    for (const auto& b : named_button_styles(theme)) { EXPECT_TRUE(qss.contains(QString::fromStdString(b.name))) << b.name; }
+    for (const auto& c : named_container_styles(theme)) { EXPECT_TRUE(qss.contains(QString::fromStdString(c.name))) << c.name; }
     EXPECT_TRUE(qss.contains("QMainWindow, QWidget#main_screen { background-color: " + qss_colour(theme.background)));
     EXPECT_TRUE(qss.contains("QRadioButton[talvoric_style=\"radio_style\"]::indicator:checked"));
   }
