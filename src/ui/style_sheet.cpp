@@ -58,7 +58,7 @@ QString style_sheet(BoardTheme board_theme) {
   qss += rule("QLabel", QString("color: %1; ").arg(qss_colour(t.text)));
   // Scrolled pages let the window's theme colour through; otherwise they keep the light system
   // colour under the theme's text colour, which is unreadable in the dark themes.
-  qss += rule("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport, QScrollArea > QWidget > QWidget", "background: transparent; ");
+  qss += rule("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport, QScrollArea > QWidget#qt_scrollarea_viewport > QWidget", "background: transparent; ");
   for (const NamedButtonStyle& b : named_button_styles(t)) {
     qss += rule(selector_for("QPushButton", b.name), button_declarations(b.active));
     qss += rule(selector_for("QPushButton", b.name, ":hover"), button_declarations(b.hovered));
