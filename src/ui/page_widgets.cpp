@@ -52,6 +52,8 @@ void set_line_text(QLineEdit* edit, const std::string& text) {
   if (edit->text() == t) return;
   const QSignalBlocker block(edit);
   edit->setText(t);
+  // A long value (a FEN, a path) shows from its start unless the user is typing in it.
+  if (!edit->hasFocus()) edit->setCursorPosition(0);
 }
 
 void set_combo(QComboBox* combo, const QStringList& items, int current) {
