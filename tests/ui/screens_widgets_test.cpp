@@ -110,6 +110,7 @@ TEST(SettingsPageWidget, InputsAndButtonsSendSettingsMessages) {
   };
   QTest::keyClicks(page.engine_path(), "x");
   ASSERT_TRUE(last_settings() && std::holds_alternative<settings_msg::EnginePathChanged>(*last_settings()));
+  page.token()->end(false);  // where a click after the text puts the cursor
   QTest::keyClicks(page.token(), "z");
   ASSERT_TRUE(std::holds_alternative<settings_msg::LichessTokenChanged>(*last_settings()));
   EXPECT_EQ(std::get<settings_msg::LichessTokenChanged>(*last_settings()).text, "lip_secretz");
