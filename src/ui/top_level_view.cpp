@@ -28,10 +28,9 @@ TopLevelView::TopLevelView(std::function<void(Message)> dispatch, QWidget* paren
   prompt_ = new PuzzleDbPrompt(dispatch, screens_);
   main_ = new MainScreen(dispatch, screens_);
   // The main screen sizes its board from the space it is given, so its current content must not
-  // become the window's minimum (the window could then only grow). The same holds for the bar's
-  // width, whose second row changes with the mode.
+  // become the window's minimum (the window could then only grow). The toolbar keeps its width as
+  // the minimum: squeezed, its labels would be cut.
   main_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  toolbar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   side_panel_ = new SidePanel(dispatch);
   main_->set_side_panel(side_panel_);
   // In Screen order, so a screen's index is its value.

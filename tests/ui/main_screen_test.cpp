@@ -212,11 +212,11 @@ TEST(MainScreen, SwitchingModesAndShrinkingKeepTheWindowTheUsersSize) {
   QApplication::processEvents();
   w.window.render(w.app);
   QApplication::processEvents();
-  w.window.resize(860, 560);
+  w.window.resize(1010, 560);
   QApplication::processEvents();
   w.window.render(w.app);
   QApplication::processEvents();
-  EXPECT_EQ(w.window.size(), QSize(860, 560));
+  EXPECT_EQ(w.window.size(), QSize(1010, 560));
   EXPECT_LE(w.screen().board()->view().square_size, (560 - 130 - 20) / 8);
 }
 }  // namespace
