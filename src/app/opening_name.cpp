@@ -9,20 +9,6 @@
 
 namespace {
 
-std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t at = text.find(sep, start);
-    if (at == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
 std::size_t word_count(std::string_view text) {
   std::size_t count = 0;
   bool in_word = false;
@@ -34,15 +20,20 @@ std::size_t word_count(std::string_view text) {
   return count;
 }
 
-// The embedded table never changes while the program runs; descrambling it once is enough.
-const std::string& opening_table() {
-  static const std::string table = descramble_opening_table();
-  return table;
+// Split once: the name is looked up after every move.
+const std::vector<OpeningLine>& embedded_opening_lines() {
+  static const std::vector<OpeningLine> lines = opening_lines(embedded_opening_table());
+  return lines;
 }
 
 }  // namespace
 
 std::string opening_name_for_moves(const std::vector<std::string>& san_moves, std::string_view table,
+                                   chess::Color user_side) {
+  return opening_name_for_moves(san_moves, opening_lines(table), user_side);
+}
+
+std::string opening_name_for_moves(const std::vector<std::string>& san_moves, const std::vector<OpeningLine>& lines,
                                    chess::Color user_side) {
   if (san_moves.empty()) return "";
   std::string played;
@@ -54,11 +45,8 @@ std::string opening_name_for_moves(const std::vector<std::string>& san_moves, st
   std::string_view best_variation;
   std::size_t best_count = 0;
   bool found = false;
-  for (std::string_view line : split(table, '\n')) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto fields = split(line, '|');
-    if (fields.size() < 2) continue;
-    const std::string_view moves = fields[0];
+  for (const OpeningLine& line : lines) {
+    const std::string_view moves = line.moves;
     const std::string_view p = played;
     const bool matches = p == moves || (p.size() > moves.size() && p.substr(0, moves.size()) == moves &&
                                         p[moves.size()] == ' ');
@@ -67,8 +55,8 @@ std::string opening_name_for_moves(const std::vector<std::string>& san_moves, st
     if (!found || count >= best_count) {
       found = true;
       best_count = count;
-      best_name = fields[1];
-      best_variation = fields.size() > 2 ? fields[2] : std::string_view{};
+      best_name = line.name;
+      best_variation = line.variation;
     }
   }
   if (!found) return "Starting Position";
@@ -100,7 +88,7 @@ void refresh_opening_name(App& app) {
     app.last_move_to.reset();
   }
 
-  app.opening_name = opening_name_for_moves(app.san_moves, opening_table(), app.user_side);
+  app.opening_name = opening_name_for_moves(app.san_moves, embedded_opening_lines(), app.user_side);
 
   app.pgn_arrows.clear();
   app.explorer_games.clear();

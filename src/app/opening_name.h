@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "chess/piece.h"
+#include "services/openings.h"
 
 void refresh_opening_name(App& app);
 
@@ -16,7 +17,10 @@ void refresh_opening_name(App& app);
 // line matches, empty for no moves.
 std::string opening_name_for_moves(const std::vector<std::string>& san_moves, std::string_view table,
                                    chess::Color user_side);
+// The same over a table already split into lines.
+std::string opening_name_for_moves(const std::vector<std::string>& san_moves, const std::vector<OpeningLine>& lines,
+                                   chess::Color user_side);
 
-// The square that changed to hold a piece between two positions, the last in a1..h8 order (so a
-// castling king wins over its rook); none when no square did.
+// The square that changed to hold a piece between two positions, the last in a1..h8 order, except
+// that a king's square wins (after castling the rook moved too); none when no square did.
 std::optional<SquareIndex> changed_square(const chess::Board& before, const chess::Board& after);

@@ -65,6 +65,22 @@ std::string descramble_opening_table() {
   return utf8_lossy(scrambler::apply(stored));
 }
 
+const std::string& embedded_opening_table() {
+  static const std::string table = descramble_opening_table();
+  return table;
+}
+
+std::vector<OpeningLine> opening_lines(std::string_view plain) {
+  std::vector<OpeningLine> lines;
+  for (std::string_view line : split(plain, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string_view> fields = split(line, '|');
+    if (fields.size() < 2) continue;
+    lines.push_back({fields[0], fields[1], fields.size() > 2 ? fields[2] : std::string_view{}});
+  }
+  return lines;
+}
+
 std::string clean_opening_name(std::string_view name) {
   std::string cleaned(name);
   for (std::string_view word : {" opening", " defence", " defense", " game"}) remove_all(cleaned, word);
@@ -73,13 +89,10 @@ std::string clean_opening_name(std::string_view name) {
 
 FenOpeningMap build_fen_opening_map_from(std::string_view plain) {
   FenOpeningMap map;
-  for (std::string_view line : split(plain, '\n')) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::vector<std::string_view> fields = split(line, '|');
-    if (fields.size() < 2) continue;
-    std::string label = clean_opening_name(fields[1]);
-    if (fields.size() > 2 && !fields[2].empty()) label = fmt::format("{} | {}", label, fields[2]);
-    const std::optional<chess::Board> board = replay(fields[0]);
+  for (const OpeningLine& line : opening_lines(plain)) {
+    std::string label = clean_opening_name(line.name);
+    if (!line.variation.empty()) label = fmt::format("{} | {}", label, line.variation);
+    const std::optional<chess::Board> board = replay(line.moves);
     if (!board) continue;
     const std::string fen = board->fen();
     const std::vector<std::string_view> f = words(fen);
@@ -91,4 +104,4 @@ FenOpeningMap build_fen_opening_map_from(std::string_view plain) {
   return map;
 }
 
-FenOpeningMap build_fen_opening_map() { return build_fen_opening_map_from(descramble_opening_table()); }
+FenOpeningMap build_fen_opening_map() { return build_fen_opening_map_from(embedded_opening_table()); }

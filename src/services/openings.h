@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // FEN-derived key ("placement side castling ep", "placement side castling -" or "placement side")
 // -> "Name" or "Name | Variation".
@@ -11,6 +12,20 @@ using FenOpeningMap = std::unordered_map<std::string, std::string>;
 
 // The plain text of the embedded table (invalid UTF-8 replaced by U+FFFD).
 std::string descramble_opening_table();
+
+// The same text, descrambled on first use and kept: the table never changes while the program runs.
+const std::string& embedded_opening_table();
+
+// One line of a table; the views point into the table's text. The variation may be empty.
+struct OpeningLine {
+  std::string_view moves;
+  std::string_view name;
+  std::string_view variation;
+};
+
+// The lines of a plain table that have at least the moves and the name, in table order, with a
+// trailing carriage return dropped.
+std::vector<OpeningLine> opening_lines(std::string_view plain);
 
 // An opening name with " opening", " defence", " defense" and " game" removed (lower case only).
 std::string clean_opening_name(std::string_view name);
