@@ -201,12 +201,7 @@ void FloatingToolbar::render(const ToolbarView& view) {
   }
   engine_running_ = view.engine_running;
   apply(shown, t.engine);
-  const char* engine_style = t.engine_danger ? "danger_button_style" : "";
-  if (shown->property(style_property).toString() != engine_style) {
-    shown->setProperty(style_property, engine_style);
-    shown->style()->unpolish(shown);
-    shown->style()->polish(shown);
-  }
+  set_style_name(shown, t.engine_danger ? "danger_button_style" : "");
   apply(reset_, t.reset);
   apply(takeback_, t.takeback);
   apply(review_, t.review);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include "ui/qt_text.h"
 #include "ui/style_sheet.h"
@@ -29,6 +30,21 @@ QPushButton* styled_button(QWidget* parent, const char* style, int pixel_size, b
   set_pixel_size(button, pixel_size, bold);
   button->setCursor(Qt::PointingHandCursor);
   return button;
+}
+
+QComboBox* pick_list(QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setProperty(style_property, "pick_list_style");
+  combo->setMaxVisibleItems(20);
+  wheel_only_when_focused(combo);
+  return combo;
+}
+
+void set_style_name(QWidget* widget, const char* name) {
+  if (widget->property(style_property).toString() == name) return;
+  widget->setProperty(style_property, name);
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
 }
 
 void set_text_colour(QLabel* label, const Rgba& colour) {

@@ -18,6 +18,10 @@ QLabel* sized_label(QWidget* parent, int pixel_size, bool bold = false);
 QPushButton* styled_button(QWidget* parent, const char* style, int pixel_size, bool bold = false);
 void set_pixel_size(QWidget* widget, int pixel_size, bool bold = false);
 void set_text_colour(QLabel* label, const Rgba& colour);
+// A pick list in the pages' style that ignores the wheel until focused.
+QComboBox* pick_list(QWidget* parent);
+// Gives the widget another named style and lets the style sheet see the change.
+void set_style_name(QWidget* widget, const char* name);
 
 void set_label_text(QLabel* label, const std::string& text);
 void set_button_text(QPushButton* button, const std::string& text);

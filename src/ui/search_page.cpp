@@ -41,21 +41,6 @@ QLabel* section(QWidget* parent, const char* text) {
   return l;
 }
 
-QComboBox* pick_list(QWidget* parent) {
-  auto* combo = new QComboBox(parent);
-  combo->setProperty(style_property, "pick_list_style");
-  combo->setMaxVisibleItems(20);
-  wheel_only_when_focused(combo);
-  return combo;
-}
-
-void set_style_name(QWidget* w, const char* name) {
-  if (w->property(style_property).toString() == name) return;
-  w->setProperty(style_property, name);
-  w->style()->unpolish(w);
-  w->style()->polish(w);
-}
-
 template <class Items, class Current>
 int index_of(const Items& items, const Current& current) {
   for (std::size_t i = 0; i < items.size(); ++i)

@@ -31,14 +31,6 @@ QHBoxLayout* header(QWidget* parent, const char* icon, const char* title) {
   return row;
 }
 
-QComboBox* pick_list(QWidget* parent) {
-  auto* combo = new QComboBox(parent);
-  combo->setProperty(style_property, "pick_list_style");
-  combo->setMaxVisibleItems(20);
-  wheel_only_when_focused(combo);
-  return combo;
-}
-
 }  // namespace
 
 SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* parent)
