@@ -172,7 +172,7 @@ struct PuzzleCsvReader::Impl {
     return true;
   }
 
-  enum class Parse { Complete, Incomplete };
+  enum class Parse { Complete, Incomplete, Skipped };
 
   // Passes over the quoted field opening at `at`; false when it runs past the data read so far.
   bool pass_quoted() {
@@ -208,7 +208,7 @@ struct PuzzleCsvReader::Impl {
 
   // Splits the record at `pos`; on success `pos` moves past it. With a prefix test, the record
   // is offered to it once its first `prefix` fields are split; a refused record is passed over.
-  Parse parse(std::size_t prefix = 0, const PrefixTest* test = nullptr, bool* refused = nullptr) {
+  Parse parse(std::size_t prefix, const PrefixTest* test) {
     record.fields.clear();
     quoted.clear();
     char* const record_start = pos;
@@ -230,10 +230,8 @@ struct PuzzleCsvReader::Impl {
             stopped = true;
             return Parse::Complete;
           }
-          if (verdict == PrefixVerdict::Skip) {
-            *refused = true;
-            return skip_rest(record_start);
-          }
+          if (verdict == PrefixVerdict::Skip)
+            return skip_rest(record_start) == Parse::Incomplete ? Parse::Incomplete : Parse::Skipped;
         }
       } else if (*at == '\n') {
         char* field_end = at;
@@ -267,8 +265,7 @@ struct PuzzleCsvReader::Impl {
         if (!refill()) return nullptr;
         continue;
       }
-      bool refused = false;
-      const Parse parsed = parse(prefix, test, &refused);
+      const Parse parsed = parse(prefix, test);
       if (stopped) return nullptr;
       if (parsed == Parse::Incomplete) {
         if (!refill()) {
@@ -281,7 +278,7 @@ struct PuzzleCsvReader::Impl {
         }
         continue;
       }
-      if (refused) {
+      if (parsed == Parse::Skipped) {
         ++records;
         continue;
       }
@@ -391,8 +388,6 @@ std::optional<PuzzleItem> PuzzleCsvReader::next() {
   if (!record) return std::nullopt;
   return puzzle_from_record(impl_->header, *record);
 }
-
-const CsvRecord* PuzzleCsvReader::next_record() { return impl_->next(); }
 
 const CsvRecord* PuzzleCsvReader::next_record(std::size_t prefix, const PrefixTest& test) {
   return impl_->next(prefix, &test);

@@ -67,12 +67,9 @@ class PuzzleCsvReader {
   // The next item, or none at the end of the file.
   std::optional<PuzzleItem> next();
 
-  // The next raw record, or null at the end of the file.
-  const CsvRecord* next_record();
-
-  // The same, offering each record to `test` once its first `prefix` fields are split (unless one
-  // of them is quoted): skipped records are passed over without being split further and count as
-  // read; Stop ends the reading as if the file ended.
+  // The next raw record, or null at the end of the file, offering each record to `test` once its
+  // first `prefix` fields are split (unless one of them is quoted): skipped records are passed over
+  // without being split further and count as read; Stop ends the reading as if the file ended.
   const CsvRecord* next_record(std::size_t prefix, const PrefixTest& test);
 
   const PuzzleHeader& header() const;
