@@ -12,7 +12,7 @@ std::map<std::string, CommandInfo>& commands() {
 
 namespace {
 int version(const std::vector<std::string>&) {
-  std::printf("talvoric-bench 4.5.0\n");
+  std::printf("talvoric-bench %s\n", TALVORIC_VERSION);
   return 0;
 }
 }  // namespace

@@ -20,10 +20,12 @@ std::optional<std::int64_t> number(const std::string& text) {
   return v;
 }
 
+constexpr const char* search_usage =
+    "search <csv> [--min-rating N] [--max-rating N] [--min-popularity N] [--theme NAME] "
+    "[--opening NAME] [--variation NAME] [--side Any|White|Black] [--limit N]";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: talvoric-bench search <csv> [--min-rating N] [--max-rating N] [--min-popularity N] "
-               "[--theme NAME] [--opening NAME] [--variation NAME] [--side Any|White|Black] [--limit N]\n");
+  std::fprintf(stderr, "usage: talvoric-bench %s\n", search_usage);
   return 2;
 }
 
@@ -65,7 +67,4 @@ int search_command(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-TALVORIC_BENCH_COMMAND("search",
-                       "search <csv> [--min-rating N] [--max-rating N] [--min-popularity N] [--theme NAME] "
-                       "[--opening NAME] [--variation NAME] [--side Any|White|Black] [--limit N]",
-                       search_command);
+TALVORIC_BENCH_COMMAND("search", search_usage, search_command);

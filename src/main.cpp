@@ -57,7 +57,7 @@ int app_main(int argc, char** argv) {
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
   });
-  window.setWindowTitle("Talvoric v4.5.0");
+  window.setWindowTitle("Talvoric v" TALVORIC_VERSION);
   window.setWindowIcon(window_icon());
   window.resize(static_cast<int>(settings.window_width), static_cast<int>(settings.window_height));
   window.show();

@@ -21,10 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* user_agent = "Talvoric/4.5.0";
+constexpr const char* user_agent = "Talvoric/" TALVORIC_VERSION;
 constexpr std::uint64_t checksum_text_limit = 4096;
-
-bool is_success(int status) { return status >= 200 && status < 300; }
 
 // The target file behind a buffer of engine_write_buffer_bytes.
 class BufferedWriter {
@@ -90,12 +88,8 @@ void make_executable(const fs::path& path) {
 }
 
 std::uint64_t announced_size(const std::string& url) {
-  HttpRequest request;
-  request.method = HttpMethod::Head;
-  request.url = url;
-  request.user_agent = user_agent;
-  const HttpResponse answer = http_send(request);
-  if (!answer.ok || !is_success(answer.head.status)) return 0;
+  const HttpResponse answer = http_head(url, {}, user_agent);
+  if (!answer.ok || !is_success_status(answer.head.status)) return 0;
   return answer.head.content_length.value_or(0);
 }
 
@@ -111,7 +105,7 @@ PublishedChecksum published_checksum(const std::string& url) {
   request.max_body_bytes = checksum_text_limit;
   const HttpResponse answer = http_send(request);
   if (!answer.ok) return {std::nullopt, fmt::format("The engine's checksum could not be fetched: {}", answer.error)};
-  if (!is_success(answer.head.status))
+  if (!is_success_status(answer.head.status))
     return {std::nullopt, fmt::format("The engine's checksum could not be fetched: {}", status_text(answer.head.status))};
   auto digest = parse_sha256_text(answer.body);
   if (!digest) return {std::nullopt, "The engine's published checksum is not a SHA-256 digest"};
@@ -179,7 +173,7 @@ void download_engine_stream(const std::string& url, const fs::path& target, std:
   request.user_agent = user_agent;
   HttpStream stream;
   stream.on_head = [&](const HttpResponseHead& head) {
-    if (!is_success(head.status)) {
+    if (!is_success_status(head.status)) {
       failure = fmt::format("The engine download failed: {}", status_text(head.status));
       return false;
     }
@@ -219,7 +213,7 @@ void download_engine_stream(const std::string& url, const fs::path& target, std:
   if (!answer.ok) {
     // A body that ends before its declared length is a truncated download, whatever the client calls it.
     const auto& head = answer.head;
-    const bool short_body = is_success(head.status) && head.content_length && downloaded < *head.content_length;
+    const bool short_body = is_success_status(head.status) && head.content_length && downloaded < *head.content_length;
     sink(EngineDownloadFailed{short_body ? std::string(truncated_text) : answer.error});
     return;
   }

@@ -72,6 +72,9 @@ HttpResponse http_send(const HttpRequest& request);
 HttpResponse http_send(const HttpRequest& request, const HttpStream& stream);
 
 HttpResponse http_get(std::string url, std::vector<HttpHeader> headers = {}, std::string user_agent = {});
+// A 2xx answer.
+inline bool is_success_status(int status) { return status >= 200 && status <= 299; }
+
 HttpResponse http_head(std::string url, std::vector<HttpHeader> headers = {}, std::string user_agent = {});
 
 // "Not Found" for 404; empty for a code without a standard phrase.

@@ -70,7 +70,7 @@ ExplorerResult fetch_masters_explorer(const std::string& fen, std::string_view a
   if (!response.ok) return failure(response.error);
   const int status = response.head.status;
   if (status == 401) return failure(std::string(auth_failed_text));
-  if (status < 200 || status > 299) return failure(fmt::format("Lichess API error: {}", status_text(status)));
+  if (!is_success_status(status)) return failure(fmt::format("Lichess API error: {}", status_text(status)));
   return parse_book_response(response.body);
 }
 

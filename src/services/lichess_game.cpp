@@ -23,6 +23,6 @@ std::optional<std::string> fetch_lichess_game_pgn(const std::string& game_id) {
   const HttpResponse response = http_send(request);
   if (!response.ok) return std::nullopt;
   // An error page is not a game: report the failure instead of loading it.
-  if (response.head.status < 200 || response.head.status > 299) return std::nullopt;
+  if (!is_success_status(response.head.status)) return std::nullopt;
   return response.body;
 }
