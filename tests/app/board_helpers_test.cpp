@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "chess/board.h"
+#include "chess_test_support.h"
 #include "played_line.h"
 
 using chess::PieceKind;
-
-namespace {
-
-chess::Board board_of(const char* fen) { return *chess::Board::from_fen(fen).board; }
-
-}  // namespace
 
 TEST(SquareCenter, WhiteAndBlackAtTheBottom) {
   struct Case { SquareIndex square; bool white_at_bottom; BoardPoint expected; };

@@ -1,13 +1,15 @@
 #pragma once
-// Small puzzles with known lines, a sound output that records what it was asked to play, and an App
-// set up for board tests.
+// Small puzzles with known lines, a sound output that records what it was asked to play, an App
+// set up for board tests, and the check that the history's lists grow and shrink together.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
-#include "chess/square.h"
+#include "app/chess_test_support.h"
 
 struct RecordingAudio final : AudioOutput {
   std::vector<SoundKind> played;
@@ -55,8 +57,6 @@ inline Puzzle back_rank_puzzle(std::string moves = "b7b6 e1e8") {
 // Black to move; after ...Kb7 White promotes to a queen.
 inline Puzzle promotion_puzzle() { return make_puzzle("promo1", "k7/4P3/8/8/8/8/8/4K3 b - - 0 1", "a8b7 e7e8q"); }
 
-inline SquareIndex sq(const char* name) { return chess::Square::parse(name)->index(); }
-
 // An App in Puzzle mode with sound recorded and nothing loaded.
 inline App board_test_app(std::shared_ptr<RecordingAudio>* audio = nullptr) {
   App app;
@@ -66,4 +66,14 @@ inline App board_test_app(std::shared_ptr<RecordingAudio>* audio = nullptr) {
   app.settings_tab.config.auto_load_next = true;
   if (audio) *audio = output;
   return app;
+}
+
+// One text, SAN and evaluation per position, on the undo side and on the redo side.
+inline void expect_history_in_step(const App& app) {
+  EXPECT_EQ(app.positions.size(), app.move_texts.size() + 1);
+  EXPECT_EQ(app.san_moves.size(), app.move_texts.size());
+  EXPECT_EQ(app.evals.size(), app.positions.size());
+  EXPECT_EQ(app.move_texts_redo.size(), app.positions_redo.size());
+  EXPECT_EQ(app.san_moves_redo.size(), app.positions_redo.size());
+  EXPECT_EQ(app.evals_redo.size(), app.positions_redo.size());
 }

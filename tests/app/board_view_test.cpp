@@ -3,18 +3,11 @@
 
 #include "app/board_view.h"
 #include "app/styles.h"
+#include "chess_test_support.h"
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-chess::Board from_fen(const char* fen) {
-  auto r = chess::Board::from_fen(fen);
-  EXPECT_TRUE(r.board.has_value()) << fen << ": " << r.error;
-  return r.board.value_or(chess::Board::start());
-}
-
-SquareIndex sq(const char* name) { return chess::Square::parse(name)->index(); }
 
 const SquareView& at(const BoardView& v, SquareIndex s) {
   for (const auto& q : v.squares)
@@ -127,7 +120,7 @@ TEST(BoardView, LegalTargetsSplitIntoDotsAndRings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const LegalTargets t = legal_targets(from_fen(c.fen), sq(c.from));
+    const LegalTargets t = legal_targets(board_of(c.fen), sq(c.from));
     std::vector<SquareIndex> quiet, captures;
     for (auto* s : c.quiet) quiet.push_back(sq(s));
     for (auto* s : c.captures) captures.push_back(sq(s));
@@ -150,7 +143,7 @@ TEST(BoardView, LegalTargetsSplitIntoDotsAndRings) {
 
 TEST(BoardView, OverlayInputsFollowModeAndSwitches) {
   App app;
-  app.game = chess::Game(from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  app.game = chess::Game(board_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
   app.pgn_arrows = {Arrow{sq("d2"), sq("d4")}};
   app.book_moves = {{"e2e4", 10}, {"e7e5", 5}, {"z9e4", 1}, {"e2", 1}, {"g1f3", 2}};
   app.best_move_arrow = Arrow{sq("g1"), sq("f3")};
@@ -192,7 +185,7 @@ TEST(BoardView, MateRingBadgeAndStatusLine) {
   App app;
   app.mode = AppMode::Classroom;
   // Fool's mate: White is mated, king on e1.
-  app.game = chess::Game(from_fen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3"));
+  app.game = chess::Game(board_of("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3"));
   app.status_text = "Checkmate";
   app.last_move_to = sq("h4");
   app.move_texts = {"f3", "e5", "g4", "Qh4#"};

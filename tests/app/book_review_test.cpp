@@ -82,7 +82,7 @@ TEST(BookSelected, InCourseModeTheCandidatesComeFromTheChosenBook) {
   update(app, PlayBookMove{pick});
   ASSERT_EQ(app.positions.size(), 2u);
   EXPECT_EQ(app.status_text, "Correct Book Move!");
-  EXPECT_EQ(app.last_move_from, square(pick.substr(0, 2)));
+  EXPECT_EQ(app.last_move_from, sq(pick.substr(0, 2)));
 }
 
 TEST(PlayBookMove, TheRowGoesThroughTheBoardAndItsFollowUpWorkIsKept) {
@@ -101,7 +101,7 @@ TEST(PlayBookMove, TheRowGoesThroughTheBoardAndItsFollowUpWorkIsKept) {
 
   LoopHarness harness(app, /*with_subscriptions=*/false);  // the channel stands for the engine
   harness.loop().run(update(app, PlayBookMove{"e2e4"}));
-  EXPECT_EQ(app.selected_square, square("e2"));
+  EXPECT_EQ(app.selected_square, sq("e2"));
   ASSERT_TRUE(harness.run_until([&] { return app.positions.size() == 2; }));
   EXPECT_EQ(app.san_moves, std::vector<std::string>{"e4"});
   EXPECT_EQ(app.positions_redo.size(), 1u) << "the line is kept: the move was the next one";
@@ -174,8 +174,8 @@ TEST(ReviewGame, StockfishReviewsTheWholeLineAndFindsTheBlunder) {
   EXPECT_EQ(app.saved_main_game->move_annotations, app.move_annotations);
   // The board stays where it was: after 3.Bc4, highlighted f1 -> c4.
   EXPECT_EQ(app.positions.size(), 6u);
-  EXPECT_EQ(app.last_move_from, square("f1"));
-  EXPECT_EQ(app.last_move_to, square("c4"));
+  EXPECT_EQ(app.last_move_from, sq("f1"));
+  EXPECT_EQ(app.last_move_to, sq("c4"));
 }
 
 TEST(ReviewGame, AnEngineThatCannotStartEndsTheReviewWithItsText) {
@@ -227,7 +227,7 @@ TEST(ReviewFinished, TheLastMoveIsHighlightedFromTheLastTwoPositions) {
     result.accuracy = {100.0f, 87.26f};
     EXPECT_TRUE(update(app, ReviewFinished{result}).empty());
     EXPECT_EQ(app.status_text, "Review Complete! White: 100.0% | Black: 87.3%");
-    EXPECT_EQ(app.last_move_from, square(c.from));
-    EXPECT_EQ(app.last_move_to, square(c.to));
+    EXPECT_EQ(app.last_move_from, sq(c.from));
+    EXPECT_EQ(app.last_move_to, sq(c.to));
   }
 }

@@ -3,9 +3,7 @@
 // history functions, the per-user files, and the message loop driving update with the real
 // subscriptions (so the engine stream starts a real engine).
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,20 +12,15 @@
 
 #include "app/app.h"
 #include "app/board_helpers.h"
+#include "app/chess_test_support.h"
+#include "app/played_line.h"
 #include "app/subscription.h"
 #include "app/update.h"
-#include "chess/san.h"
-#include "chess/square.h"
-#include "chess/uci.h"
 #include "runtime/loop.h"
-#include "services/data_folder.h"
+#include "support/test_files.h"
 
 inline constexpr const char* stockfish_path = "/usr/games/stockfish";
 inline constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-inline SquareIndex square(std::string_view name) { return chess::Square::parse(name)->index(); }
-
-inline chess::Board board_of(std::string_view fen) { return *chess::Board::from_fen(fen).board; }
 
 // A fresh history starting at `fen`, with the game on that position.
 inline void set_position(App& app, std::string_view fen) {
@@ -36,27 +29,9 @@ inline void set_position(App& app, std::string_view fen) {
   app.game = chess::Game(b);
 }
 
-// Plays SAN moves the way the board does: each one a new ply of the history.
-inline bool play_sans(App& app, std::initializer_list<const char*> sans) {
-  for (const char* san : sans) {
-    const chess::Board before = app.game.board();
-    const auto move = chess::parse_san(before, san);
-    if (!move || !app.game.play(*move)) return false;
-    const PlyTexts texts = ply_texts(before, chess::to_uci(*move), app.ui_lang);
-    history_play(app, HistoryPly{app.game.board(), texts.display, texts.english, app.eval_score});
-  }
-  return true;
-}
-
-inline std::string per_user_text(const char* file) {
-  std::ifstream in(app_data_path(file), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::string fixture_text(const char* relative) {
-  std::ifstream in(std::filesystem::path(TALVORIC_FIXTURES) / relative, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// Plays SAN moves the way the board does: each one a new ply of the history, with the current
+// evaluation.
+inline bool play_sans(App& app, std::initializer_list<const char*> sans) { return play_line(app, sans, app.eval_score); }
 
 inline bool stockfish_missing() { return !std::filesystem::exists(stockfish_path); }
 

@@ -6,19 +6,15 @@
 #include <memory>
 
 #include "app/vs_engine_controller.h"
+#include "board_test_support.h"
 #include "engine_app_support.h"
 #include "runtime/bounded_channel.h"
 
 namespace {
 
-struct RecordingSound final : AudioOutput {
-  std::vector<SoundKind> played;
-  void play(SoundKind kind) override { played.push_back(kind); }
-};
-
 struct TestApp {
   App app;
-  std::shared_ptr<RecordingSound> sound = std::make_shared<RecordingSound>();
+  std::shared_ptr<RecordingAudio> sound = std::make_shared<RecordingAudio>();
   std::shared_ptr<runtime::BoundedChannel<std::string>> channel =
       std::make_shared<runtime::BoundedChannel<std::string>>(100);
 
@@ -42,8 +38,6 @@ struct TestApp {
 EngineOutput output(std::optional<std::string> eval, std::optional<std::string> best, std::vector<std::string> lines) {
   return EngineOutput{std::move(eval), std::move(best), std::move(lines)};
 }
-
-Arrow arrow(const char* from, const char* to) { return Arrow{square(from), square(to)}; }
 
 std::size_t async_effects(const Task& task) {
   std::size_t n = 0;
@@ -158,8 +152,8 @@ TEST(EngineOutput, TheEnginesMoveStartsANewLineAndClearsWhatTheEngineShowed) {
   EXPECT_TRUE(t.app.move_texts_redo.empty());
   EXPECT_TRUE(t.app.san_moves_redo.empty());
   EXPECT_TRUE(t.app.evals_redo.empty());
-  EXPECT_EQ(t.app.last_move_from, square("e2"));
-  EXPECT_EQ(t.app.last_move_to, square("e4"));
+  EXPECT_EQ(t.app.last_move_from, sq("e2"));
+  EXPECT_EQ(t.app.last_move_to, sq("e4"));
   EXPECT_FALSE(t.app.best_move_arrow);
   EXPECT_FALSE(t.app.engine_line_arrows[0]);
   EXPECT_FALSE(t.app.engine_line_arrows[1]);

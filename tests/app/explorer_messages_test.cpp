@@ -83,7 +83,7 @@ TEST(ExplorerFetched, AnAnswerForAPositionNoLongerShownIsOnlyCached) {
   LocalExplorer explorer(leaf_answer);
   App app = italian_app();
   app.explorer_rows = {PgnExplorerRow{"Bb5", 3, "W:33% D:33% L:33%"}};
-  app.pgn_arrows = {Arrow{square("f1"), square("b5")}};
+  app.pgn_arrows = {Arrow{sq("f1"), sq("b5")}};
   app.db_next_move = "Bb5";
   const std::string earlier = app.positions[2].fen();
 
@@ -92,7 +92,7 @@ TEST(ExplorerFetched, AnAnswerForAPositionNoLongerShownIsOnlyCached) {
   ASSERT_TRUE(app.explorer_cache.contains(earlier));
   EXPECT_EQ(app.explorer_cache.at(earlier), italian_answer());
   EXPECT_EQ(app.explorer_rows, (std::vector<PgnExplorerRow>{{"Bb5", 3, "W:33% D:33% L:33%"}}));
-  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{Arrow{square("f1"), square("b5")}}));
+  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{Arrow{sq("f1"), sq("b5")}}));
   EXPECT_EQ(app.db_next_move, "Bb5");
   EXPECT_FALSE(std::filesystem::exists(explorer_cache_path())) << "only the shown position's answer is written";
 
@@ -117,9 +117,9 @@ TEST(ExplorerFetched, AnAnswerForTheShownPositionFillsTheExplorerWritesTheCacheA
                                    {"Nc3", 4, "W:100% D:0% L:0%"},
                                }));
   // King takes rook becomes the king's move, and the same arrow is drawn once.
-  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{{square("e1"), square("g1")},
-                                                {square("c2"), square("c3")},
-                                                {square("d2"), square("d3")}}));
+  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{{sq("e1"), sq("g1")},
+                                                {sq("c2"), sq("c3")},
+                                                {sq("d2"), sq("d3")}}));
   EXPECT_EQ(app.explorer_games, (std::vector<ExplorerGame>{
                                     {"🌍 MASTER: Carlsen, M. vs Caruana, F. (1-0) [2019]", 1000},
                                     {"🌍 MASTER: Anand, V. vs Unknown (1/2-1/2) [0]", 1001},
@@ -177,7 +177,7 @@ TEST(ExplorerLookup, ACacheHitComesThroughTheSameMessageAsAFetch) {
   harness.dispatch(ExplorerLookup{});
   ASSERT_TRUE(harness.run_until_quiet());
   EXPECT_EQ(app.explorer_rows, (std::vector<PgnExplorerRow>{{"e4", 10, "W:60% D:30% L:10%"}}));
-  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{{square("e2"), square("e4")}}));
+  EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{{sq("e2"), sq("e4")}}));
   EXPECT_EQ(app.db_next_move, "e4");
   EXPECT_EQ(app.opening_name, "Start");
   const auto written = load_explorer_cache();

@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/board_helpers.h"
 #include "services/pgn.h"
+#include "support/test_files.h"
 
 namespace {
-
-std::string fixture(const char* name) {
-  std::ifstream in(std::string(TALVORIC_FIXTURES) + "/pgn/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One position shown, every ply on the redo stacks, in step.
 void expect_rewound(const App& app, std::size_t plies) {
@@ -94,7 +88,7 @@ TEST(SelectPgnGame, BookMarksOnlyForGamesWithoutComments) {
 
 TEST(SelectPgnGame, VariationsAndIndexPastTheLibrary) {
   App app;
-  set_game_list(app, parse_pgn_games(fixture("explorer_three.pgn")));
+  set_game_list(app, parse_pgn_games(fixture_text("pgn/explorer_three.pgn")));
   ASSERT_EQ(app.loaded_games.size(), 3u);
   ASSERT_EQ(app.reference_games.size(), 3u);
   const App before = app;
@@ -117,7 +111,7 @@ TEST(LoadPgnGames, FirstGameOnlyAndDecorationsCleared) {
   app.engine_eval_text = "kept";
   app.best_move_arrow = Arrow{1, 2};
   app.loaded_games = parse_pgn_games("1. d4 *");
-  (void)load_pgn_games(app, fixture("explorer_three.pgn"));
+  (void)load_pgn_games(app, fixture_text("pgn/explorer_three.pgn"));
   expect_rewound(app, 6);
   EXPECT_EQ(app.game_result, "1-0");
   EXPECT_TRUE(app.move_annotations.empty());
@@ -133,7 +127,7 @@ TEST(LoadPgnGames, FirstGameOnlyAndDecorationsCleared) {
 
 TEST(LoadPgnGames, IllegalMoveInTheFileLoadsTheLegalPart) {
   App app;
-  (void)load_pgn_games(app, fixture("broken.pgn"));
+  (void)load_pgn_games(app, fixture_text("pgn/broken.pgn"));
   expect_rewound(app, 2);
   EXPECT_EQ(app.san_moves_redo, (std::vector<std::string>{"e5", "e4"}));
 }
@@ -166,7 +160,7 @@ TEST(LoadPgnLine, LibraryFromTheLineAndNothingForEmptyOrIllegalText) {
   }
 
   App app;
-  app.pgn_line_text = fixture("explorer_three.pgn");
+  app.pgn_line_text = fixture_text("pgn/explorer_three.pgn");
   app.panel_tab = PanelTab::Explorer;
   app.pgn_arrows = {{12, 28}};
   app.book_moves = {BookCandidate{"e2e4", 1}};

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/subscription.h"
 #include "app/update.h"
@@ -17,6 +16,7 @@
 #include "services/settings.h"
 #include "services/sha256.h"
 #include "services/system_engine.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 namespace im = installer_msg;
@@ -70,12 +70,6 @@ std::string engine_bytes(std::size_t size) {
   std::string out(size, '\0');
   for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 37 + i / 11) & 0xff);
   return out;
-}
-
-std::optional<std::string> file_text(const fs::path& path) {
-  if (!fs::is_regular_file(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -142,7 +136,7 @@ TEST(Installer, ThePressDownloadsThroughTheSubscriptionAndTheSettingsNameTheEngi
       EXPECT_EQ(app.engine_download.percent, 100.0f);
       EXPECT_EQ(app.engine_download.downloaded_bytes, body.size());
       EXPECT_EQ(app.engine_download.total_bytes, body.size());
-      EXPECT_EQ(file_text("bin/sf18.exe"), body);
+      EXPECT_EQ(read_text_if_file("bin/sf18.exe"), body);
       EXPECT_EQ(printed, "Engine configuration pipeline verified. Verified path: bin/sf18.exe\n");
     } else {
       EXPECT_EQ(app.engine_error, c.error);

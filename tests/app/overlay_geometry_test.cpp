@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "app/overlay_geometry.h"
+#include "chess_test_support.h"
 
 namespace {
-
-SquareIndex sq(const char* name) { return chess::Square::parse(name)->index(); }
 
 template <class T>
 std::vector<T> all_of(const Frame& f) {

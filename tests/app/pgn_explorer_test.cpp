@@ -2,25 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "app/board_helpers.h"
 #include "app/game_loading.h"
 #include "app/opening_name.h"
+#include "chess_test_support.h"
 #include "played_line.h"
 #include "services/pgn.h"
+#include "support/test_files.h"
 
 namespace {
 
-std::vector<PgnGame> three_games() {
-  std::ifstream in(std::string(TALVORIC_FIXTURES) + "/pgn/explorer_three.pgn", std::ios::binary);
-  return parse_pgn_games(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-}
-
-Arrow arrow(const char* from, const char* to) {
-  return Arrow{chess::Square::parse(from)->index(), chess::Square::parse(to)->index()};
-}
+std::vector<PgnGame> three_games() { return parse_pgn_games(fixture_text("pgn/explorer_three.pgn")); }
 
 // App in Classroom with the local database and the three-game fixture, explorer refreshed.
 App explorer_app() {

@@ -2,17 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "app/player_bars_view.h"
+#include "chess_test_support.h"
 
 namespace {
 
 using chess::Color;
 using K = chess::PieceKind;
-
-chess::Board from_fen(const char* fen) {
-  auto r = chess::Board::from_fen(fen);
-  EXPECT_TRUE(r.board) << r.error;
-  return r.board.value_or(chess::Board::start());
-}
 
 TEST(PlayerBars, StartPositionShowsNothingCaptured) {
   App app;
@@ -43,7 +38,7 @@ TEST(PlayerBars, MissingPiecesInTableOrderAndPromotionsNeverNegative) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const MissingPieces m = missing_pieces(from_fen(c.fen), c.colour);
+    const MissingPieces m = missing_pieces(board_of(c.fen), c.colour);
     EXPECT_EQ(m.kinds, c.kinds);
     EXPECT_EQ(m.lost_value, c.lost);
   }
@@ -53,7 +48,7 @@ TEST(PlayerBars, EachBarShowsWhatItsSideTookAndItsLead) {
   App app;
   app.mode = AppMode::Classroom;
   // Black is missing a knight and two pawns, White a pawn.
-  app.game = chess::Game(from_fen("r1bqkbnr/pppp2pp/8/8/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1"));
+  app.game = chess::Game(board_of("r1bqkbnr/pppp2pp/8/8/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1"));
   for (bool flipped : {false, true}) {
     SCOPED_TRACE(flipped ? "flipped" : "white at bottom");
     app.settings_tab.flip_board = flipped;

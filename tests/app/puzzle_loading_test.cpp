@@ -10,19 +10,6 @@
 #include "services/favorites_db.h"
 #include "services/lang.h"
 
-namespace {
-
-void expect_history_in_step(const App& app) {
-  EXPECT_EQ(app.positions.size(), app.move_texts.size() + 1);
-  EXPECT_EQ(app.san_moves.size(), app.move_texts.size());
-  EXPECT_EQ(app.evals.size(), app.positions.size());
-  EXPECT_EQ(app.positions_redo.size(), app.move_texts_redo.size());
-  EXPECT_EQ(app.san_moves_redo.size(), app.move_texts_redo.size());
-  EXPECT_EQ(app.evals_redo.size(), app.positions_redo.size());
-}
-
-}  // namespace
-
 TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
   struct Case {
     const char* name;

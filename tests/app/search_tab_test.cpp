@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <variant>
 
@@ -12,17 +11,13 @@
 #include "services/data_folder.h"
 #include "services/favorites_db.h"
 #include "services/settings.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace sm = search_msg;
 using Ids = std::vector<std::string>;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs the one async effect of a search task.
 std::optional<Message> run_search(const Task& task) {
@@ -121,7 +116,7 @@ TEST_F(SearchTabTest, UnreadableSettingsAreLeftAloneAndTheDefaultLimitApplies) {
   SearchTab tab;
   search_filter_update(tab, sm::MinRatingChanged{1000});
   const Task task = search_filter_update(tab, sm::SearchPressed{});
-  EXPECT_EQ(read_file(settings_path()), garbage);
+  EXPECT_EQ(read_text(settings_path()), garbage);
   EXPECT_EQ(found_ids(run_search(task)),
             (Ids{"p01", "p02", "p03", "p05", "p08", "p10", "p11", "p13", "p14"}));
 }

@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "app/settings_tasks.h"
 #include "services/data_folder.h"
 #include "services/settings.h"
-
-namespace {
-std::string file_text() {
-  std::ifstream in(app_data_path("settings.json"));
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-}  // namespace
+#include "support/test_files.h"
 
 TEST(SettingsTasks, MergeTakesThePageValuesAndKeepsTheRestOfTheFileWithoutWritingIt) {
   PellumarConfig on_disk = default_settings();
   on_disk.engine_path = "/usr/games/stockfish";
   on_disk.export_pgs = 7;
   save_settings(on_disk);
-  const std::string before = file_text();
+  const std::string before = per_user_text("settings.json");
 
   SettingsChange change;
   change.engine_path_text = "";  // an empty box means no engine
@@ -39,7 +30,7 @@ TEST(SettingsTasks, MergeTakesThePageValuesAndKeepsTheRestOfTheFileWithoutWritin
   EXPECT_EQ(loaded.config->lang, Language::Chinese);
   EXPECT_EQ(loaded.config->board_theme, BoardTheme::Enby);
   EXPECT_EQ(loaded.config->export_pgs, 7);  // from the file
-  EXPECT_EQ(file_text(), before);           // the merge never writes
+  EXPECT_EQ(per_user_text("settings.json"), before);  // the merge never writes
 }
 
 TEST(SettingsTasks, DialogsAnswerWithTheirMessageAlsoWhenCancelled) {

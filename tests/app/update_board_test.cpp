@@ -26,15 +26,6 @@ void click_move(App& app, const char* from, const char* to) {
   click(app, to);
 }
 
-void expect_history_in_step(const App& app) {
-  EXPECT_EQ(app.positions.size(), app.move_texts.size() + 1);
-  EXPECT_EQ(app.san_moves.size(), app.move_texts.size());
-  EXPECT_EQ(app.evals.size(), app.positions.size());
-  EXPECT_EQ(app.move_texts_redo.size(), app.positions_redo.size());
-  EXPECT_EQ(app.san_moves_redo.size(), app.positions_redo.size());
-  EXPECT_EQ(app.evals_redo.size(), app.positions_redo.size());
-}
-
 std::vector<Puzzle> three_puzzles() { return {opening_puzzle(), scholars_mate_puzzle(), back_rank_puzzle()}; }
 
 }  // namespace

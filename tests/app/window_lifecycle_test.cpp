@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "app/boot.h"
@@ -11,17 +9,13 @@
 #include "services/data_folder.h"
 #include "services/lang.h"
 #include "services/settings.h"
+#include "support/test_files.h"
 
 using namespace msg;
 namespace tb = toolbar_msg;
 namespace st = settings_msg;
 
 namespace {
-
-std::string settings_file_text() {
-  std::ifstream in(app_data_path("settings.json"));
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 template <class Op>
 const Op* only_platform_op(const Task& task) {
@@ -139,7 +133,7 @@ TEST(WindowLifecycle, CloseWithTheEngineStoppedAsksForMaximizedThenSavesAndClose
 
   const Task close = update(app, std::move(answer));
   EXPECT_NE(only_platform_op<platform::CloseWindow>(close), nullptr);
-  const std::string saved = settings_file_text();
+  const std::string saved = per_user_text("settings.json");
   EXPECT_NE(saved.find("\"window_width\": 1280.0,"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"window_height\": 800.0,"), std::string::npos);
   EXPECT_NE(saved.find("\"maximized\": true,"), std::string::npos);
@@ -148,10 +142,10 @@ TEST(WindowLifecycle, CloseWithTheEngineStoppedAsksForMaximizedThenSavesAndClose
 TEST(WindowLifecycle, CloseWhileTheEngineStartsIsIgnored) {
   App app = boot(false);
   app.engine_stopped = false;  // started, no command channel yet
-  const std::string before = settings_file_text();
+  const std::string before = per_user_text("settings.json");
   const Task task = update(app, EventOccurred{event::CloseRequested{}});
   EXPECT_TRUE(task.empty());
-  EXPECT_EQ(settings_file_text(), before);
+  EXPECT_EQ(per_user_text("settings.json"), before);
 }
 
 // A worker that answers "EXIT" as the engine worker does: with StopEngine(true).
@@ -176,7 +170,7 @@ TEST(WindowLifecycle, CloseWithTheEngineRunningSavesOnlyAfterTheWorkerAnswers) {
                                                  .wake = nullptr});
   loop.dispatch(EventOccurred{event::CloseRequested{}});
   EXPECT_FALSE(closed);
-  EXPECT_EQ(settings_file_text().find("1111.0"), std::string::npos);  // nothing saved yet
+  EXPECT_EQ(per_user_text("settings.json").find("1111.0"), std::string::npos);  // nothing saved yet
 
   std::jthread worker([&] {
     for (;;) {
@@ -188,7 +182,7 @@ TEST(WindowLifecycle, CloseWithTheEngineRunningSavesOnlyAfterTheWorkerAnswers) {
   });
   ASSERT_TRUE(loop.run_until([&] { return closed; }));
   EXPECT_TRUE(app.engine_stopped);
-  const std::string saved = settings_file_text();
+  const std::string saved = per_user_text("settings.json");
   EXPECT_NE(saved.find("\"window_width\": 1111.0,"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"maximized\": true,"), std::string::npos);
 }

@@ -4,12 +4,12 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "local_http_server.h"
 #include "services/engine_download.h"
 #include "services/sha256.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -34,12 +34,6 @@ struct TempDir {
   }
   ~TempDir() { fs::remove_all(path); }
 };
-
-std::optional<std::string> read_file(const fs::path& path) {
-  if (!fs::is_regular_file(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<EngineDownloadEvent> run_download(const std::string& url, const fs::path& target) {
   std::vector<EngineDownloadEvent> events;
@@ -169,7 +163,7 @@ TEST(EngineDownload, OutcomesAgainstTheDownloadService) {
       ASSERT_TRUE(std::holds_alternative<EngineDownloadProgress>(events[i])) << "item " << i;
     EXPECT_EQ(final_kind(events.back()), c.final) << final_text(events.back());
     EXPECT_EQ(final_text(events.back()), c.final == Final::Failed ? c.text : target.string());
-    EXPECT_EQ(read_file(target), c.after);
+    EXPECT_EQ(read_text_if_file(target), c.after);
     EXPECT_EQ(service.gets(), c.gets);
     // Whatever happened, no half-written engine is left beside the target.
     EXPECT_FALSE(fs::exists(partial_download_path(target)));
@@ -307,7 +301,7 @@ TEST(EngineDownload, AnswersWithoutALength) {
     EXPECT_FLOAT_EQ(std::get<EngineDownloadProgress>(events[events.size() - 2]).percent, 5000.0f);
     EXPECT_TRUE(std::holds_alternative<EngineDownloadFinished>(events.back())) << final_text(events.back());
     EXPECT_EQ(service.gets(), 1);
-    EXPECT_EQ(read_file(target), body);
+    EXPECT_EQ(read_text_if_file(target), body);
   }
   {
     SCOPED_TRACE("an empty body is truncated");

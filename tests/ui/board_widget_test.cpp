@@ -7,6 +7,7 @@
 #include <QPointingDevice>
 
 #include "app/board_view.h"
+#include "app/chess_test_support.h"
 #include "ui/board_widget.h"
 #include "ui/main_screen.h"
 #include "ui/main_window.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr int S = 50;
-
-SquareIndex sq(const char* name) { return chess::Square::parse(name)->index(); }
 
 void send_mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
   QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);

@@ -1,0 +1,33 @@
+#pragma once
+// Reading whole files back in tests: written files, fixtures and the per-user folder's files.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "services/data_folder.h"
+
+// The whole file; empty when it cannot be read.
+inline std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The whole file, or nothing when there is no regular file to open at `path`.
+inline std::optional<std::string> read_text_if_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file under tests/fixtures, e.g. "pgn/short.pgn".
+inline std::string fixture_text(const std::filesystem::path& relative) {
+  return read_text(std::filesystem::path(TALVORIC_FIXTURES) / relative);
+}
+
+// A file in this test's per-user folder, e.g. "settings.json".
+inline std::string per_user_text(const char* name) { return read_text(app_data_path(name)); }
