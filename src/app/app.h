@@ -138,6 +138,9 @@ struct App {
   std::string puzzle_fen;
   chess::Color puzzle_side = chess::Color::White;
   std::uint8_t puzzle_status = 2;  // 2 no puzzle, 0 in progress, other values set by the move handler
+  // Whether the puzzle at puzzle_index is a favourite: looked up when it loads and kept by the
+  // toggle, so the toolbar does not query the database on every frame.
+  bool puzzle_is_favorite = false;
   chess::Board puzzle_board = chess::Board::start();
   Language puzzle_lang = Language::English;
   std::string puzzle_number_text = "1";

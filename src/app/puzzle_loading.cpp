@@ -67,6 +67,7 @@ bool load_puzzle(App& app, bool advance) {
     return false;
   }
   const Puzzle& puzzle = app.puzzle_list[app.puzzle_index];
+  app.puzzle_is_favorite = is_favorite_puzzle(puzzle.puzzle_id);
   if (auto problem = puzzle_problem(puzzle)) {
     std::cerr << "Puzzle " << puzzle.puzzle_id << " refused: " << *problem << '\n';
     refuse_puzzle(app, fmt::format("Puzzle {} cannot be played: {}.", puzzle.puzzle_id, *problem));
@@ -102,7 +103,10 @@ bool load_puzzle(App& app, bool advance) {
 void toggle_favorite(App& app) {
   if (app.puzzle_index >= app.puzzle_list.size()) return;
   const Puzzle puzzle = app.puzzle_list[app.puzzle_index];
-  const std::string_view error = favorite_toggle_error(toggle_favorite_row(puzzle));
+  const FavoriteToggle outcome = toggle_favorite_row(puzzle);
+  if (outcome == FavoriteToggle::Added) app.puzzle_is_favorite = true;
+  if (outcome == FavoriteToggle::Removed) app.puzzle_is_favorite = false;
+  const std::string_view error = favorite_toggle_error(outcome);
   if (error.empty()) return;
   std::cerr << error << '\n';
   app.status_text = std::string(error);

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "services/favorites_db.h"
 
 PuzzleNavigation puzzle_navigation(const App& app) {
   if (app.puzzle_list.empty()) return {};
@@ -13,7 +12,7 @@ bool on_side_line(const App& app) { return app.saved_main_game && app.saved_main
 
 bool current_puzzle_is_favorite(const App& app) {
   if (app.puzzle_list.empty() || app.puzzle_index >= app.puzzle_list.size()) return false;
-  return is_favorite_puzzle(app.puzzle_list[app.puzzle_index].puzzle_id);
+  return app.puzzle_is_favorite;
 }
 
 ToolbarView toolbar_view(const App& app) {

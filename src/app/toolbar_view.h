@@ -40,7 +40,7 @@ struct PuzzleNavigation {
 PuzzleNavigation puzzle_navigation(const App& app);
 // A saved main line exists and the game's SAN moves differ from it.
 bool on_side_line(const App& app);
-// The current puzzle is a favourite; false (and no query) without a puzzle list.
+// The current puzzle is a favourite (as looked up when it loaded); false without a puzzle.
 bool current_puzzle_is_favorite(const App& app);
 
 // Queries the favourites database once when a puzzle list is loaded.
