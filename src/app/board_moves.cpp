@@ -239,7 +239,7 @@ SoundKind puzzle_step_sound_kind(const chess::Board& board, std::string_view tex
   return SoundKind::OnePiece;
 }
 
-void play_board_sound(App& app, SoundKind kind) {
+void play_board_sound(const App& app, SoundKind kind) {
   if (app.settings_tab.config.play_sound && app.audio) play_sound_effect(app.audio, kind);
 }
 

@@ -19,7 +19,7 @@ SoundKind move_sound_kind(const chess::Board& board, std::string_view text);
 SoundKind puzzle_step_sound_kind(const chess::Board& board, std::string_view text);
 
 // Plays `kind` when the settings have sound on and there is an output.
-void play_board_sound(App& app, SoundKind kind);
+void play_board_sound(const App& app, SoundKind kind);
 
 // A king dropped onto a rook of its own colour castles: e1h1 -> e1g1, e1a1 -> e1c1, e8h8 -> e8g8,
 // e8a8 -> e8c8; any other move keeps its squares.

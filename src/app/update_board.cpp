@@ -103,7 +103,6 @@ void arrow_finished(App& app, SquareIndex square) {
 Task step_back(App& app) {
   if (history_step_back(app)) {
     app.best_move_arrow.reset();
-    refresh_opening_name(app);
     if (engine_running(app)) send_position_to_engine(app);
   }
   refresh_trainer_moves(app);
@@ -197,7 +196,6 @@ Task reset_board(App& app) {
   app.eval_score = 0;
   app.last_move_from.reset();
   app.last_move_to.reset();
-  refresh_opening_name(app);
   if (app.play_as != PlayAs::Both) send_position_to_engine(app);
   refresh_trainer_moves(app);
   refresh_opening_name(app);

@@ -6,6 +6,7 @@
 
 #include "app/after_move.h"
 #include "app/board_helpers.h"
+#include "app/board_moves.h"
 #include "app/opening_name.h"
 #include "app/overloaded.h"
 #include "app/sound.h"
@@ -49,11 +50,6 @@ SoundKind move_sound(const chess::Board& after, bool capture) {
   return capture ? SoundKind::Capture : SoundKind::OnePiece;
 }
 
-// The settings record decides, as for every other move sound.
-void play_sound(const App& app, SoundKind kind) {
-  if (app.settings_tab.config.play_sound && app.audio) play_sound_effect(app.audio, kind);
-}
-
 // Plays `move` (given as `uci`) on the game and records it in the history as a new line.
 bool play_on_game(App& app, const chess::Move& move, std::string_view uci) {
   const chess::Board before = app.game.board();
@@ -63,13 +59,6 @@ bool play_on_game(App& app, const chess::Move& move, std::string_view uci) {
   app.last_move_to = move.to.index();
   history_play(app, HistoryPly{app.game.board(), texts.display, texts.english, app.eval_score});
   return true;
-}
-
-void clear_engine_display(App& app) {
-  app.best_move_arrow.reset();
-  app.engine_line_arrows = {};
-  app.engine_eval_text.clear();
-  app.engine_lines.clear();
 }
 
 }  // namespace
@@ -140,9 +129,9 @@ Task handle_engine_output(App& app, const EngineOutput& output) {
     return Task::none();
   }
   refresh_opening_name(app);
-  play_sound(app, move_sound(app.game.board(), capture));
+  play_board_sound(app, move_sound(app.game.board(), capture));
   send_position(app, app.game.board());
-  clear_engine_display(app);
+  clear_engine_overlay(app);
   return after_move_update(app);
 }
 
