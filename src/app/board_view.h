@@ -40,6 +40,7 @@ struct SquareView {
   Rgba background;  // from the square's style
   std::string style;  // the named style the square takes
   char glyph = 0;     // glyph board only
+  friend bool operator==(const SquareView&, const SquareView&) = default;
 };
 
 struct BoardView {
@@ -55,6 +56,7 @@ struct BoardView {
   bool show_eval_bar = false;
   EvalBar eval_bar;
   std::string status_line;  // only in Puzzle mode
+  friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 
 // theme is the window's application theme (the light and dark square colours).

@@ -8,6 +8,7 @@ struct EvalBar {
   float score = 0;  // pawns from White's point of view; mates are +-100
   bool white_at_bottom = true;
   bool engine_running = false;
+  friend bool operator==(const EvalBar&, const EvalBar&) = default;
 };
 
 // 1 / (1 + e^(-0.4 score)): 0.5 for an even position.

@@ -15,6 +15,7 @@ struct ReviewBadge {
   std::optional<SquareIndex> square;
   std::optional<std::string> class_text;
   Rgba colour{0, 0, 0, 0};
+  friend bool operator==(const ReviewBadge&, const ReviewBadge&) = default;
 };
 
 struct BoardOverlay {
@@ -33,6 +34,7 @@ struct BoardOverlay {
   std::vector<Arrow> book_arrows;
   bool show_book_arrows = false;
   ReviewBadge badge;
+  friend bool operator==(const BoardOverlay&, const BoardOverlay&) = default;
 };
 
 // Top-left corner of a square on a board of edge 8 * square_size.

@@ -32,12 +32,14 @@ QSize BoardWidget::sizeHint() const {
   return QSize(board + band, board + band);
 }
 
-void BoardWidget::render(BoardView view, std::vector<WidgetId> square_ids) {
-  view_ = std::move(view);
-  square_ids_ = std::move(square_ids);
+void BoardWidget::render(BoardView view, const std::vector<WidgetId>& square_ids) {
+  // Most frames leave the board as it was; only a changed view is painted again.
+  const bool changed = view != view_;
+  if (changed) view_ = std::move(view);
+  if (square_ids != square_ids_) square_ids_ = square_ids;
   const QSize size = sizeHint();
   if (this->size() != size) setFixedSize(size);
-  update();
+  if (changed) update();
 }
 
 std::optional<SquareIndex> BoardWidget::square_at(QPointF local) const {
@@ -60,7 +62,7 @@ std::vector<WidgetId> BoardWidget::zones_at(QPointF local) const {
 
 QPointF BoardWidget::in_window(QPointF local) const {
   const QWidget* top = window();
-  return top == this ? local : QPointF(mapTo(top, local.toPoint())) + (local - QPointF(local.toPoint()));
+  return top == this ? local : mapTo(top, local);
 }
 
 void BoardWidget::paintEvent(QPaintEvent*) {
@@ -141,7 +143,9 @@ void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
     if (drag_active_) update();
   }
   const auto sq = square_at(event->position());
-  if (sq && sq != hovered_) dispatch_(msg::ArrowMoved{*sq});
+  // Only an arrow being drawn follows the pointer; plain hovering would cost a frame per square.
+  const bool drawing = (event->buttons() & Qt::RightButton) || view_.overlay.drawing_arrow;
+  if (sq && sq != hovered_ && drawing) dispatch_(msg::ArrowMoved{*sq});
   hovered_ = sq;
 }
 

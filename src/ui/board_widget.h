@@ -15,7 +15,7 @@ class BoardWidget : public QWidget {
   explicit BoardWidget(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
 
   // square_ids are the drop-zone ids of the 64 squares.
-  void render(BoardView view, std::vector<WidgetId> square_ids);
+  void render(BoardView view, const std::vector<WidgetId>& square_ids);
   const BoardView& view() const { return view_; }
 
   // The square under a point of this widget, none outside the 8x8 area.

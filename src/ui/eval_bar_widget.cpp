@@ -10,7 +10,7 @@ EvalBarWidget::EvalBarWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void EvalBarWidget::render(const EvalBar& bar, int height) {
-  const bool changed = bar.score != bar_.score || bar.white_at_bottom != bar_.white_at_bottom || bar.engine_running != bar_.engine_running;
+  const bool changed = bar != bar_;
   bar_ = bar;
   if (this->height() != height) setFixedSize(15, height);
   if (changed) update();

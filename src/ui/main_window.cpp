@@ -1,7 +1,6 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
-#include <cmath>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -42,9 +41,7 @@ void MainWindow::render(const App& app) {
 std::vector<WidgetId> MainWindow::drop_zones_at(Point point) const {
   const BoardWidget* board = screen_->board();
   if (!board->isVisible()) return {};
-  const QPoint local = board->mapFrom(this, QPoint(static_cast<int>(point.x), static_cast<int>(point.y)));
-  const QPointF fraction(point.x - std::floor(point.x), point.y - std::floor(point.y));
-  return board->zones_at(QPointF(local) + fraction);
+  return board->zones_at(board->mapFrom(this, QPointF(point.x, point.y)));
 }
 
 void MainWindow::close_for_real() {
