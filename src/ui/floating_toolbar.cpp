@@ -27,8 +27,8 @@ QLabel* separator(QWidget* parent) {
   return label;
 }
 
+// Visibility is set beforehand, hides first.
 void apply(QPushButton* button, const ToolbarButton& state) {
-  button->setVisible(state.shown);
   button->setEnabled(state.enabled);
   set_button_text(button, state.label);
 }
@@ -159,16 +159,15 @@ QPushButton* FloatingToolbar::engine() const { return engine_first_->isVisibleTo
 
 void FloatingToolbar::render(const ToolbarView& view) {
   const ToolbarLayout t = toolbar_layout(view);
-  const QString label = qss_colour(t.label_colour);
-  const QString sheet =
-      QString("QFrame#floating_toolbar { background-color: %1; border: 1px solid %2; border-radius: 8px; }"
-              "QFrame#floating_toolbar QCheckBox, QFrame#floating_toolbar QLabel { color: %3; }"
-              "QFrame#floating_toolbar QLabel#toolbar_separator { color: rgba(102, 102, 102, 1); }"
-              "QFrame#floating_toolbar QLabel#toolbar_mode_label, QFrame#floating_toolbar QWidget#toolbar_puzzle_row QLabel { color: %4; }")
-          .arg(qss_colour(t.background), qss_colour(t.border), qss_colour(t.text), label);
-  if (sheet != sheet_) {
-    setStyleSheet(sheet);
-    sheet_ = sheet;
+  // The bar's colours follow the board theme alone.
+  if (styled_theme_ != view.board_theme) {
+    setStyleSheet(
+        QString("QFrame#floating_toolbar { background-color: %1; border: 1px solid %2; border-radius: 8px; }"
+                "QFrame#floating_toolbar QCheckBox, QFrame#floating_toolbar QLabel { color: %3; }"
+                "QFrame#floating_toolbar QLabel#toolbar_separator { color: rgba(102, 102, 102, 1); }"
+                "QFrame#floating_toolbar QLabel#toolbar_mode_label, QFrame#floating_toolbar QWidget#toolbar_puzzle_row QLabel { color: %4; }")
+            .arg(qss_colour(t.background), qss_colour(t.border), qss_colour(t.text), qss_colour(t.label_colour)));
+    styled_theme_ = view.board_theme;
   }
   set_checked(flip_, view.flip_board);
   set_checked(coordinates_, view.show_coordinates);
@@ -194,7 +193,8 @@ void FloatingToolbar::render(const ToolbarView& view) {
       {separator_two_, t.show_second_separator}, {puzzle_row_, t.show_puzzle_number}};
   for (const auto& [widget, visible] : visibility)
     if (!visible) widget->setVisible(false);
-  play_as_->setVisible(t.show_play_as);
+  for (const auto& [widget, visible] : visibility)
+    if (visible) widget->setVisible(true);
   {
     const QSignalBlocker block(play_as_);
     play_as_->setCurrentIndex(static_cast<int>(view.play_as));
@@ -206,14 +206,11 @@ void FloatingToolbar::render(const ToolbarView& view) {
   apply(takeback_, t.takeback);
   apply(review_, t.review);
   apply(main_line_, t.main_line);
-  separator_one_->setVisible(t.show_first_separator);
   apply(prev_, t.prev);
   apply(next_, t.next);
   apply(redo_, t.redo);
   apply(favorite_, t.favorite);
   apply(hint_, t.hint);
-  separator_two_->setVisible(t.show_second_separator);
-  puzzle_row_->setVisible(t.show_puzzle_number);
   set_line_text(puzzle_number_, view.puzzle_number_text);
   set_label_text(puzzle_count_, t.puzzle_count_text);
   go_->setEnabled(t.go.enabled);

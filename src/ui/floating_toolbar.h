@@ -3,6 +3,7 @@
 // Every widget sends a ToolbarMessage wrapped as Message::Toolbar.
 #include <QFrame>
 #include <functional>
+#include <optional>
 
 #include "app/app.h"
 #include "app/toolbar_view.h"
@@ -69,5 +70,5 @@ class FloatingToolbar : public QFrame {
   QLineEdit* puzzle_number_;
   QPushButton* go_;
   bool engine_running_ = false;
-  QString sheet_;
+  std::optional<BoardTheme> styled_theme_;
 };

@@ -11,6 +11,7 @@
 #include "ui/board_widget.h"
 #include "ui/eval_bar_widget.h"
 #include "ui/mode_selector.h"
+#include "ui/page_widgets.h"
 #include "ui/player_bar.h"
 #include "ui/qt_text.h"
 
@@ -119,7 +120,7 @@ void MainScreen::lay_out() {
   const std::vector<std::string> images = view.images;
   const EvalBar bar = view.eval_bar;
   const bool eval_shown = view.show_eval_bar;
-  const QString status = to_qt(view.status_line);
+  const std::string status = view.status_line;
   board_->render(std::move(view), app.square_ids);
   eval_bar_->setVisible(eval_shown);
   eval_bar_->render(bar, 8 * s);
@@ -128,7 +129,7 @@ void MainScreen::lay_out() {
   const PlayerBarsView bars = player_bars_view(app);
   top_bar_->render(bars.top, images);
   bottom_bar_->render(bars.bottom, images);
-  if (status_->text() != status) status_->setText(status);
+  set_label_text(status_, status);
   modes_->render(app.mode);
   if (board_column_->width() != sizes_.board_column_width || board_column_->minimumWidth() != sizes_.board_column_width)
     board_column_->setFixedWidth(sizes_.board_column_width);

@@ -5,6 +5,7 @@
 
 #include "app/board_view.h"
 #include "ui/piece_pixmaps.h"
+#include "ui/page_widgets.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -45,8 +46,8 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
 }
 
 void PlayerBar::render(const PlayerBarView& view, const std::vector<std::string>& images) {
-  if (icon_->text() != to_qt(view.icon)) icon_->setText(to_qt(view.icon));
-  if (name_->text() != to_qt(view.name)) name_->setText(to_qt(view.name));
+  set_label_text(icon_, view.icon);
+  set_label_text(name_, view.name);
   if (view.captured == shown_.captured && view.captured_colour == shown_.captured_colour && view.lead_text == shown_.lead_text &&
       images == images_)
     return;

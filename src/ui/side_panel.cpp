@@ -41,16 +41,6 @@ SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : Q
   for (QWidget* page : page_of_tab_) pages_->addWidget(page);
 }
 
-void SidePanel::set_page(PanelTab tab, QWidget* page) {
-  QWidget*& slot = page_of_tab_[static_cast<std::size_t>(tab)];
-  if (slot == page) return;
-  const int index = pages_->indexOf(slot);
-  pages_->insertWidget(index, page);
-  pages_->removeWidget(slot);
-  delete slot;
-  slot = page;
-}
-
 QWidget* SidePanel::current_page() const { return pages_->currentWidget(); }
 
 void SidePanel::render(const App& app) {

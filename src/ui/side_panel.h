@@ -1,6 +1,6 @@
 #pragma once
 // The main screen's side panel: the page selector above the chosen page. The search, settings and
-// current puzzle pages live here; the other pages are placed with set_page by their own views.
+// current puzzle pages live here; the other tabs show an empty page for now.
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -19,8 +19,6 @@ class SidePanel : public QWidget {
   explicit SidePanel(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
 
   void render(const App& app);
-  // Replaces the page of a tab; the panel takes ownership.
-  void set_page(PanelTab tab, QWidget* page);
 
   QComboBox* selector() const { return selector_; }
   QWidget* current_page() const;

@@ -39,23 +39,10 @@ TopLevelView::TopLevelView(std::function<void(Message)> dispatch, QWidget* paren
     screens_->addWidget(w);
 }
 
-QWidget* TopLevelView::screen_widget(Screen screen) const { return screens_->widget(static_cast<int>(screen)); }
-
-void TopLevelView::set_screen(Screen screen, QWidget* widget) {
-  QWidget*& slot = screen == Screen::Setup ? setup_ : report_;
-  if (screen != Screen::Setup && screen != Screen::Report) return;
-  const int index = static_cast<int>(screen);
-  screens_->insertWidget(index, widget);
-  screens_->removeWidget(slot);
-  delete slot;
-  slot = widget;
-}
-
 void TopLevelView::render(const App& app) {
   shown_ = choose_screen(app);
   const bool with_toolbar = screen_has_toolbar(shown_);
   toolbar_->setVisible(with_toolbar);
-  // The favourites query behind the toolbar runs only when the toolbar is shown.
   if (with_toolbar) toolbar_->render(toolbar_view(app));
   screens_->setCurrentIndex(static_cast<int>(shown_));
   switch (shown_) {

@@ -21,11 +21,8 @@ class TopLevelView : public QWidget {
   explicit TopLevelView(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
 
   void render(const App& app);
-  // The setup page and the report dashboard come from their own views; the view takes ownership.
-  void set_screen(Screen screen, QWidget* widget);
 
   Screen shown_screen() const { return shown_; }
-  QWidget* screen_widget(Screen screen) const;
   FloatingToolbar* toolbar() const { return toolbar_; }
   MainScreen* main_screen() const { return main_; }
   SidePanel* side_panel() const { return side_panel_; }
