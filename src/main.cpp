@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/blocking_dialog.h"
+#include "app/shell/blocking_dialog.h"
 #include "app/boot.h"
 #include "app/platform_op.h"
 #include "services/settings.h"
 #include "ui/audio.h"
-#include "ui/main_window.h"
-#include "ui/shell.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/shell.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/message.h"
-#include "app/sound.h"
+#include "app/board/sound.h"
 #include "chess/board.h"
 #include "chess/game.h"
 #include "services/book_candidate.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/board_helpers.h"
-#include "app/search_tab.h"
+#include "app/board/board_helpers.h"
+#include "app/puzzles/search_tab.h"
 #include "services/data_folder.h"
 #include "services/explorer_cache.h"
 #include "services/lang.h"

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPainter>
 
-#include "app/canvas_shapes.h"
+#include "app/board/canvas_shapes.h"
 
 QColor to_qcolor(const Rgba& colour);
 void paint_frame(QPainter& painter, const Frame& frame);

@@ -3,7 +3,7 @@
 // pick a named style with the dynamic property "talvoric_style" set to the style's name.
 #include <QString>
 
-#include "app/styles.h"
+#include "app/shell/styles.h"
 #include "services/enums.h"
 
 inline constexpr const char* style_property = "talvoric_style";

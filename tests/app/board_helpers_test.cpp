@@ -1,4 +1,4 @@
-#include "app/board_helpers.h"
+#include "app/board/board_helpers.h"
 
 #include <gtest/gtest.h>
 

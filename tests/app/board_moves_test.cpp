@@ -1,9 +1,9 @@
-#include "app/board_moves.h"
+#include "app/board/board_moves.h"
 
 #include <gtest/gtest.h>
 
-#include "app/board_helpers.h"
-#include "app/puzzle_loading.h"
+#include "app/board/board_helpers.h"
+#include "app/puzzles/puzzle_loading.h"
 #include "board_test_support.h"
 #include "chess/san.h"
 #include "chess/uci.h"

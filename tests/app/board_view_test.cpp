@@ -1,8 +1,8 @@
 // What the board shows: orientation, squares, highlights, legal targets, overlay inputs.
 #include <gtest/gtest.h>
 
-#include "app/board_view.h"
-#include "app/styles.h"
+#include "app/board/board_view.h"
+#include "app/shell/styles.h"
 #include "chess_test_support.h"
 #include <algorithm>
 #include <stdexcept>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/board_helpers.h"
+#include "app/board/board_helpers.h"
 #include "app/chess_test_support.h"
 #include "app/played_line.h"
 #include "app/subscription.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/vs_engine_controller.h"
+#include "app/engine/vs_engine_controller.h"
 #include "board_test_support.h"
 #include "engine_app_support.h"
 #include "runtime/bounded_channel.h"

@@ -1,7 +1,7 @@
 // The evaluation bar's white share and rectangles.
 #include <gtest/gtest.h>
 
-#include "app/eval_bar_geometry.h"
+#include "app/board/eval_bar_geometry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "app/game_loading.h"
+#include "app/board/game_loading.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/board_helpers.h"
+#include "app/board/board_helpers.h"
 #include "services/pgn.h"
 #include "support/test_files.h"
 

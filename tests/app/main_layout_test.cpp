@@ -1,7 +1,7 @@
 // Square size and widths of the main screen.
 #include <gtest/gtest.h>
 
-#include "app/main_layout.h"
+#include "app/shell/main_layout.h"
 
 namespace {
 

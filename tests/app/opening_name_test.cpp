@@ -1,9 +1,9 @@
-#include "app/opening_name.h"
+#include "app/explorer/opening_name.h"
 
 #include <gtest/gtest.h>
 
-#include "app/after_move.h"
-#include "app/board_helpers.h"
+#include "app/board/after_move.h"
+#include "app/board/board_helpers.h"
 #include "played_line.h"
 #include "services/openings.h"
 

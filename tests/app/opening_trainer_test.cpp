@@ -1,4 +1,4 @@
-#include "app/opening_trainer.h"
+#include "app/explorer/opening_trainer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/overlay_geometry.h"
+#include "app/board/overlay_geometry.h"
 #include "chess_test_support.h"
 
 namespace {

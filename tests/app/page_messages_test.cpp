@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/export_dialogs.h"
-#include "app/settings_save.h"
+#include "app/shell/export_dialogs.h"
+#include "app/pages/settings_save.h"
 #include "app/update.h"
 #include "services/settings.h"
 

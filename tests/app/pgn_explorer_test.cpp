@@ -1,10 +1,11 @@
-#include "app/pgn_explorer.h"
+#include "app/explorer/pgn_explorer.h"
+#include "app/board/database_reply.h"
 
 #include <gtest/gtest.h>
 
-#include "app/board_helpers.h"
-#include "app/game_loading.h"
-#include "app/opening_name.h"
+#include "app/board/board_helpers.h"
+#include "app/board/game_loading.h"
+#include "app/explorer/opening_name.h"
 #include "chess_test_support.h"
 #include "played_line.h"
 #include "services/pgn.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/board_helpers.h"
+#include "app/board/board_helpers.h"
 #include "chess/san.h"
 #include "chess/uci.h"
 

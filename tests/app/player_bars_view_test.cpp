@@ -1,7 +1,7 @@
 // Player bars: captured material, leads, names and icons.
 #include <gtest/gtest.h>
 
-#include "app/player_bars_view.h"
+#include "app/board/player_bars_view.h"
 #include "chess_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/search_tab.h"
+#include "app/puzzles/search_tab.h"
 #include "app/update.h"
 #include "board_test_support.h"
 #include "runtime/loop.h"

@@ -1,10 +1,10 @@
-#include "app/puzzle_loading.h"
+#include "app/puzzles/puzzle_loading.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/board_helpers.h"
+#include "app/board/board_helpers.h"
 #include "board_test_support.h"
 #include "services/data_folder.h"
 #include "services/favorites_db.h"

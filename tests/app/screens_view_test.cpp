@@ -6,12 +6,12 @@
 #include <set>
 #include <sstream>
 
-#include "app/current_puzzle_view.h"
-#include "app/installer_view.h"
-#include "app/screen_choice.h"
-#include "app/search_page_view.h"
-#include "app/toolbar_view.h"
-#include "app/variation_lists.h"
+#include "app/pages/current_puzzle_view.h"
+#include "app/shell/installer_view.h"
+#include "app/shell/screen_choice.h"
+#include "app/pages/search_page_view.h"
+#include "app/shell/toolbar_view.h"
+#include "app/puzzles/variation_lists.h"
 
 namespace fs = std::filesystem;
 

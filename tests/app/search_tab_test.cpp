@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "app/search_tab.h"
+#include "app/puzzles/search_tab.h"
 #include "services/data_folder.h"
 #include "services/favorites_db.h"
 #include "services/settings.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/settings_tasks.h"
+#include "app/pages/settings_tasks.h"
 #include "services/data_folder.h"
 #include "services/settings.h"
 #include "support/test_files.h"

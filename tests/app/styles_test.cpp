@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "app/styles.h"
+#include "app/shell/styles.h"
 #include "services/enums.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Board colour themes: eight fixed colours per theme.
 #include <gtest/gtest.h>
 
-#include "app/theme_palette.h"
+#include "app/shell/theme_palette.h"
 
 namespace {
 

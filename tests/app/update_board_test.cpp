@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/board_helpers.h"
-#include "app/puzzle_loading.h"
+#include "app/board/board_helpers.h"
+#include "app/puzzles/puzzle_loading.h"
 #include "app/update.h"
 #include "board_test_support.h"
 #include "services/lang.h"

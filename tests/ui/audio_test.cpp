@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "app/sound.h"
+#include "app/board/sound.h"
 #include "ui/audio.h"
 
 // The run folder holds the seven sound files under the names the program opens.

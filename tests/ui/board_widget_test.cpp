@@ -6,11 +6,11 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 
-#include "app/board_view.h"
+#include "app/board/board_view.h"
 #include "app/chess_test_support.h"
-#include "ui/board_widget.h"
-#include "ui/main_screen.h"
-#include "ui/main_window.h"
+#include "ui/board/board_widget.h"
+#include "ui/shell/main_screen.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

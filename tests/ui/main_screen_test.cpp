@@ -8,11 +8,11 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "ui/board_widget.h"
-#include "ui/eval_bar_widget.h"
-#include "ui/main_screen.h"
-#include "ui/main_window.h"
-#include "ui/player_bar.h"
+#include "ui/board/board_widget.h"
+#include "ui/board/eval_bar_widget.h"
+#include "ui/shell/main_screen.h"
+#include "ui/shell/main_window.h"
+#include "ui/board/player_bar.h"
 #include "ui/style_sheet.h"
 
 namespace {

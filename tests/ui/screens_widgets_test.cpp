@@ -13,13 +13,13 @@
 #include <QTest>
 #include <vector>
 
-#include "ui/current_puzzle_page.h"
-#include "ui/floating_toolbar.h"
-#include "ui/installer_screen.h"
-#include "ui/search_page.h"
-#include "ui/settings_page.h"
-#include "ui/side_panel.h"
-#include "ui/top_level_view.h"
+#include "ui/pages/current_puzzle_page.h"
+#include "ui/shell/floating_toolbar.h"
+#include "ui/shell/installer_screen.h"
+#include "ui/pages/search_page.h"
+#include "ui/pages/settings_page.h"
+#include "ui/pages/side_panel.h"
+#include "ui/shell/top_level_view.h"
 
 namespace {
 

@@ -1,0 +1,65 @@
+#include "app/board/after_move.h"
+
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/board/board_helpers.h"
+
+namespace {
+
+std::vector<std::string> fen_fields(std::string_view fen) {
+  std::vector<std::string> fields;
+  std::istringstream in{std::string(fen)};
+  for (std::string field; in >> field;) fields.push_back(std::move(field));
+  return fields;
+}
+
+}  // namespace
+
+std::optional<std::string> fen_opening_lookup(const FenOpeningMap& map, std::string_view fen) {
+  const auto f = fen_fields(fen);
+  if (f.size() < 4) return std::nullopt;
+  for (const std::string& key : {fmt::format("{} {} {} {}", f[0], f[1], f[2], f[3]),
+                                 fmt::format("{} {} {} -", f[0], f[1], f[2]), fmt::format("{} {}", f[0], f[1])}) {
+    if (auto it = map.find(key); it != map.end()) return it->second;
+  }
+  return std::nullopt;
+}
+
+Task send_engine_fen_task(EngineSender sender, std::string fen) {
+  return Task::async([sender = std::move(sender), fen = std::move(fen)]() mutable -> std::optional<Message> {
+    // A closed channel means the engine worker has ended; nothing is left to tell.
+    if (sender) sender->send(std::move(fen));
+    sender.reset();
+    return Message{msg::EngineCommandSent{}};
+  });
+}
+
+Task engine_position_task(const App& app) {
+  if (app.engine_stopped || !app.engine_channel) return Task::none();
+  return send_engine_fen_task(app.engine_channel, fix_fen_en_passant(app.game.board().fen()));
+}
+
+Task after_move_update(App& app) {
+  std::optional<std::string> name;
+  for (auto it = app.positions.rbegin(); it != app.positions.rend(); ++it) {
+    if (fen_fields(it->fen()).size() < 4) continue;
+    if ((name = fen_opening_lookup(app.fen_openings, it->fen()))) break;
+  }
+  if (name && !name->empty()) {
+    app.opening_name = *name;
+  } else if (app.positions.size() < 2) {
+    app.opening_name = "Starting Position";
+  }
+
+  std::vector<Task> tasks;
+  tasks.push_back(engine_position_task(app));
+  if (app.mode == AppMode::Classroom || app.mode == AppMode::Training) {
+    tasks.push_back(app.explorer_online ? Task::ready(Message{msg::ExplorerLookup{}})
+                                        : Task::ready(Message{msg::TrainingReply{}}));
+  }
+  return Task::batch(std::move(tasks));
+}

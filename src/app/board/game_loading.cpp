@@ -1,0 +1,106 @@
+#include "app/board/game_loading.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/board/after_move.h"
+#include "app/board/board_helpers.h"
+#include "app/explorer/opening_name.h"
+#include "chess/san.h"
+#include "chess/uci.h"
+#include "services/pgn.h"
+
+void set_game_list(App& app, std::vector<PgnGame> games) {
+  app.reference_games = games;
+  app.loaded_games = std::move(games);
+  refresh_opening_name(app);
+}
+
+void replay_and_rewind(App& app, const std::vector<std::string>& moves) {
+  const chess::Board start = chess::Board::start();
+  app.game = chess::Game(start);
+  // Every list and redo stack starts afresh, so the rewound game is all that the redo stacks hold.
+  history_reset(app, start);
+  for (const std::string& san : moves) {
+    const chess::Board before = app.game.board();
+    const std::optional<chess::Move> move = chess::parse_san(before, san);
+    if (!move) continue;
+    const std::string squares = chess::to_uci(chess::Move{move->from, move->to, std::nullopt});
+    PlyTexts texts = ply_texts(before, squares, app.ui_lang);
+    if (!app.game.play(*move)) continue;
+    history_push(app, HistoryPly{app.game.board(), std::move(texts.display), std::move(texts.english), 0.0f});
+  }
+  history_rewind(app);
+}
+
+namespace {
+
+void clear_drawn_arrows(App& app) {
+  app.user_arrows.clear();
+  app.drawing_arrow.reset();
+  app.hint_arrow.reset();
+  app.best_move_arrow.reset();
+}
+
+// The start position as the engine and the explorer see it, and the task that tells a running engine.
+Task show_start_to_engine(App& app) {
+  app.current_fen = fix_fen_en_passant(app.game.board().fen());
+  return engine_position_task(app);
+}
+
+}  // namespace
+
+Task load_pgn_games(App& app, std::string_view text) {
+  std::vector<PgnGame> games = parse_pgn_games(text, 1);
+  if (games.empty()) return Task::none();
+  const PgnGame& g = games.front();
+  app.game_result = g.result;
+  app.mode = AppMode::Classroom;
+  app.panel_tab = PanelTab::Notation;
+  clear_drawn_arrows(app);
+  app.move_annotations.clear();
+  app.move_variations.clear();
+  replay_and_rewind(app, g.moves);
+  Task task = show_start_to_engine(app);
+  refresh_opening_name(app);
+  return task;
+}
+
+Task select_pgn_game(App& app, std::uint32_t index) {
+  if (index >= app.loaded_games.size()) return Task::none();
+  const PgnGame g = app.loaded_games[index];
+  app.mode = AppMode::Classroom;
+  app.panel_tab = PanelTab::Notation;
+  clear_drawn_arrows(app);
+  app.last_move_from.reset();
+  app.last_move_to.reset();
+  app.move_annotations = g.comments;
+  if (app.move_annotations.empty()) {
+    const std::uint32_t marked = static_cast<std::uint32_t>(std::min<std::size_t>(10, g.moves.size()));
+    for (std::uint32_t ply = 0; ply < marked; ++ply) app.move_annotations[ply] = std::string(book_mark);
+  }
+  app.move_variations = g.variations;
+  app.engine_eval_text.clear();
+  app.engine_best_move.clear();
+  replay_and_rewind(app, g.moves);
+  Task task = show_start_to_engine(app);
+  refresh_opening_name(app);
+  return task;
+}
+
+void load_pgn_line(App& app) {
+  if (app.pgn_line_text.empty()) return;
+  std::vector<PgnGame> games = parse_pgn_games(app.pgn_line_text);
+  if (games.empty()) return;
+  app.game_result = games.front().result;
+  app.mode = AppMode::Classroom;
+  app.pgn_arrows.clear();
+  app.book_moves.clear();
+  app.show_pgn_arrows = false;
+  app.show_book_arrows = false;
+  const std::vector<std::string> moves = games.front().moves;
+  app.reference_games = games;
+  app.loaded_games = std::move(games);
+  replay_and_rewind(app, moves);
+  refresh_opening_name(app);
+}

@@ -1,0 +1,438 @@
+// Board, puzzle, hint, step and history messages.
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+
+#include "app/board/after_move.h"
+#include "app/board/board_helpers.h"
+#include "app/board/board_moves.h"
+#include "app/dispatcher_tasks.h"
+#include "app/explorer/opening_name.h"
+#include "app/explorer/opening_trainer.h"
+#include "app/overloaded.h"
+#include "app/puzzles/puzzle_loading.h"
+#include "app/update.h"
+#include "app/engine/vs_engine_controller.h"
+#include "chess/san.h"
+#include "chess/uci.h"
+#include "services/lang.h"
+#include "services/move_text.h"
+
+using namespace msg;
+
+namespace {
+
+bool engine_running(const App& app) { return !app.engine_stopped && app.engine_channel != nullptr; }
+
+std::string engine_fen(const App& app) { return fix_fen_en_passant(app.game.board().fen()); }
+
+// Blocking send of the game's position; a worker that is gone is ignored.
+void send_position_to_engine(App& app) {
+  if (app.engine_channel) app.engine_channel->send(engine_fen(app));
+}
+
+void end_selection(App& app) { app.selection_active = false; }
+
+void play_last_move_sound(App& app) {
+  const std::string last = app.san_moves.empty() ? std::string() : app.san_moves.back();
+  play_board_sound(app, move_sound_kind(app.game.board(), last));
+}
+
+// --- Selecting and moving ------------------------------------------------------------------------
+
+Task square_clicked(App& app, SquareIndex square) {
+  if (app.selection_active) {
+    if (square != app.selected_square) {
+      Task task = handle_board_move(app, app.selected_square, square);
+      end_selection(app);
+      return task;
+    }
+    app.user_arrows.clear();
+    app.drawing_arrow.reset();
+    app.hint_arrow.reset();
+    return Task::none();
+  }
+  app.user_arrows.clear();
+  const bool puzzle = app.mode == AppMode::Puzzle;
+  const chess::Board& board = puzzle ? app.puzzle_board : app.game.board();
+  const chess::Color side = board.side_to_move();
+  const auto piece = square < 64 ? board.piece_at(chess::Square(square)) : std::nullopt;
+  const bool own_piece = piece && piece->color == side;
+  const bool solving = app.puzzle_status == 0 || !puzzle;
+  const bool may_move = app.mode == AppMode::Classroom || app.mode == AppMode::Course || app.play_as == PlayAs::Both ||
+                        app.user_side == side;
+  if (own_piece && solving && may_move) {
+    app.selection_active = true;
+    app.selected_square = square;
+    app.hint_square.reset();
+  } else {
+    app.selection_active = false;
+  }
+  return Task::none();
+}
+
+Task piece_dropped(App& app, const DropRecord& drop) {
+  if (app.mode == AppMode::Puzzle && app.puzzle_status != 0) return Task::none();
+  const std::uint8_t from = drop.from;
+  return Task::platform(platform::DropZonesAt{
+      drop.point, [from](std::vector<WidgetId> zones) -> Message { return DropZonesFound{std::move(zones), from}; }});
+}
+
+Task drop_zones_found(App& app, const DropZonesFound& found) {
+  if (found.zones.empty()) return Task::none();
+  Task task;
+  if (auto it = app.square_zones.find(found.zones.front()); it != app.square_zones.end())
+    task = handle_board_move(app, found.from, it->second);
+  end_selection(app);
+  return task;
+}
+
+void arrow_finished(App& app, SquareIndex square) {
+  if (!app.drawing_arrow) return;
+  const Arrow arrow{app.drawing_arrow->from, square};
+  if (auto it = std::find(app.user_arrows.begin(), app.user_arrows.end(), arrow); it != app.user_arrows.end())
+    app.user_arrows.erase(it);
+  else
+    app.user_arrows.push_back(arrow);
+  app.drawing_arrow.reset();
+}
+
+// --- Walking the history -------------------------------------------------------------------------
+
+Task step_back(App& app) {
+  if (history_step_back(app)) {
+    app.best_move_arrow.reset();
+    if (engine_running(app)) send_position_to_engine(app);
+  }
+  refresh_trainer_moves(app);
+  refresh_opening_name(app);
+  app.user_arrows.clear();
+  clear_engine_overlay(app);
+  play_board_sound(app, SoundKind::OnePiece);
+  return after_move_update(app);
+}
+
+Task step_forward_message(App& app) {
+  step_forward(app);
+  refresh_trainer_moves(app);
+  refresh_opening_name(app);
+  app.user_arrows.clear();
+  clear_engine_overlay(app);
+  play_last_move_sound(app);
+  return after_move_update(app);
+}
+
+Task go_to_ply(App& app, std::uint32_t ply) {
+  const std::size_t shown = app.move_texts.size();
+  if (ply == shown) return Task::none();
+  play_board_sound(app, SoundKind::OnePiece);
+  for (std::size_t k = shown; k > ply && history_step_back(app); --k) {
+  }
+  for (std::size_t k = shown; k < ply && history_step_forward(app); ++k) {
+  }
+  app.game = chess::Game(app.positions.back());
+  refresh_opening_name(app);
+  refresh_trainer_moves(app);
+  play_last_move_sound(app);
+  return after_move_update(app);
+}
+
+Task play_san_move(App& app, const std::string& san) {
+  if (app.mode == AppMode::Puzzle) return Task::none();
+  const chess::Board before = app.game.board();
+  const std::optional<chess::Move> move = chess::parse_san(before, san);
+  if (!move) return Task::none();
+  if (!app.positions_redo.empty()) {
+    if (*before.make_move(*move) == app.positions_redo.back()) return ready_message_task(StepForward{});
+    if (!app.saved_main_game) app.saved_main_game = history_snapshot(app);
+    const std::size_t ply = app.move_texts.size();
+    app.move_variations[static_cast<std::uint32_t>(ply)] = variation_text(app.san_moves_redo, ply);
+    history_clear_redo(app);
+  }
+  const std::string display = move_display_text(before, chess::to_uci(*move), app.ui_lang).value_or(san);
+  if (!app.game.play(*move)) return Task::none();
+  app.last_move_from = move->from.index();
+  app.last_move_to = move->to.index();
+  end_selection(app);
+  history_play(app, {app.game.board(), display, san, app.eval_score});
+  refresh_trainer_moves(app);
+  play_board_sound(app, move_sound_kind(app.game.board(), san));
+  refresh_opening_name(app);
+  return after_move_update(app);
+}
+
+Task restore_main_line(App& app) {
+  if (!app.saved_main_game) return Task::none();
+  const GameSnapshot snapshot = std::move(*app.saved_main_game);
+  app.saved_main_game.reset();
+  app.positions = snapshot.positions.empty() ? std::vector<chess::Board>{chess::Board::start()} : snapshot.positions;
+  app.move_texts = snapshot.move_texts;
+  app.san_moves = snapshot.san_moves;
+  app.evals = snapshot.evals;
+  app.move_annotations = snapshot.move_annotations;
+  history_clear_redo(app);
+  const auto cut = static_cast<std::uint32_t>(snapshot.move_texts.size());
+  std::erase_if(app.move_variations, [cut](const auto& entry) { return entry.first >= cut; });
+  app.game = chess::Game(app.positions.front());
+  for (const std::string& san : app.san_moves)
+    if (auto move = chess::parse_san(app.game.board(), san)) app.game.play(*move);
+  refresh_opening_name(app);
+  app.status_text = "Main Game Restored!";
+  return after_move_update(app);
+}
+
+Task reset_board(App& app) {
+  app.white_name = "White Player";
+  app.black_name = "Black Player";
+  app.game = chess::Game();
+  app.puzzle_board = chess::Board::start();
+  history_reset(app, chess::Board::start());
+  app.user_arrows.clear();
+  app.drawing_arrow.reset();
+  app.hint_arrow.reset();
+  clear_engine_overlay(app);
+  app.engine_best_move.clear();
+  app.eval_score = 0;
+  app.last_move_from.reset();
+  app.last_move_to.reset();
+  if (app.play_as != PlayAs::Both) send_position_to_engine(app);
+  refresh_trainer_moves(app);
+  refresh_opening_name(app);
+  return after_move_update(app);
+}
+
+// --- Modes and sides -----------------------------------------------------------------------------
+
+// Course mode: the book's best move when the computer is to move.
+void play_first_book_move(App& app) {
+  if (app.book_moves.empty() || app.game.board().side_to_move() == app.user_side) return;
+  const std::string uci = app.book_moves.front().uci;
+  const chess::Board before = app.game.board();
+  const std::optional<chess::Move> move = chess::parse_uci(before, uci);
+  if (!move || !app.game.play(*move)) return;
+  const PlyTexts texts = ply_texts(before, uci, app.ui_lang);
+  history_push(app, {app.game.board(), texts.display, texts.english, app.eval_score});
+  refresh_trainer_moves(app);
+}
+
+Task mode_selected(App& app, AppMode mode) {
+  const AppMode old = app.mode;
+  app.mode = mode;
+  app.user_arrows.clear();
+  app.drawing_arrow.reset();
+  app.hint_arrow.reset();
+  app.best_move_arrow.reset();
+  app.engine_best_move.clear();
+  app.last_move_from.reset();
+  app.last_move_to.reset();
+  if (mode == AppMode::Puzzle) {
+    app.panel_tab = PanelTab::SearchAndPuzzles;
+    refresh_opening_name(app);
+    return after_move_update(app);
+  }
+  app.panel_tab = mode == AppMode::Training ? PanelTab::ReferenceDb : PanelTab::Notation;
+  if (old == AppMode::Puzzle) {
+    // The puzzle position becomes the start of a new game.
+    app.game = chess::Game(app.puzzle_board);
+    history_reset(app, app.puzzle_board);
+    app.engine_eval_text.clear();
+    app.engine_lines.clear();
+    app.engine_best_move.clear();
+    app.eval_score = 0;
+  }
+  refresh_opening_name(app);
+  if (!app.engine_stopped) {
+    if (app.engine_channel) app.engine_channel->try_send("STOP");
+    app.engine_stopped = true;
+  }
+  app.user_arrows.clear();
+  app.pgn_arrows.clear();
+  app.best_move_arrow.reset();
+  app.engine_eval_text.clear();
+  app.status_text.clear();
+  end_selection(app);
+  app.drawing_arrow.reset();
+
+  std::error_code error;
+  if (mode == AppMode::Engine && !app.engine_exe_path.empty() && std::filesystem::exists(app.engine_exe_path, error)) {
+    app.current_fen = engine_fen(app);
+    app.engine_stopped = false;
+    return after_move_update(app);
+  }
+  if (mode == AppMode::Training) return after_move_update(app);
+  refresh_trainer_moves(app);
+  if (mode == AppMode::Course) play_first_book_move(app);
+  refresh_opening_name(app);
+  return after_move_update(app);
+}
+
+Task play_as_selected(App& app, PlayAs play_as) {
+  app.play_as = play_as;
+  if (play_as != PlayAs::Both) app.user_side = play_as == PlayAs::White ? chess::Color::White : chess::Color::Black;
+  Task task;
+  if (app.mode == AppMode::Engine) {
+    if (engine_running(app)) app.engine_channel->try_send(engine_fen(app));
+    make_computer_book_move(app);
+  } else if (app.mode == AppMode::Course) {
+    make_computer_book_move(app);
+  } else if (app.mode == AppMode::Training) {
+    task = after_move_update(app);
+  }
+  if (play_as == PlayAs::Both) {
+    app.best_move_arrow.reset();
+    app.engine_best_move.clear();
+  }
+  return task;
+}
+
+// --- The puzzle list -----------------------------------------------------------------------------
+
+Task puzzles_found(App& app, const PuzzlesFound& found) {
+  end_selection(app);
+  app.search_tab.searching = false;
+  if (found.puzzles) std::cout << "FOUND PUZZLES = " << found.puzzles->size() << std::endl;
+  app.mode = AppMode::Puzzle;
+  if (engine_running(app)) app.engine_channel->send("STOP");
+  if (!found.puzzles || found.puzzles->empty()) {
+    app.last_move_from.reset();
+    app.last_move_to.reset();
+    app.puzzle_status = 2;
+    app.status_text = tr(app.ui_lang, "no_puzzle_found");
+    return Task::none();
+  }
+  app.puzzle_list = *found.puzzles;
+  app.puzzle_index = 0;
+  app.puzzle_number_text = "1";
+  load_puzzle(app, false);
+  return Task::none();
+}
+
+// The puzzle number typed into the toolbar, 1-based; none unless it is a plain decimal.
+std::optional<std::uint64_t> puzzle_number(std::string_view text) {
+  std::uint64_t n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+void go_to_puzzle(App& app) {
+  const auto n = puzzle_number(app.puzzle_number_text);
+  if (n && *n >= 1 && *n <= app.puzzle_list.size()) app.puzzle_index = static_cast<std::uint32_t>(*n - 1);
+  load_puzzle(app, false);
+}
+
+void show_hint(App& app) {
+  app.hint_square.reset();
+  app.hint_arrow.reset();
+  if (app.puzzle_index >= app.puzzle_list.size()) return;
+  const std::vector<std::string> moves = puzzle_moves(app.puzzle_list[app.puzzle_index]);
+  if (app.puzzle_move_index >= moves.size()) return;
+  const std::string_view move = moves[app.puzzle_move_index];
+  if (move.size() < 4) return;
+  const auto from = chess::Square::parse(move.substr(0, 2));
+  const auto to = chess::Square::parse(move.substr(2, 2));
+  if (!from || !to) return;
+  app.hint_square = from->index();
+  app.hint_arrow = Arrow{from->index(), to->index()};
+}
+
+}  // namespace
+
+std::optional<Task> update_board(App& app, Message& message) {
+  return std::visit(
+      overloaded{
+          [&](const SquareClicked& m) -> std::optional<Task> { return square_clicked(app, m.square); },
+          [&](const PieceDropped& m) -> std::optional<Task> { return piece_dropped(app, m.drop); },
+          [&](const DropZonesFound& m) -> std::optional<Task> { return drop_zones_found(app, m); },
+          [&](const ArrowStarted& m) -> std::optional<Task> {
+            app.drawing_arrow = Arrow{m.square, m.square};
+            return Task::none();
+          },
+          [&](const ArrowMoved& m) -> std::optional<Task> {
+            if (app.drawing_arrow) app.drawing_arrow->to = m.square;
+            return Task::none();
+          },
+          [&](const ArrowFinished& m) -> std::optional<Task> {
+            arrow_finished(app, m.square);
+            return Task::none();
+          },
+          [&](const StepBack&) -> std::optional<Task> { return step_back(app); },
+          [&](const StepForward&) -> std::optional<Task> { return step_forward_message(app); },
+          [&](const GoToPly& m) -> std::optional<Task> { return go_to_ply(app, m.ply); },
+          [&](const PlaySanMove& m) -> std::optional<Task> { return play_san_move(app, m.san); },
+          [&](const RestoreMainLine&) -> std::optional<Task> { return restore_main_line(app); },
+          [&](const ResetBoard&) -> std::optional<Task> { return reset_board(app); },
+          [&](const ModeSelected& m) -> std::optional<Task> { return mode_selected(app, m.mode); },
+          [&](const PlayAsSelected& m) -> std::optional<Task> { return play_as_selected(app, m.play_as); },
+          [&](const PuzzlesFound& m) -> std::optional<Task> { return puzzles_found(app, m); },
+          [&](const NextPuzzle&) -> std::optional<Task> {
+            // Past the last puzzle there is nothing to load.
+            if (app.puzzle_index + 1 < app.puzzle_list.size()) load_puzzle(app, true);
+            return Task::none();
+          },
+          [&](const PreviousPuzzle&) -> std::optional<Task> {
+            if (app.mode == AppMode::Puzzle && app.puzzle_index > 0) {
+              app.puzzle_index -= 1;
+              app.puzzle_number_text = std::to_string(app.puzzle_index + 1);
+              load_puzzle(app, false);
+            }
+            return Task::none();
+          },
+          [&](const RedoPuzzle&) -> std::optional<Task> {
+            load_puzzle(app, false);
+            return Task::none();
+          },
+          [&](const PuzzleNumberChanged& m) -> std::optional<Task> {
+            app.puzzle_number_text = m.text;
+            return Task::none();
+          },
+          [&](const GoToPuzzle&) -> std::optional<Task> {
+            go_to_puzzle(app);
+            return Task::none();
+          },
+          [&](const ToggleFavorite&) -> std::optional<Task> {
+            toggle_favorite(app);
+            return Task::none();
+          },
+          [&](const ShowHint&) -> std::optional<Task> {
+            show_hint(app);
+            return Task::none();
+          },
+          [&](const PanelSelected& m) -> std::optional<Task> {
+            app.panel_tab = m.tab;
+            return Task::none();
+          },
+          [&](const ShowEvalBar& m) -> std::optional<Task> {
+            app.show_eval_bar = m.value;
+            return Task::none();
+          },
+          [&](const ShowHints& m) -> std::optional<Task> {
+            app.show_hints = m.value;
+            return Task::none();
+          },
+          [&](const ShowPgnArrows& m) -> std::optional<Task> {
+            std::cout << "PGN ARROWS = " << (m.value ? "true" : "false") << std::endl;
+            app.show_pgn_arrows = m.value;
+            return Task::none();
+          },
+          [&](const ShowBookArrows& m) -> std::optional<Task> {
+            app.show_book_arrows = m.value;
+            return Task::none();
+          },
+          [&](const TogglePanel&) -> std::optional<Task> {
+            app.show_panel = !app.show_panel;
+            return Task::none();
+          },
+          [&](const ToggleReviewReport&) -> std::optional<Task> {
+            app.show_review_details = !app.show_review_details;
+            return Task::none();
+          },
+          [&](const OpenDashboard&) -> std::optional<Task> {
+            app.dashboard_open = true;
+            return Task::none();
+          },
+          [&](const auto&) -> std::optional<Task> { return std::nullopt; },
+      },
+      message);
+}

@@ -1,0 +1,293 @@
+// Engine, online explorer, opening book and review messages.
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/board/after_move.h"
+#include "app/shell/blocking_dialog.h"
+#include "app/board/board_helpers.h"
+#include "app/board/board_moves.h"
+#include "app/dispatcher_tasks.h"
+#include "app/board/game_loading.h"
+#include "app/explorer/opening_name.h"
+#include "app/explorer/opening_trainer.h"
+#include "app/overloaded.h"
+#include "app/explorer/pgn_explorer.h"
+#include "app/board/database_reply.h"
+#include "app/update.h"
+#include "app/engine/vs_engine_controller.h"
+#include "chess/square.h"
+#include "services/data_folder.h"
+#include "services/explorer_cache.h"
+#include "services/lichess_game.h"
+#include "services/review.h"
+#include "services/settings.h"
+
+using namespace msg;
+
+namespace {
+
+// Explorer game indices from here on are the online answer's top games.
+constexpr std::uint32_t master_game_base = 1000;
+
+std::string current_fen(const App& app) { return app.game.board().fen(); }
+
+bool database_to_move(const App& app) {
+  return app.mode == AppMode::Training && app.play_as != PlayAs::Both &&
+         app.game.board().side_to_move() != app.user_side;
+}
+
+// King-takes-rook castling drawn as the king's own move; only when a king stands on the from square.
+Arrow castling_as_king_arrow(const chess::Board& board, Arrow a) {
+  const auto piece = board.piece_at(chess::Square(a.from));
+  if (!piece || piece->kind != chess::PieceKind::King) return a;
+  struct Rewrite { SquareIndex from, rook, king_to; };
+  static constexpr Rewrite rewrites[] = {{4, 7, 6}, {4, 0, 2}, {60, 63, 62}, {60, 56, 58}};
+  for (const auto& r : rewrites)
+    if (a.from == r.from && a.to == r.rook) return Arrow{a.from, r.king_to};
+  return a;
+}
+
+std::optional<Arrow> arrow_of(std::string_view uci) {
+  if (uci.size() < 4) return std::nullopt;
+  auto from = chess::Square::parse(uci.substr(0, 2));
+  auto to = chess::Square::parse(uci.substr(2, 2));
+  if (!from || !to) return std::nullopt;
+  return Arrow{from->index(), to->index()};
+}
+
+std::string result_of(const LichessTopGame& g) {
+  if (g.winner == "white") return "1-0";
+  if (g.winner == "black") return "0-1";
+  return "1/2-1/2";
+}
+
+void show_online_answer(App& app, const LichessBookResponse& answer) {
+  if (answer.opening) app.opening_name = answer.opening->name;
+  app.explorer_rows.clear();
+  app.pgn_arrows.clear();
+  const chess::Board& board = app.game.board();
+  for (const LichessBookMove& m : answer.moves) {
+    const std::uint64_t total = m.white + m.draws + m.black;
+    if (total > 0) {
+      const auto pct = [&](std::uint64_t n) { return static_cast<float>(n) * 100.0f / static_cast<float>(total); };
+      app.explorer_rows.push_back(PgnExplorerRow{
+          m.san, static_cast<std::uint32_t>(total),
+          fmt::format("W:{:.0f}% D:{:.0f}% L:{:.0f}%", pct(m.white), pct(m.draws), pct(m.black))});
+    }
+    if (auto arrow = arrow_of(m.uci)) {
+      const Arrow a = castling_as_king_arrow(board, *arrow);
+      if (std::find(app.pgn_arrows.begin(), app.pgn_arrows.end(), a) == app.pgn_arrows.end()) app.pgn_arrows.push_back(a);
+    }
+  }
+  // A second answer for the same position replaces the master games instead of listing them twice.
+  std::erase_if(app.explorer_games, [](const ExplorerGame& g) { return g.game_index >= master_game_base; });
+  for (std::size_t i = 0; i < answer.top_games.size(); ++i) {
+    const LichessTopGame& g = answer.top_games[i];
+    app.explorer_games.push_back(ExplorerGame{
+        fmt::format("🌍 MASTER: {} vs {} ({}) [{}]", g.white ? g.white->name : "Unknown", g.black ? g.black->name : "Unknown",
+                    result_of(g), g.year.value_or(0)),
+        static_cast<std::uint32_t>(master_game_base + i)});
+  }
+  if (!app.explorer_rows.empty()) app.db_next_move = app.explorer_rows.front().san;
+}
+
+Task on_explorer_fetched(App& app, ExplorerFetched& m) {
+  if (m.fen != current_fen(app)) {
+    if (m.response) app.explorer_cache[m.fen] = std::move(*m.response);
+    return Task::none();
+  }
+  Task task;
+  if (!m.response) {
+    // The local database stands in; it fills the lists from empty.
+    app.explorer_rows.clear();
+    app.explorer_games.clear();
+    app.pgn_arrows.clear();
+    app.db_moves_text.clear();
+    refresh_pgn_explorer(app);
+  } else {
+    app.explorer_cache[m.fen] = *m.response;
+    save_explorer_cache(app.explorer_cache);
+    task.then(explorer_crawl_task(m.fen));
+    show_online_answer(app, *m.response);
+  }
+  if (database_to_move(app)) task.then(check_and_make_pgn_move(app));
+  return task;
+}
+
+std::string player_label(const std::optional<LichessPlayer>& p, const char* fallback) {
+  if (!p) return fallback;
+  return p->rating ? fmt::format("{} ({})", p->name, *p->rating) : p->name;
+}
+
+Task on_explorer_game_selected(App& app, std::uint32_t index) {
+  if (index < master_game_base) {
+    const PgnGame* game = nullptr;
+    if (index < app.loaded_games.size())
+      game = &app.loaded_games[index];
+    else if (index < app.reference_games.size())
+      game = &app.reference_games[index];
+    if (game) {
+      app.white_name = game->white;
+      app.black_name = game->black;
+      app.game_result = game->result;
+    }
+    Task task = select_pgn_game(app, index);
+    app.mode = AppMode::Classroom;
+    app.panel_tab = PanelTab::Notation;
+    return task;
+  }
+  const auto cached = app.explorer_cache.find(current_fen(app));
+  if (cached == app.explorer_cache.end() || index - master_game_base >= cached->second.top_games.size())
+    return Task::none();
+  const LichessTopGame& g = cached->second.top_games[index - master_game_base];
+  app.white_name = player_label(g.white, "White Player");
+  app.black_name = player_label(g.black, "Black Player");
+  app.status_text = "Downloading Master Game...";
+  return Task::async([id = g.id]() -> std::optional<Message> { return MasterGameFetched{fetch_lichess_game_pgn(id)}; });
+}
+
+void store_trainer_book(const std::string& path) {
+  PellumarConfig config = load_settings();
+  config.trainer_book_path = path;
+  save_settings(config);
+}
+
+Task on_book_selected(App& app, const std::string& name) {
+  app.selected_book = name;
+  std::string stem = name.substr(0, name.find(" ("));
+  const auto first = stem.find_first_not_of(" \t\r\n");
+  const auto last = stem.find_last_not_of(" \t\r\n");
+  stem = first == std::string::npos ? "" : stem.substr(first, last - first + 1);
+  app.trainer_book_path = "bin/" + stem + ".bin";
+  store_trainer_book(*app.trainer_book_path);
+  refresh_trainer_moves(app);
+  return Task::none();
+}
+
+Task on_load_book_file(App& app) {
+  std::cout << "LOAD BOOK BUTTON CLICKED" << std::endl;
+  const auto path = run_blocking_file_dialog(platform::FileDialog{.kind = platform::DialogKind::Open,
+                                                                  .title = "Opening Book",
+                                                                  .filters = {{"Opening Book", {"bin", "pgn"}}},
+                                                                  .default_name = "",
+                                                                  .answer = nullptr});
+  if (!path) return Task::none();
+  app.settings_tab.book_path_input = *path;
+  app.trainer_book_path = *path;
+  store_trainer_book(*path);
+  refresh_trainer_moves(app);
+  return Task::none();
+}
+
+// A candidate row clicked: the move goes through the board's own handler. Its follow-up work (the
+// next main-line move, the position to the engine, the explorer) is kept, or the row would do
+// nothing when it names the next move of the line and a running engine would go on analysing the
+// old position.
+Task on_play_book_move(App& app, const std::string& uci) {
+  const auto squares = arrow_of(uci);
+  if (!squares) return Task::none();
+  app.selection_active = true;
+  app.selected_square = squares->from;
+  return handle_board_move(app, squares->from, squares->to);
+}
+
+Task on_review_game(App& app) {
+  if (app.positions.size() + app.positions_redo.size() < 2) {
+    app.status_text = "Not enough moves to review!";
+    return Task::none();
+  }
+  app.review_running = true;
+  app.status_text = "Analyzing full game... Please wait.";
+  std::vector<std::string> fens;
+  for (const auto& b : app.positions) fens.push_back(b.fen());
+  for (auto it = app.positions_redo.rbegin(); it != app.positions_redo.rend(); ++it) fens.push_back(it->fen());
+  return review_game_task(app.settings_tab.engine_path_input, std::move(fens), review_depth);
+}
+
+// The square the piece now on `to` came from: an emptied square that held the same piece, else
+// (a promotion) one that held a piece of its colour. So a castling rook or a pawn taken en passant
+// is never taken for the mover.
+std::optional<SquareIndex> vacated_square(const chess::Board& before, const chess::Board& after,
+                                          std::optional<SquareIndex> to) {
+  if (!to) return std::nullopt;
+  const auto moved = after.piece_at(chess::Square(*to));
+  if (!moved) return std::nullopt;
+  std::optional<SquareIndex> same_piece, same_colour;
+  for (std::uint8_t s = 0; s < 64; ++s) {
+    const chess::Square sq(s);
+    const auto was = before.piece_at(sq);
+    if (!was || after.piece_at(sq)) continue;
+    if (*was == *moved && !same_piece) same_piece = s;
+    if (was->color == moved->color && !same_colour) same_colour = s;
+  }
+  return same_piece ? same_piece : same_colour;
+}
+
+Task on_review_finished(App& app, ReviewFinished& m) {
+  app.review_running = false;
+  if (!m.result) {
+    app.status_text = "Game review failed to start engine.";
+    return Task::none();
+  }
+  app.move_annotations = m.result->labels;
+  app.saved_main_game = history_snapshot(app);
+  app.status_text = fmt::format("Review Complete! White: {:.1f}% | Black: {:.1f}%", m.result->accuracy[0], m.result->accuracy[1]);
+  if (app.positions.size() > 1) {
+    const auto& before = app.positions[app.positions.size() - 2];
+    const auto& after = app.positions.back();
+    app.last_move_to = changed_square(before, after);
+    app.last_move_from = vacated_square(before, after, app.last_move_to);
+  }
+  refresh_opening_name(app);
+  return Task::none();
+}
+
+}  // namespace
+
+std::optional<Task> update_engine(App& app, Message& message) {
+  return std::visit(
+      overloaded{
+          [&](StartEngine&) -> std::optional<Task> { return engine_message_update(app, message); },
+          [&](StopEngine& m) -> std::optional<Task> {
+            if (m.close_window) return std::nullopt;
+            return engine_message_update(app, message);
+          },
+          [&](EngineAnalysis&) -> std::optional<Task> { return engine_message_update(app, message); },
+          [&](EngineReady&) -> std::optional<Task> { return engine_message_update(app, message); },
+          [&](ExplorerLookup&) -> std::optional<Task> {
+            if (app.mode != AppMode::Classroom && app.mode != AppMode::Training) return Task::none();
+            const std::string fen = current_fen(app);
+            if (auto it = app.explorer_cache.find(fen); it != app.explorer_cache.end())
+              return cached_explorer_task(fen, it->second);
+            return fetch_masters_explorer_task(fen);
+          },
+          [&](ExplorerFetched& m) -> std::optional<Task> { return on_explorer_fetched(app, m); },
+          [&](ToggleExplorerOnline&) -> std::optional<Task> {
+            app.explorer_online = !app.explorer_online;
+            refresh_opening_name(app);
+            return ready_message_task(app.explorer_online ? Message{ExplorerLookup{}} : Message{TrainingReply{}});
+          },
+          [&](TrainingReply&) -> std::optional<Task> {
+            if (!database_to_move(app)) return Task::none();
+            return check_and_make_pgn_move(app);
+          },
+          [&](ExplorerGameSelected& m) -> std::optional<Task> { return on_explorer_game_selected(app, m.index); },
+          [&](MasterGameFetched& m) -> std::optional<Task> {
+            if (!m.pgn) {
+              app.status_text = "Failed to download master game. Check internet.";
+              return Task::none();
+            }
+            Task task = load_pgn_games(app, *m.pgn);
+            return task.then(after_move_update(app));
+          },
+          [&](LoadBookFile&) -> std::optional<Task> { return on_load_book_file(app); },
+          [&](BookSelected& m) -> std::optional<Task> { return on_book_selected(app, m.name); },
+          [&](PlayBookMove& m) -> std::optional<Task> { return on_play_book_move(app, m.uci); },
+          [&](ReviewGame&) -> std::optional<Task> { return on_review_game(app); },
+          [&](ReviewFinished& m) -> std::optional<Task> { return on_review_finished(app, m); },
+          [&](auto&) -> std::optional<Task> { return std::nullopt; },
+      },
+      message);
+}

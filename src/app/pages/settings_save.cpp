@@ -1,0 +1,69 @@
+#include "app/pages/settings_save.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "services/atomic_file.h"
+#include "services/token_protection.h"
+
+namespace {
+
+template <class T>
+std::optional<T> read_decimal(std::string_view text) {
+  // A leading plus is accepted; from_chars takes only a minus.
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> read_signed_decimal(std::string_view text) { return read_decimal<std::int32_t>(text); }
+
+std::optional<std::uint32_t> read_unsigned_decimal(std::string_view text) {
+  if (!text.empty() && text.front() == '-') return std::nullopt;
+  return read_decimal<std::uint32_t>(text);
+}
+
+PellumarConfig settings_from_page(const SettingsTab& tab) {
+  PellumarConfig c = tab.config;  // engine limit and the last search filters stay as they are
+  c.engine_path = tab.engine_path_input.empty() ? std::nullopt : std::optional<std::string>(tab.engine_path_input);
+  c.pgn_database_path = tab.pgn_path_input;
+  c.window_width = tab.live_window_width;
+  c.window_height = tab.live_window_height;
+  c.maximized = tab.live_maximized;
+  c.puzzle_db_location = tab.puzzle_db_location_input;
+  c.piece_theme = tab.piece_theme;
+  c.board_theme = tab.board_theme;
+  c.lang = tab.lang;
+  c.play_sound = tab.play_sound;
+  c.auto_load_next = tab.auto_load_next;
+  c.flip_board = tab.flip_board;
+  c.show_coordinates = tab.show_coordinates;
+  c.search_results_limit = read_unsigned_decimal(tab.first_puzzles_input).value_or(300);
+  c.export_pgs = read_signed_decimal(tab.export_pages_input).value_or(50);
+  c.trainer_book_path = tab.book_path_input.empty() ? std::nullopt : std::optional<std::string>(tab.book_path_input);
+  c.lichess_api_token = tab.token_input;
+  return c;
+}
+
+SettingsWrite write_settings_file(const PellumarConfig& config) {
+  PellumarConfig stored = config;
+  // A token that cannot be protected is not written at all, never in clear.
+  stored.lichess_api_token = protect_token(config.lichess_api_token).value_or(std::string());
+  const AtomicWriteResult result = write_file_replacing(settings_path(), write_settings_text(stored));
+  switch (result.status) {
+    case AtomicWriteResult::Status::Written: return SettingsWrite::Saved;
+    case AtomicWriteResult::Status::CreateFailed: return SettingsWrite::CreateFailed;
+    case AtomicWriteResult::Status::WriteFailed:
+      std::fprintf(stderr, "Error saving config: %s\n", result.error.c_str());
+      return SettingsWrite::WriteFailed;
+  }
+  return SettingsWrite::WriteFailed;
+}

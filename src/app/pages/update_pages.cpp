@@ -1,0 +1,177 @@
+// Side-page messages: search, settings and current puzzle, the settings tasks' answers, and the
+// screenshot and export dialogs they start.
+#include <cstdio>
+#include <utility>
+
+#include "app/board/board_helpers.h"
+#include "app/shell/export_dialogs.h"
+#include "app/overloaded.h"
+#include "app/puzzles/search_tab.h"
+#include "app/pages/settings_save.h"
+#include "app/pages/settings_tasks.h"
+#include "app/update.h"
+#include "app/shell/update_installer.h"
+#include "app/shell/url_check.h"
+#include "services/lang.h"
+#include "services/pgn.h"
+#include "services/scrambled_file.h"
+#include "services/settings.h"
+
+using namespace msg;
+namespace st = settings_msg;
+namespace cp = puzzle_page_msg;
+
+namespace {
+
+SettingsChange change_of(const SettingsTab& tab) {
+  return SettingsChange{
+      .engine_path_text = tab.engine_path_input,
+      .token_text = tab.token_input,
+      .play_sound = tab.play_sound,
+      .auto_load_next = tab.auto_load_next,
+      .flip_board = tab.flip_board,
+      .show_coordinates = tab.show_coordinates,
+      .lang = tab.lang,
+      .piece_theme = tab.piece_theme,
+      .board_theme = tab.board_theme,
+  };
+}
+
+// The PGN database as GamesLoaded. Scrambled ".dat" files are unscrambled first; the whole-file
+// variant reads every game, the other stops at the file reader's game limit.
+Task pgn_database_task(std::string path, bool whole_file) {
+  return Task::async([path = std::move(path), whole_file]() -> std::optional<Message> {
+    std::string lower = path;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string text;
+    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".dat") == 0)
+      text = read_scrambled_file(path).value_or("");
+    else
+      text = read_pgn_file(path, whole_file ? pgn_no_game_limit : pgn_file_game_limit);
+    return GamesLoaded{parse_pgn_games(text)};
+  });
+}
+
+Task save_settings_pressed(App& app) {
+  SettingsTab& tab = app.settings_tab;
+  PellumarConfig record = settings_from_page(tab);
+  switch (write_settings_file(record)) {
+    case SettingsWrite::CreateFailed:
+      tab.settings_status = tr(tab.lang, "error_reading_config");
+      return Task::none();
+    case SettingsWrite::WriteFailed:
+      tab.settings_status = tr(tab.lang, "error_saving");
+      return Task::none();
+    case SettingsWrite::Saved: break;
+  }
+  tab.settings_status = tr(tab.lang, "settings_saved");
+  tab.config = record;
+  return saved_settings_task(std::move(record));
+}
+
+Task settings_page(App& app, const SettingsMessage& message) {
+  SettingsTab& tab = app.settings_tab;
+  const auto merge = [&] { return merge_settings_task(change_of(tab)); };
+  return std::visit(
+      overloaded{
+          [&](const st::PlaySoundToggled& m) { tab.play_sound = m.value; return merge(); },
+          [&](const st::AutoLoadNextToggled& m) { tab.auto_load_next = m.value; return merge(); },
+          [&](const st::FlipBoardToggled& m) { tab.flip_board = m.value; return merge(); },
+          [&](const st::ShowCoordinatesToggled& m) { tab.show_coordinates = m.value; return Task::none(); },
+          [&](const st::PieceThemeSelected& m) { tab.piece_theme = m.theme; return merge(); },
+          [&](const st::BoardThemeSelected& m) { tab.board_theme = m.theme; return merge(); },
+          [&](const st::LanguageSelected& m) {
+            tab.lang_item = tab.lang = m.chosen;
+            return merge();
+          },
+          [&](const st::EnginePathChanged& m) { tab.engine_path_input = m.text; return merge(); },
+          [&](const st::LichessTokenChanged& m) { tab.token_input = m.text; return merge(); },
+          [&](const st::PgnPathChanged& m) { tab.pgn_path_input = m.text; return Task::none(); },
+          [&](const st::ExportPagesChanged& m) {
+            if (m.text.empty())
+              tab.export_pages_input = "0";
+            else if (read_signed_decimal(m.text))
+              tab.export_pages_input = m.text;
+            return Task::none();
+          },
+          [&](const st::FirstPuzzlesChanged& m) {
+            if (m.text.empty()) {
+              tab.first_puzzles_input = "0";
+            } else if (auto n = read_unsigned_decimal(m.text)) {
+              tab.first_puzzles_input = std::to_string(*n);
+              tab.settings_status.clear();
+            }
+            return Task::none();
+          },
+          [&](const st::BrowseEngine&) { return engine_file_dialog(); },
+          [&](const st::BrowsePgnDatabase&) { return pgn_database_dialog(); },
+          [&](const st::SaveSettings&) { return save_settings_pressed(app); },
+      },
+      message);
+}
+
+Task settings_loaded(App& app, const std::optional<PellumarConfig>& record) {
+  if (!record) return Task::none();
+  SettingsTab& tab = app.settings_tab;
+  app.search_tab.piece_theme = tab.piece_theme;
+  app.engine_exe_path = tab.engine_path_input;
+  app.ui_lang = app.search_tab.lang = app.search_tab.theme.language = app.search_tab.opening.language =
+      app.puzzle_lang = record->lang;
+  tab.config = *record;
+  app.piece_images = load_piece_images(record->piece_theme);
+  app.search_tab.promotion_images = search_piece_images(record->piece_theme);
+  if (record->pgn_database_path) return pgn_database_task(*record->pgn_database_path, /*whole_file=*/true);
+  return Task::none();
+}
+
+Task current_puzzle_page(App& app, const CurrentPuzzleMessage& message) {
+  return std::visit(
+      overloaded{
+          [&](const cp::FieldEdited&) { return Task::none(); },
+          [&](const cp::CopyText& m) { return Task::platform(platform::WriteClipboard{m.text}); },
+          [&](const cp::OpenLink& m) {
+            if (!is_web_url(m.url)) return Task::none();
+            return Task::platform(platform::OpenUrl{m.url});
+          },
+          [&](const cp::TakeScreenshot&) {
+            return Task::platform(platform::TakeScreenshot{
+                app.main_window, [](Screenshot shot) -> Message { return ScreenshotTaken{std::move(shot)}; }});
+          },
+          [&](const cp::ExportPdf&) { return export_pdf_dialog(); },
+          [&](const cp::ExportPgn&) { return export_pgn_dialog(); },
+      },
+      message);
+}
+
+// Until the exports and the image writer exist, a chosen path only gets a status line.
+Task export_not_ready(App& app, const std::optional<std::string>& path, const char* what) {
+  if (!path) return Task::none();
+  app.status_text = std::string(what) + " is not available in this build yet.";
+  return Task::none();
+}
+
+}  // namespace
+
+std::optional<Task> update_pages(App& app, Message& message) {
+  if (auto task = update_installer(app, message)) return task;
+  return std::visit(
+      overloaded{
+          [&](SearchPage& m) -> std::optional<Task> { return search_filter_update(app.search_tab, m.message); },
+          [&](SettingsPage& m) -> std::optional<Task> { return settings_page(app, m.message); },
+          [&](CurrentPuzzlePage& m) -> std::optional<Task> { return current_puzzle_page(app, m.message); },
+          [&](SettingsLoaded& m) -> std::optional<Task> { return settings_loaded(app, m.config); },
+          [&](PgnDatabaseChosen& m) -> std::optional<Task> {
+            if (!m.path) return Task::none();
+            app.settings_tab.pgn_path_input = *m.path;
+            return pgn_database_task(*m.path, /*whole_file=*/false);
+          },
+          [&](ScreenshotTaken& m) -> std::optional<Task> { return save_image_dialog(std::move(m.screenshot)); },
+          [&](ScreenshotSaveChosen& m) -> std::optional<Task> {
+            return export_not_ready(app, m.chosen ? std::optional<std::string>(m.chosen->second) : std::nullopt, "Saving board images");
+          },
+          [&](PdfExportChosen& m) -> std::optional<Task> { return export_not_ready(app, m.path, "The PDF export"); },
+          [&](PgnExportChosen& m) -> std::optional<Task> { return export_not_ready(app, m.path, "The PGN export"); },
+          [&](auto&) -> std::optional<Task> { return std::nullopt; },
+      },
+      message);
+}

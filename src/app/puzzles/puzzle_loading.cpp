@@ -1,0 +1,113 @@
+#include "app/puzzles/puzzle_loading.h"
+
+#include <fmt/format.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "app/board/board_helpers.h"
+#include "chess/uci.h"
+#include "services/favorites_db.h"
+#include "services/lang.h"
+
+std::vector<std::string> puzzle_moves(const Puzzle& puzzle) {
+  std::vector<std::string> moves;
+  std::istringstream in(puzzle.moves);
+  for (std::string word; in >> word;) moves.push_back(word);
+  return moves;
+}
+
+std::optional<std::string> puzzle_problem(const Puzzle& puzzle) {
+  const chess::FenResult read = chess::Board::from_fen(puzzle.fen);
+  if (!read.board) return fmt::format("its position does not read ({})", read.error);
+  const std::vector<std::string> moves = puzzle_moves(puzzle);
+  if (moves.empty()) return std::string("it has no moves");
+  // The whole line is played out once here, so the solver's moves and the replies can later be
+  // made on the board without a surprise.
+  chess::Board board = *read.board;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const std::optional<chess::Move> move = chess::parse_uci(board, moves[i]);
+    if (!move) return fmt::format("move {} ({}) is not legal", i + 1, moves[i]);
+    board.play_unchecked(*move);
+  }
+  return std::nullopt;
+}
+
+void bump_puzzle_counter(App& app) {
+  app.puzzle_index += 1;
+  app.puzzle_number_text = std::to_string(app.puzzle_index + 1);
+}
+
+namespace {
+
+void refuse_puzzle(App& app, std::string text) {
+  app.puzzle_status = 2;
+  app.status_text = std::move(text);
+}
+
+void clear_board_decorations(App& app) {
+  app.user_arrows.clear();
+  app.drawing_arrow.reset();
+  app.hint_square.reset();
+  app.hint_arrow.reset();
+  app.best_move_arrow.reset();
+  app.engine_best_move.clear();
+  app.engine_eval_text.clear();
+  app.engine_lines.clear();
+  app.move_annotations.clear();
+  app.move_variations.clear();
+}
+
+}  // namespace
+
+bool load_puzzle(App& app, bool advance) {
+  if (advance) bump_puzzle_counter(app);
+  if (app.puzzle_index >= app.puzzle_list.size()) {
+    refuse_puzzle(app, tr(app.ui_lang, "no_puzzle"));
+    return false;
+  }
+  const Puzzle& puzzle = app.puzzle_list[app.puzzle_index];
+  app.puzzle_is_favorite = is_favorite_puzzle(puzzle.puzzle_id);
+  if (auto problem = puzzle_problem(puzzle)) {
+    std::cerr << "Puzzle " << puzzle.puzzle_id << " refused: " << *problem << '\n';
+    refuse_puzzle(app, fmt::format("Puzzle {} cannot be played: {}.", puzzle.puzzle_id, *problem));
+    return false;
+  }
+  const std::vector<std::string> moves = puzzle_moves(puzzle);
+  const chess::Board start = *chess::Board::from_fen(puzzle.fen).board;
+
+  clear_board_decorations(app);
+  app.puzzle_move_index = 1;
+  history_reset(app, start);
+  // Black's plies get odd indices: a placeholder ply before Black's first move.
+  if (start.side_to_move() == chess::Color::Black) history_push(app, {start, "...", "...", app.eval_score});
+
+  const std::string& setup = moves.front();
+  const chess::Move move = *chess::parse_uci(start, setup);
+  const PlyTexts texts = ply_texts(start, setup, app.ui_lang);
+  app.last_move_from = move.from.index();
+  app.last_move_to = move.to.index();
+  app.puzzle_board = *start.make_move(move);
+  history_push(app, {app.puzzle_board, texts.display, texts.english, app.eval_score});
+
+  const bool black = app.puzzle_board.side_to_move() == chess::Color::Black;
+  app.status_text = tr(app.ui_lang, black ? "black_to_move" : "white_to_move");
+  app.puzzle_side = app.puzzle_board.side_to_move();
+  app.puzzle_fen = fix_fen_en_passant(app.puzzle_board.fen());
+  app.puzzle_status = 0;
+  app.mode = AppMode::Puzzle;
+  if (!app.engine_stopped && app.engine_channel) app.engine_channel->send(app.puzzle_fen);
+  return true;
+}
+
+void toggle_favorite(App& app) {
+  if (app.puzzle_index >= app.puzzle_list.size()) return;
+  const Puzzle puzzle = app.puzzle_list[app.puzzle_index];
+  const FavoriteToggle outcome = toggle_favorite_row(puzzle);
+  if (outcome == FavoriteToggle::Added) app.puzzle_is_favorite = true;
+  if (outcome == FavoriteToggle::Removed) app.puzzle_is_favorite = false;
+  const std::string_view error = favorite_toggle_error(outcome);
+  if (error.empty()) return;
+  std::cerr << error << '\n';
+  app.status_text = std::string(error);
+}

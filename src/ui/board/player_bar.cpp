@@ -1,0 +1,76 @@
+#include "ui/board/player_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "app/board/board_view.h"
+#include "ui/board/piece_pixmaps.h"
+#include "ui/pages/page_widgets.h"
+#include "ui/qt_text.h"
+
+namespace {
+constexpr int bar_height = 26;
+
+QFont sized(int pixels, const char* family = nullptr) {
+  QFont f;
+  if (family) f.setFamily(family);
+  f.setPixelSize(pixels);
+  return f;
+}
+}  // namespace
+
+PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
+  setFixedHeight(bar_height);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  icon_ = new QLabel(this);
+  icon_->setFont(sized(18));
+  name_ = new QLabel(this);
+  name_->setObjectName("player_name");
+  QFont name_font = sized(15, "sans-serif");
+  name_font.setStyleHint(QFont::SansSerif);
+  name_->setFont(name_font);
+  captured_ = new QWidget(this);
+  auto* pieces = new QHBoxLayout(captured_);
+  pieces->setContentsMargins(0, 0, 0, 0);
+  pieces->setSpacing(2);
+  lead_ = new QLabel(this);
+  lead_->setObjectName("lead");
+  lead_->setFont(sized(13));
+  lead_->setStyleSheet("color: rgb(102, 102, 102);");
+  row->addWidget(icon_);
+  row->addWidget(name_);
+  row->addWidget(captured_);
+  row->addStretch(1);
+}
+
+void PlayerBar::render(const PlayerBarView& view, const std::vector<std::string>& images) {
+  set_label_text(icon_, view.icon);
+  set_label_text(name_, view.name);
+  if (view.captured == shown_.captured && view.captured_colour == shown_.captured_colour && view.lead_text == shown_.lead_text &&
+      images == images_)
+    return;
+  shown_ = view;
+  images_ = images;
+  auto* pieces = static_cast<QHBoxLayout*>(captured_->layout());
+  pieces->removeWidget(lead_);
+  while (QLayoutItem* item = pieces->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  for (chess::PieceKind kind : view.captured) {
+    auto* label = new QLabel(captured_);
+    label->setFixedSize(16, 16);
+    const std::size_t slot = static_cast<std::size_t>(piece_slot(chess::Piece{kind, view.captured_colour}));
+    if (slot < images.size()) label->setPixmap(piece_pixmap(images[slot], 16, devicePixelRatioF()));
+    pieces->addWidget(label);
+  }
+  lead_->setText(to_qt(view.lead_text));
+  lead_->setVisible(!view.lead_text.empty());
+  pieces->addWidget(lead_);
+}
+
+QString PlayerBar::name_text() const { return name_->text(); }
+QString PlayerBar::lead_text() const { return lead_->isVisibleTo(this) ? lead_->text() : QString(); }
+int PlayerBar::captured_count() const { return static_cast<int>(shown_.captured.size()); }

@@ -1,0 +1,83 @@
+#include "ui/shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+#include "ui/board/board_widget.h"
+#include "ui/shell/main_screen.h"
+#include "ui/style_sheet.h"
+#include "ui/shell/top_level_view.h"
+
+namespace {
+event::Key named_key(int key) {
+  switch (key) {
+    case Qt::Key_Left: return event::Key::ArrowLeft;
+    case Qt::Key_Right: return event::Key::ArrowRight;
+    case Qt::Key_Up: return event::Key::ArrowUp;
+    case Qt::Key_Down: return event::Key::ArrowDown;
+    default: return event::Key::Other;
+  }
+}
+}  // namespace
+
+MainWindow::MainWindow(std::function<void(Message)> dispatch, QWidget* parent)
+    : QMainWindow(parent), dispatch_(std::move(dispatch)) {
+  view_ = new TopLevelView(dispatch_, this);
+  screen_ = view_->main_screen();
+  setCentralWidget(view_);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void MainWindow::render(const App& app) {
+  const BoardTheme board_theme = app.settings_tab.board_theme;
+  if (styled_theme_ != board_theme) {
+    setStyleSheet(style_sheet(board_theme));
+    styled_theme_ = board_theme;
+  }
+  view_->render(app);
+}
+
+std::vector<WidgetId> MainWindow::drop_zones_at(Point point) const {
+  const BoardWidget* board = screen_->board();
+  if (!board->isVisible()) return {};
+  return board->zones_at(board->mapFrom(this, QPointF(point.x, point.y)));
+}
+
+void MainWindow::close_for_real() {
+  closing_ = true;
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  dispatch_(msg::EventOccurred{event::CloseRequested{}});
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  dispatch_(msg::EventOccurred{event::Resized{static_cast<float>(event->size().width()), static_cast<float>(event->size().height())}});
+}
+
+// Only keys that no focused widget took arrive here.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const event::Key key = named_key(event->key());
+  if (key == event::Key::Other) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  dispatch_(msg::EventOccurred{event::KeyPressed{key, event->isAutoRepeat()}});
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+  const event::Key key = named_key(event->key());
+  if (key == event::Key::Other) {
+    QMainWindow::keyReleaseEvent(event);
+    return;
+  }
+  dispatch_(msg::EventOccurred{event::KeyReleased{key}});
+}

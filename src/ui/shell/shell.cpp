@@ -1,0 +1,106 @@
+#include "ui/shell/shell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+#include <QWindow>
+#include <chrono>
+
+#include "app/overloaded.h"
+#include "app/subscription.h"
+#include "app/update.h"
+#include "app/shell/url_check.h"
+#include "ui/shell/main_window.h"
+#include "ui/qt_text.h"
+
+Shell::Shell(App app, QObject* parent) : QObject(parent), app_(std::move(app)) {
+  window_ = std::make_unique<MainWindow>([this](Message m) { post(std::move(m)); });
+  loop_ = std::make_unique<runtime::Loop<Message, PlatformOp>>(
+      pool_, runtime::Loop<Message, PlatformOp>::Hooks{
+                 .update = [this](Message m) { return update(app_, std::move(m)); },
+                 .subscriptions = [this] { return subscription(app_); },
+                 .platform = [this](PlatformOp op) { carry_out(std::move(op)); },
+                 .after_update = [this] { render(); },
+                 .wake =
+                     [this] {
+                       if (!drain_queued_.exchange(true)) QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
+                     },
+             });
+}
+
+Shell::~Shell() { shut_down(); }
+
+void Shell::post(Message message) { loop_->post(std::move(message)); }
+
+void Shell::start(Task startup_tasks) {
+  loop_->start();
+  loop_->run(std::move(startup_tasks));
+}
+
+bool Shell::shut_down() {
+  if (!loop_) return true;
+  loop_->stop_streams(/*join=*/false);
+  return pool_.shutdown(std::chrono::seconds(2));
+}
+
+void Shell::drain() {
+  drain_queued_ = false;
+  loop_->drain();
+}
+
+void Shell::render() { window_->render(app_); }
+
+void Shell::carry_out(PlatformOp op) {
+  MainWindow& w = *window_;
+  std::visit(overloaded{
+                 [&](platform::QueryMainWindow& q) {
+                   post(q.answer(WindowId{static_cast<std::uint64_t>(w.winId())}));
+                 },
+                 [&](platform::LoadChessFont&) { QFontDatabase::addApplicationFont(":/font/Alpha.ttf"); },
+                 [&](platform::MaximizeWindow& m) {
+                   if (m.maximized)
+                     w.showMaximized();
+                   else if (w.isMaximized())
+                     w.showNormal();
+                 },
+                 [&](platform::ResizeWindow& r) { w.resize(static_cast<int>(r.width), static_cast<int>(r.height)); },
+                 [&](platform::CloseWindow&) { w.close_for_real(); },
+                 [&](platform::QueryMaximized& q) { post(q.answer(w.isMaximized())); },
+                 [&](platform::TakeScreenshot& s) {
+                   const QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+                   Screenshot shot;
+                   shot.width = static_cast<std::uint32_t>(image.width());
+                   shot.height = static_cast<std::uint32_t>(image.height());
+                   shot.scale = static_cast<float>(w.devicePixelRatioF());
+                   shot.rgba.resize(static_cast<std::size_t>(image.width()) * image.height() * 4);
+                   for (int y = 0; y < image.height(); ++y)
+                     std::memcpy(shot.rgba.data() + static_cast<std::size_t>(y) * image.width() * 4, image.constScanLine(y),
+                                 static_cast<std::size_t>(image.width()) * 4);
+                   post(s.answer(std::move(shot)));
+                 },
+                 [&](platform::DropZonesAt& d) { post(d.answer(w.drop_zones_at(d.point))); },
+                 [&](platform::WriteClipboard& c) { QGuiApplication::clipboard()->setText(to_qt(c.text)); },
+                 [&](platform::OpenUrl& u) {
+                   if (is_web_url(u.url)) QDesktopServices::openUrl(QUrl(to_qt(u.url), QUrl::StrictMode));
+                 },
+                 [&](platform::FileDialog& d) {
+                   QStringList filters;
+                   for (const auto& [name, exts] : d.filters) {
+                     QString pattern;
+                     for (const auto& e : exts) pattern += (pattern.isEmpty() ? "" : " ") + QString("*.") + to_qt(e);
+                     filters << to_qt(name) + " (" + pattern + ")";
+                   }
+                   const QString filter = filters.join(";;");
+                   const QString path = d.kind == platform::DialogKind::Open
+                                            ? QFileDialog::getOpenFileName(&w, to_qt(d.title), QString(), filter)
+                                            : QFileDialog::getSaveFileName(&w, to_qt(d.title), to_qt(d.default_name), filter);
+                   post(d.answer(path.isEmpty() ? std::nullopt : std::optional<std::string>(from_qt(path))));
+                 },
+             },
+             op);
+}
