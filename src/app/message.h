@@ -250,7 +250,9 @@ struct EngineInstaller { InstallerMessage message; };
 struct EngineCommandSent {};
 }  // namespace msg
 
-using Message = std::variant<
+// The alternatives in their order. Message derives from it so that its copy, move and destruction
+// are compiled once (message.cpp): inline, every file that touches a Message paid for 89 alternatives.
+using MessageVariant = std::variant<
     msg::WindowOpened, msg::SquareClicked, msg::SearchPage, msg::SettingsPage, msg::CurrentPuzzlePage, msg::ModeSelected,
     msg::PanelSelected, msg::ShowHint, msg::NextPuzzle, msg::PreviousPuzzle, msg::StepBack, msg::StepForward, msg::RedoPuzzle,
     msg::PieceDropped, msg::DropZonesFound, msg::ScreenshotTaken, msg::ScreenshotSaveChosen, msg::PdfExportChosen,
@@ -269,4 +271,14 @@ using Message = std::variant<
     msg::ToggleReviewReport, msg::UpdateChecked, msg::Report, msg::OpenDashboard, msg::Toolbar, msg::EngineInstaller,
     msg::EngineCommandSent>;
 
-static_assert(std::variant_size_v<Message> == 89);
+struct Message : MessageVariant {
+  using MessageVariant::MessageVariant;
+  using MessageVariant::operator=;
+  Message(const Message& other);
+  Message(Message&& other) noexcept;
+  Message& operator=(const Message& other);
+  Message& operator=(Message&& other) noexcept;
+  ~Message();
+};
+
+static_assert(std::variant_size_v<MessageVariant> == 89);
