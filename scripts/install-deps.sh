@@ -10,7 +10,8 @@ packages=(
   libqpdf-dev libhowardhinnant-date-dev libfmt-dev libsodium-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev
   stockfish gnuchess-book pgn-extract qpdf poppler-utils sqlite3 zstd
-  xvfb xauth fonts-noto-cjk fonts-dejavu-core
+  qt6-charts-dev libqt6opengl6-dev clang libclang-rt-14-dev
+  xvfb xauth fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
 )
 
 missing=()
