@@ -96,8 +96,13 @@ TEST(ExportMessages, FailuresShowOnTheStatusLineAndASuccessClearsThem) {
 TEST(ExportMessages, CancelledDialogsChangeNothing) {
   App app;
   app.status_text = "kept";
-  for (Message m : {Message{msg::PgnExportChosen{}}, Message{msg::PdfExportChosen{}}, Message{msg::SaveGameChosen{}},
-                    Message{msg::AppendGameChosen{}}, Message{msg::ScreenshotSaveChosen{}}}) {
+  std::vector<Message> cancelled;
+  cancelled.emplace_back(msg::PgnExportChosen{});
+  cancelled.emplace_back(msg::PdfExportChosen{});
+  cancelled.emplace_back(msg::SaveGameChosen{});
+  cancelled.emplace_back(msg::AppendGameChosen{});
+  cancelled.emplace_back(msg::ScreenshotSaveChosen{});
+  for (const Message& m : cancelled) {
     EXPECT_TRUE(update(app, m).empty());
     EXPECT_EQ(app.status_text, "kept");
   }
