@@ -45,7 +45,7 @@ TEST(BoardImage, HoldsTheWholeBoardAndNothingElse) {
     window.render(app);
     QApplication::processEvents();
 
-    const BoardWidget* board = window.main_screen().board();
+    BoardWidget* board = window.main_screen().board();
     const Screenshot shot = grab_window(window);
     const QPoint at = board->mapTo(&window, QPoint(0, 0));
     EXPECT_GT(at.y(), 0);  // below the toolbar

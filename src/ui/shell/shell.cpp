@@ -15,6 +15,7 @@
 #include "app/subscription.h"
 #include "app/update.h"
 #include "app/shell/url_check.h"
+#include "ui/board/board_widget.h"
 #include "ui/exports/jpeg_writer.h"
 #include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
