@@ -112,8 +112,11 @@ PuzzlesPdf puzzles_pdf(const std::vector<Puzzle>& puzzles, std::int32_t pages, L
         {"/FontDescriptor", descriptor},
         {"/Encoding", encoding},
     }));
-    const Object text_font = pdf.makeIndirectObject(
-        dictionary({{"/Type", name("/Font")}, {"/Subtype", name("/TrueType")}, {"/BaseFont", name("/Arial")}}));
+    // Without an encoding a viewer reads the captions' accented letters in StandardEncoding (è as Ł).
+    const Object text_font = pdf.makeIndirectObject(dictionary({{"/Type", name("/Font")},
+                                                                {"/Subtype", name("/TrueType")},
+                                                                {"/BaseFont", name("/Arial")},
+                                                                {"/Encoding", name("/WinAnsiEncoding")}}));
     const Object resources = pdf.makeIndirectObject(
         dictionary({{"/Font", dictionary({{"/Chess Alpha", diagram_font}, {"/Regular", text_font}})}}));
 

@@ -170,6 +170,10 @@ TEST(PdfDocument, ObjectsAndOperatorsAsReadBack) {
   QPDFObjectHandle font = QPDFPageDocumentHelper(doc).getAllPages()[0].getAttribute("/Resources", false)
                               .getKey("/Font").getKey("/Chess Alpha");
   EXPECT_EQ(font.getKey("/Widths").getArrayNItems(), 224);
+  QPDFObjectHandle text_font = QPDFPageDocumentHelper(doc).getAllPages()[0].getAttribute("/Resources", false)
+                                   .getKey("/Font").getKey("/Regular");
+  EXPECT_EQ(text_font.getKey("/BaseFont").getName(), "/Arial");
+  EXPECT_EQ(text_font.getKey("/Encoding").getName(), "/WinAnsiEncoding");
   QPDFObjectHandle program = font.getKey("/FontDescriptor").getKey("/FontFile2");
   const std::string ttf = read_text("font/Alpha.ttf");
   EXPECT_EQ(program.getDict().getKey("/Length1").getIntValue(), static_cast<long long>(ttf.size()));
@@ -179,7 +183,7 @@ TEST(PdfDocument, ObjectsAndOperatorsAsReadBack) {
 
 TEST(PdfDocument, PassesQpdfCheckAndRenders) {
   const fs::path path = test_home_file("render.pdf");
-  ASSERT_TRUE(export_puzzles_pdf(fixture_puzzles(50), 50, Language::Spanish, path).ok());
+  ASSERT_TRUE(export_puzzles_pdf(fixture_puzzles(50), 50, Language::French, path).ok());
   const PeerRun check = run_peer("qpdf", {"--check", qt_path(path)});
   EXPECT_EQ(check.exit_code, 0) << check.output;
   EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
@@ -190,6 +194,9 @@ TEST(PdfDocument, PassesQpdfCheckAndRenders) {
   for (const auto& entry : fs::directory_iterator(png.parent_path()))
     if (entry.path().filename().string().starts_with("render-page") && fs::file_size(entry.path()) > 1000) rendered = true;
   EXPECT_TRUE(rendered);
+  // A reader finds the accented caption words, not StandardEncoding's letters in their place.
+  const PeerRun text = run_peer("pdftotext", {"-f", "1", "-l", "1", qt_path(path), "-"});
+  EXPECT_NE(text.output.find("1) Les blancs jouent apr\xc3\xa8s Db6"), std::string::npos) << text.output;
 }
 
 TEST(PdfDocument, FailuresLeaveTheOldFile) {
