@@ -55,9 +55,8 @@ ExportResult append_game_file(const std::vector<chess::Board>& positions, chess:
   const std::string text = '\n' + *game.text;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"), &std::fclose);
   if (!file) return {"Game not appended: " + std::string(std::strerror(errno))};
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  const int saved_errno = errno;
-  if (!written || std::fflush(file.get()) != 0) return {"Game not appended: " + std::string(std::strerror(saved_errno))};
-  if (std::fclose(file.release()) != 0) return {"Game not appended: " + std::string(std::strerror(errno))};
+  const auto failed = [] { return ExportResult{"Game not appended: " + std::string(std::strerror(errno))}; };
+  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0) return failed();
+  if (std::fclose(file.release()) != 0) return failed();
   return {{}, 1};
 }
