@@ -438,12 +438,22 @@ class Parser {
   }
 };
 
+// A file whose messages reference each other in a tree can expand to gigabytes from a few hundred
+// bytes; a message that nests deeper or grows larger than these is not shown at all.
+constexpr std::size_t max_reference_depth = 32;
+constexpr std::size_t max_formatted_size = 64 * 1024;
+
 struct Formatter {
   const FluentResource& res;
   std::set<std::pair<bool, std::string>, std::less<>> active;  // (is term, id) being formatted
+  bool too_large = false;
 
   void pattern(const FluentPattern& p, std::string& out) {
-    for (const auto& e : p) element(e, out);
+    for (const auto& e : p) {
+      if (too_large) return;
+      element(e, out);
+      if (out.size() > max_formatted_size) too_large = true;
+    }
   }
 
   void element(const FluentElement& e, std::string& out) {
@@ -476,6 +486,10 @@ struct Formatter {
     const std::pair<bool, std::string> self{term, e.text + "." + e.attribute};
     if (!target || active.count(self)) {
       out += shown;
+      return;
+    }
+    if (active.size() >= max_reference_depth) {
+      too_large = true;
       return;
     }
     active.insert(self);
@@ -511,5 +525,6 @@ std::optional<std::string> format_fluent_message(const FluentResource& resource,
   f.active.insert({false, std::string(id) + "."});
   std::string out;
   f.pattern(value, out);
+  if (f.too_large) return std::nullopt;
   return out;
 }
