@@ -136,7 +136,7 @@ TEST(SetupPageWidget, APaletteDragDropsANewPieceOnTheSquare) {
   w.page().clear_button()->click();
   w.pump();
   ASSERT_TRUE(w.app.setup_editor.pieces.empty());
-  // The tool column lies under the board at this size: scroll so that both the cell and d5 show.
+  // At this size the palette lies under the opening column: scroll it into view, d5 stays in view too.
   PaletteCell* black_knight = w.page().palette_cell(10);
   ASSERT_EQ(black_knight->view().kind, 1);
   ASSERT_EQ(black_knight->view().colour, 1);

@@ -56,6 +56,13 @@ void set_choice(QPushButton* button, bool chosen, int pad) {
   if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
+// A wrapped label in a fixed-width column gets the height its text needs there; the layout alone
+// would give it the height of its first lines.
+void fit_wrapped(QLabel* label, int width) {
+  label->setFixedWidth(width);
+  label->setMinimumHeight(label->heightForWidth(width));
+}
+
 QStringList texts(const std::vector<std::string>& items) {
   QStringList out;
   for (const auto& item : items) out << to_qt(item);
@@ -236,8 +243,9 @@ QWidget* SetupPage::tool_column(const std::function<void(Message)>& dispatch) {
   return column;
 }
 
-// Side by side when the three columns fit the page's width; otherwise the tool column goes under
-// the board, so nothing has to be reached by scrolling sideways.
+// Side by side when the three columns fit the page's width. Otherwise the tool column goes under the
+// opening column, beside the board: nothing needs a sideways scroll, and the board and the palette
+// stay in view together.
 void SetupPage::place_columns() {
   const int full_width = 2 * page_margin + opening_width + board_frame_->width() + tool_width + 2 * column_spacing;
   const int available = scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width();
@@ -246,12 +254,17 @@ void SetupPage::place_columns() {
   placed_ = true;
   wrapped_ = wrap;
   for (QWidget* w : {opening_, board_frame_, tools_}) row_->removeWidget(w);
-  row_->addWidget(opening_, 0, 0, wrap ? 2 : 1, 1, Qt::AlignTop);
-  row_->addWidget(board_frame_, 0, 1, Qt::AlignTop);
-  if (wrap)
-    row_->addWidget(tools_, 1, 1, Qt::AlignTop | Qt::AlignLeft);
-  else
+  if (wrap) {
+    row_->addWidget(opening_, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    row_->addWidget(tools_, 1, 0, Qt::AlignTop | Qt::AlignLeft);
+    row_->addWidget(board_frame_, 0, 1, 2, 1, Qt::AlignTop);
+    row_->setRowStretch(1, 1);
+  } else {
+    row_->addWidget(opening_, 0, 0, Qt::AlignTop);
+    row_->addWidget(board_frame_, 0, 1, Qt::AlignTop);
     row_->addWidget(tools_, 0, 2, Qt::AlignTop);
+    row_->setRowStretch(1, 0);
+  }
 }
 
 void SetupPage::resizeEvent(QResizeEvent* event) {
@@ -272,12 +285,17 @@ void SetupPage::render(const App& app) {
   set_combo(systems_, texts(v.systems), v.system_index);
   set_combo(variations_, texts(v.variations), v.variation_index);
   notation_block_->setVisible(!v.notation.empty());
-  set_label_text(notation_, v.notation);
+  // A move number stays on the line of its move.
+  std::string shown = v.notation;
+  for (std::size_t at = shown.find(". "); at != std::string::npos; at = shown.find(". ", at + 3)) shown.replace(at + 1, 1, "\u00a0");
+  set_label_text(notation_, shown);
+  fit_wrapped(notation_, opening_width - 2 * padding - 2 * 10);
   board_->render(v);
   for (std::size_t i = 0; i < palette_.size(); ++i) palette_[i]->render(v.palette[i]);
   set_choice(eraser_, v.eraser_selected, 10);
   set_choice(white_, v.white_to_move, 10);
   set_choice(black_, !v.white_to_move, 10);
   set_label_text(refusal_, v.refusal);
+  fit_wrapped(refusal_, opening_width - 2 * padding - 2 * 10);
   refusal_->parentWidget()->setVisible(!v.refusal.empty());
 }

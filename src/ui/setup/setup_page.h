@@ -2,7 +2,7 @@
 // The board setup editor page: the opening column (system and variation, Load, the loaded notation,
 // Cancel and Apply), the editor board, and the tool column (palette, eraser, side to move, Flip,
 // Reset, Clear). The page scrolls; when the window is too narrow for the three side by side, the
-// tool column moves under the board. Its messages are SetupMessage values wrapped as SetupPage.
+// tool column moves under the opening column. Its messages are SetupMessage values wrapped as SetupPage.
 #include <QWidget>
 #include <array>
 #include <functional>
