@@ -185,7 +185,9 @@ TEST(SetupPageWidget, LoadShowsTheNotationAndTheLinesPosition) {
   w.page().load_button()->click();
   w.pump();
   EXPECT_TRUE(w.page().notation_block()->isVisible());
-  EXPECT_TRUE(w.page().notation_text()->text().endsWith("10. Nxa8"));
+  // Shown with a non-breaking space after each move number.
+  EXPECT_TRUE(w.page().notation_text()->text().startsWith(QString::fromUtf8("1.\u00a0e4 e5 2.\u00a0Nc3")));
+  EXPECT_TRUE(w.page().notation_text()->text().endsWith(QString::fromUtf8("10.\u00a0Nxa8")));
   EXPECT_EQ(w.app.setup_editor.side_to_move, chess::Color::Black);
   EXPECT_TRUE(w.page().black_button()->styleSheet().contains("bold"));
   EXPECT_FALSE(w.page().white_button()->styleSheet().contains("bold"));
@@ -216,4 +218,20 @@ TEST(SetupPageWidget, EveryControlIsReachableAtTheDefaultSizeAndSideBySideWhenWi
                                                                     << control->accessibleName().toStdString();
     }
   }
+}
+
+TEST(SetupPageWidget, SquaresScrolledOutOfSightTakeNoDrop) {
+  SetupWindow w(1010, 420);
+  QScrollBar* bar = w.page().scroll_area()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+  const QPointF a8 = w.board().mapTo(&w.window, w.centre("a8"));
+  const QPointF a1 = w.board().mapTo(&w.window, w.centre("a1"));
+  QWidget* viewport = w.page().scroll_area()->viewport();
+  ASSERT_FALSE(viewport->rect().contains(viewport->mapFrom(&w.window, a8).toPoint()));
+  ASSERT_TRUE(viewport->rect().contains(viewport->mapFrom(&w.window, a1).toPoint()));
+  // A piece let go over the toolbar must not land on the hidden rank under it.
+  EXPECT_TRUE(w.window.drop_zones_at(Point{static_cast<float>(a8.x()), static_cast<float>(a8.y())}).empty());
+  EXPECT_EQ(w.window.drop_zones_at(Point{static_cast<float>(a1.x()), static_cast<float>(a1.y())}),
+            (std::vector<WidgetId>{w.app.setup_editor.editor_square_ids.at(sq("a1"))}));
 }
