@@ -316,3 +316,35 @@ TEST(ReferenceDbView, TitleRowsAndGames) {
   ASSERT_EQ(v.games.size(), 1u);
   EXPECT_EQ(v.games[0].game_index, 4711u);
 }
+
+TEST(NotationView, InputsNoticeEveryFieldThePanelReadsAndNothingElse) {
+  App app = classroom();
+  app.move_texts = {"e4"};
+  const NotationInputs inputs = NotationInputs::of(app);
+  EXPECT_TRUE(inputs.matches(app));
+  app.engine_eval_text = "0.31";
+  app.engine_lines = {"0.31 | e7e5"};
+  EXPECT_TRUE(inputs.matches(app)) << "engine output alone";
+  struct Change {
+    const char* name;
+    void (*apply)(App&);
+  };
+  const Change changes[] = {
+      {"a move played", [](App& a) { a.move_texts.push_back("e5"); }},
+      {"a move to come", [](App& a) { a.move_texts_redo.push_back("e5"); }},
+      {"an annotation", [](App& a) { a.move_annotations[0] = "Best Move"; }},
+      {"a variation", [](App& a) { a.move_variations[0] = "d4"; }},
+      {"the mode", [](App& a) { a.mode = AppMode::Engine; }},
+      {"a review running", [](App& a) { a.review_running = true; }},
+      {"the details toggle", [](App& a) { a.show_review_details = !a.show_review_details; }},
+      {"the result", [](App& a) { a.game_result = "1-0"; }},
+      {"the opening", [](App& a) { a.opening_name = "King's Pawn Game"; }},
+      {"the PGN box", [](App& a) { a.pgn_line_text = "1. e4"; }},
+      {"the theme", [](App& a) { a.settings_tab.board_theme = BoardTheme::GreenDark; }},
+  };
+  for (const Change& c : changes) {
+    App changed = app;
+    c.apply(changed);
+    EXPECT_FALSE(inputs.matches(changed)) << c.name;
+  }
+}

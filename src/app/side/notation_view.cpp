@@ -16,22 +16,42 @@ bool contains(const std::string& text, const char* word) { return text.find(word
 
 Rgba to_rgba(const MoveClassColor& c) { return {c.r, c.g, c.b, c.a}; }
 
-MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, bool upcoming, const Rgba& background) {
+// The list's colours, worked out once per view rather than once per move.
+struct MoveColours {
+  Rgba played, current, upcoming;
+  Rgba background;
+  std::vector<std::pair<MoveClassColor, Rgba>> annotations;  // class colour -> shown colour
+
+  explicit MoveColours(const Rgba& bg) : background(bg) {
+    // In the dark themes played moves turn white and moves to come stay a dimmer grey.
+    played = readable_on({0, 0, 0, 1}, bg, 21.0f);
+    current = readable_on({0.506f, 0.714f, 0.298f, 1}, bg);
+    upcoming = readable_on({0.6f, 0.6f, 0.6f, 1}, bg, 3.0f);
+  }
+  Rgba annotation(const std::string& text) {
+    const MoveClassColor c = move_class_color(text);
+    for (const auto& [from, to] : annotations)
+      if (from == c) return to;
+    annotations.emplace_back(c, readable_on(to_rgba(c), background));
+    return annotations.back().second;
+  }
+};
+
+MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, bool upcoming, MoveColours& colours) {
   MoveEntryView e;
   e.ply = ply;
   e.go_to = ply + 1;
   e.text = text;
   e.upcoming = upcoming;
   e.current = !upcoming && ply + 1 == app.move_texts.size();
-  const Rgba colour = e.current ? Rgba{0.506f, 0.714f, 0.298f, 1} : upcoming ? Rgba{0.6f, 0.6f, 0.6f, 1} : Rgba{0, 0, 0, 1};
-  // In the dark themes played moves turn white and moves to come stay a dimmer grey.
-  e.colour = readable_on(colour, background, upcoming ? 3.0f : e.current ? 4.5f : 21.0f);
-  if (auto it = app.move_annotations.find(ply); it != app.move_annotations.end()) {
-    e.annotation = it->second;
-    e.annotation_colour = readable_on(to_rgba(move_class_color(it->second)), background);
-  }
-  if (auto it = app.move_variations.find(ply); it != app.move_variations.end())
-    e.variation = fmt::format("↳ {}", it->second);
+  e.colour = e.current ? colours.current : upcoming ? colours.upcoming : colours.played;
+  if (!app.move_annotations.empty())
+    if (auto it = app.move_annotations.find(ply); it != app.move_annotations.end()) {
+      e.annotation = it->second;
+      e.annotation_colour = colours.annotation(it->second);
+    }
+  if (!app.move_variations.empty())
+    if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) e.variation = "↳ " + it->second;
   return e;
 }
 
@@ -80,19 +100,34 @@ std::array<SideCounts, 2> review_counts(const std::map<std::uint32_t, std::strin
   return sides;
 }
 
+NotationInputs NotationInputs::of(const App& app) {
+  return {app.opening_name,   app.move_texts,     app.move_texts_redo,          app.move_annotations,
+          app.move_variations, app.mode,          app.review_running,           app.show_review_details,
+          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme};
+}
+
+bool NotationInputs::matches(const App& app) const {
+  return mode == app.mode && review_running == app.review_running && show_review_details == app.show_review_details &&
+         board_theme == app.settings_tab.board_theme && move_texts == app.move_texts &&
+         move_texts_redo == app.move_texts_redo && move_annotations == app.move_annotations &&
+         move_variations == app.move_variations && opening_name == app.opening_name && game_result == app.game_result &&
+         pgn_line_text == app.pgn_line_text;
+}
+
 std::vector<MoveRowView> move_rows(const App& app, const Rgba& background) {
+  MoveColours colours(background);
   std::vector<MoveEntryView> entries;
   entries.reserve(app.move_texts.size() + app.move_texts_redo.size());
   for (std::size_t i = 0; i < app.move_texts.size(); ++i)
-    entries.push_back(entry(app, static_cast<std::uint32_t>(i), app.move_texts[i], false, background));
+    entries.push_back(entry(app, static_cast<std::uint32_t>(i), app.move_texts[i], false, colours));
   // The redo stack's top is the next ply.
   for (auto it = app.move_texts_redo.rbegin(); it != app.move_texts_redo.rend(); ++it)
-    entries.push_back(entry(app, static_cast<std::uint32_t>(entries.size()), *it, true, background));
+    entries.push_back(entry(app, static_cast<std::uint32_t>(entries.size()), *it, true, colours));
 
   std::vector<MoveRowView> rows;
   rows.reserve((entries.size() + 1) / 2);
   for (std::size_t i = 0; i < entries.size(); i += 2) {
-    MoveRowView row{fmt::format("{}.", i / 2 + 1), std::move(entries[i]), std::nullopt};
+    MoveRowView row{std::to_string(i / 2 + 1) + ".", std::move(entries[i]), std::nullopt};
     if (i + 1 < entries.size()) row.black = std::move(entries[i + 1]);
     rows.push_back(std::move(row));
   }

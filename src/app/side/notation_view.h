@@ -80,6 +80,21 @@ struct NotationView {
   friend bool operator==(const NotationView&, const NotationView&) = default;
 };
 
+// The App fields the panel is computed from. Comparing them is much cheaper than computing the view
+// of a long game, so engine output (20 messages a second) does not rebuild the view at all.
+struct NotationInputs {
+  std::string opening_name;
+  std::vector<std::string> move_texts, move_texts_redo;
+  std::map<std::uint32_t, std::string> move_annotations, move_variations;
+  AppMode mode = AppMode::Puzzle;
+  bool review_running = false, show_review_details = false;
+  std::string game_result, pgn_line_text;
+  BoardTheme board_theme = BoardTheme::Blue;
+
+  static NotationInputs of(const App& app);
+  bool matches(const App& app) const;
+};
+
 // The list's entries: the played moves, then the redo stack from the next ply on.
 std::vector<MoveRowView> move_rows(const App& app, const Rgba& background);
 

@@ -143,7 +143,11 @@ NotationPanel::NotationPanel(std::function<void(Message)> dispatch, QWidget* par
   col->addLayout(pgn_col);
 }
 
-void NotationPanel::render(const App& app) { render(notation_view(app), theme(app)); }
+void NotationPanel::render(const App& app) {
+  if (inputs_ && inputs_->matches(app)) return;
+  inputs_ = NotationInputs::of(app);
+  render(notation_view(app), theme(app));
+}
 
 void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
   moves_->set_theme(theme);

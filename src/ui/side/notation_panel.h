@@ -36,6 +36,7 @@ class NotationPanel : public SidePage {
 
  private:
   std::function<void(Message)> dispatch_;
+  std::optional<NotationInputs> inputs_;  // what shown_ was computed from
   std::optional<NotationView> shown_;
   int rebuilds_ = 0;
   QLabel* opening_;
