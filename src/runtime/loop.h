@@ -1,7 +1,9 @@
 #pragma once
 // The message loop: one message at a time goes through update on the UI thread; the task it
 // returns is carried out (pool work, later messages, platform operations), then the subscriptions
-// are compared and the view is rendered. Messages from other threads arrive through post().
+// are compared. The view is rendered once after a drain of all queued messages (and before a
+// platform operation, which may look at the window), not after every message: a burst of engine
+// output costs one render. Messages from other threads arrive through post().
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -36,12 +38,10 @@ class Loop {
   // Thread-safe: queue a message for the UI thread.
   void post(M message) { enqueue(0, std::move(message)); }
 
-  // UI thread: handle one message now.
+  // UI thread: handle one message now and render.
   void dispatch(M message) {
-    TaskT task = hooks_.update ? hooks_.update(std::move(message)) : TaskT::none();
-    run(std::move(task));
-    if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
-    if (hooks_.after_update) hooks_.after_update();
+    handle(std::move(message));
+    render();
   }
 
   // UI thread: carry out a task (also the start-up tasks).
@@ -59,6 +59,8 @@ class Loop {
             } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
               post(std::move(e.message));
             } else {
+              // The window is brought up to date before the platform looks at it.
+              if (stale_view_) render();
               if (hooks_.platform) hooks_.platform(std::move(e.op));
             }
           },
@@ -79,9 +81,10 @@ class Loop {
         inbox_.pop_front();
       }
       if (item->generation != 0 && !subs_.live(item->generation)) continue;
-      dispatch(std::move(item->message));
+      handle(std::move(item->message));
       ++handled;
     }
+    if (stale_view_) render();
     return handled;
   }
 
@@ -112,7 +115,7 @@ class Loop {
   // Called once before the first message so the first set of subscriptions exists.
   void start() {
     if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
-    if (hooks_.after_update) hooks_.after_update();
+    render();
   }
 
   void stop_streams(bool join) { subs_.stop_all(join); }
@@ -123,6 +126,18 @@ class Loop {
     std::uint64_t generation;
     M message;
   };
+
+  void handle(M message) {
+    TaskT task = hooks_.update ? hooks_.update(std::move(message)) : TaskT::none();
+    stale_view_ = true;
+    run(std::move(task));
+    if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
+  }
+
+  void render() {
+    stale_view_ = false;
+    if (hooks_.after_update) hooks_.after_update();
+  }
 
   void enqueue(std::uint64_t generation, M message) {
     {
@@ -137,6 +152,7 @@ class Loop {
   std::mutex inbox_mutex_;
   std::deque<Item> inbox_;
   SubscriptionSet<M> subs_;
+  bool stale_view_ = false;  // a message was handled since the last render
 };
 
 }  // namespace runtime

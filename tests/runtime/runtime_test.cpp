@@ -141,3 +141,31 @@ TEST(Loop, SubscriptionDiffStartsNewKeysStopsOldOnesAndDropsTheirLateItems) {
   loop.dispatch(Tick{3});
   EXPECT_NE(loop.subscriptions().generation_of("a"), first_gen);
 }
+
+TEST(Loop, RendersOncePerDrainAndBeforeEachPlatformOperation) {
+  runtime::ThreadPool pool(1);
+  std::vector<std::string> log;
+  int state = 0;
+  runtime::Loop<Msg, Op> loop(pool, {.update = [&](Msg m) -> TestTask {
+                                       if (auto* t = std::get_if<Tick>(&m)) {
+                                         state = t->n;
+                                         log.push_back("update " + std::to_string(t->n));
+                                         if (t->n == 3) return TestTask::platform(Op{"query"});
+                                       }
+                                       return TestTask::none();
+                                     },
+                                     .subscriptions = nullptr,
+                                     .platform = [&](Op op) { log.push_back(op.what); },
+                                     .after_update = [&] { log.push_back("render " + std::to_string(state)); },
+                                     .wake = nullptr});
+  for (int i = 1; i <= 5; ++i) loop.post(Tick{i});
+  EXPECT_EQ(loop.drain(), 5u);
+  const std::vector<std::string> expected{"update 1", "update 2", "update 3", "render 3", "query",
+                                          "update 4", "update 5", "render 5"};
+  EXPECT_EQ(log, expected);
+  log.clear();
+  EXPECT_EQ(loop.drain(), 0u);
+  EXPECT_TRUE(log.empty()) << "nothing handled, nothing rendered";
+  loop.dispatch(Tick{6});
+  EXPECT_EQ(log, (std::vector<std::string>{"update 6", "render 6"}));
+}
