@@ -38,37 +38,37 @@ class Loop {
 
   // UI thread: handle one message now.
   void dispatch(M message) {
+    const bool outer = !dispatching_;
+    dispatching_ = true;
     TaskT task = hooks_.update ? hooks_.update(std::move(message)) : TaskT::none();
     run(std::move(task));
     if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
     if (hooks_.after_update) hooks_.after_update();
+    if (!outer) return;
+    dispatching_ = false;
+    // Messages a refused nested drain left behind get a drain of their own.
+    bool waiting = false;
+    {
+      std::lock_guard lock(inbox_mutex_);
+      waiting = !inbox_.empty();
+    }
+    if (waiting && hooks_.wake) hooks_.wake();
   }
 
   // UI thread: carry out a task (also the start-up tasks).
   void run(TaskT task) {
-    for (auto& effect : task.effects) {
-      std::visit(
-          [&](auto& e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, typename TaskT::Async>) {
-              auto job = std::move(e.run);
-              pool_.post([this, job = std::move(job)] {
-                std::optional<M> answer = job();
-                if (answer) post(std::move(*answer));
-              });
-            } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
-              post(std::move(e.message));
-            } else {
-              if (hooks_.platform) hooks_.platform(std::move(e.op));
-            }
-          },
-          effect);
-    }
+    const bool outer = !dispatching_;
+    dispatching_ = true;
+    run_effects(std::move(task));
+    if (outer) dispatching_ = false;
   }
 
   // UI thread: handle every queued message; items of stopped streams are dropped.
-  // Returns the number of messages handled.
+  // Returns the number of messages handled. A drain asked for while a message is being handled (a
+  // nested event loop inside a platform operation) does nothing: the outer drain takes the
+  // queued messages afterwards, in order, so update never runs inside itself.
   std::size_t drain() {
+    if (dispatching_) return 0;
     std::size_t handled = 0;
     for (;;) {
       std::optional<Item> item;
@@ -119,6 +119,27 @@ class Loop {
   const SubscriptionSet<M>& subscriptions() const { return subs_; }
 
  private:
+  void run_effects(TaskT task) {
+    for (auto& effect : task.effects) {
+      std::visit(
+          [&](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, typename TaskT::Async>) {
+              auto job = std::move(e.run);
+              pool_.post([this, job = std::move(job)] {
+                std::optional<M> answer = job();
+                if (answer) post(std::move(*answer));
+              });
+            } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
+              post(std::move(e.message));
+            } else {
+              if (hooks_.platform) hooks_.platform(std::move(e.op));
+            }
+          },
+          effect);
+    }
+  }
+
   struct Item {
     std::uint64_t generation;
     M message;
@@ -134,6 +155,7 @@ class Loop {
 
   ThreadPool& pool_;
   Hooks hooks_;
+  bool dispatching_ = false;  // UI thread only
   std::mutex inbox_mutex_;
   std::deque<Item> inbox_;
   SubscriptionSet<M> subs_;
