@@ -81,7 +81,13 @@ TEST(ArrowKeys, ReachTheBoardWhateverHasFocusExceptTextFieldsAndOpenPickLists) {
   const auto button = [](Window& w) -> QWidget* { return w.first_visible<QPushButton>(); };
   const auto check_box = [](Window& w) -> QWidget* { return w.first_visible<QCheckBox>(); };
   const auto pick_list = [](Window& w) -> QWidget* { return w.first_visible<QComboBox>(); };
-  const auto text_field = [](Window& w) -> QWidget* { return w.first_visible<QLineEdit>(); };
+  // The toolbar's puzzle number box, shown in Puzzle mode.
+  const auto text_field = [](Window& w) -> QWidget* {
+    w.app.mode = AppMode::Puzzle;
+    w.window.render(w.app);
+    QApplication::processEvents();
+    return w.first_visible<QLineEdit>();
+  };
   const auto board = [](Window& w) -> QWidget* { return w.window.main_screen().board(); };
   const Case cases[] = {
       {"mode radio, Left", radio, Qt::Key_Left, {back}},

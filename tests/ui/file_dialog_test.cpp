@@ -58,7 +58,7 @@ TEST(FileDialog, AChosenFileComesBackAsItsPath) {
   ASSERT_TRUE(dialog);
   dialog->setDirectory(dir.path());
   dialog->selectFile(file);
-  dialog->accept();
+  QMetaObject::invokeMethod(dialog, "accept");  // the OK button
   QApplication::processEvents();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(std::get<msg::BookFileChosen>(posted[0]).path, file.toStdString());
