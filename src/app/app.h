@@ -97,6 +97,9 @@ struct SettingsTab {
   bool show_coordinates = false;
   PieceTheme piece_theme = PieceTheme::Brenwick;
   BoardTheme board_theme = BoardTheme::Blue;
+  // Merges and saves answer out of order; only answers newer than the last applied one count.
+  std::uint64_t settings_started = 0;
+  std::uint64_t settings_applied = 0;
 };
 
 struct EditorPiece {
@@ -188,6 +191,7 @@ struct App {
   // Engine
   bool engine_stopped = true;
   EngineSender engine_channel;
+  std::string engine_sent_fen;  // the position last put on engine_channel
   std::string engine_exe_path;
   std::string engine_go_limit = "depth 40";
   std::string current_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";

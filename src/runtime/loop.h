@@ -40,37 +40,33 @@ class Loop {
 
   // UI thread: handle one message now and render.
   void dispatch(M message) {
+    const bool outer = !dispatching_;
     handle(std::move(message));
     render();
+    if (!outer) return;
+    // Messages a refused nested drain left behind get a drain of their own.
+    bool waiting = false;
+    {
+      std::lock_guard lock(inbox_mutex_);
+      waiting = !inbox_.empty();
+    }
+    if (waiting && hooks_.wake) hooks_.wake();
   }
 
   // UI thread: carry out a task (also the start-up tasks).
   void run(TaskT task) {
-    for (auto& effect : task.effects) {
-      std::visit(
-          [&](auto& e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, typename TaskT::Async>) {
-              auto job = std::move(e.run);
-              pool_.post([this, job = std::move(job)] {
-                std::optional<M> answer = job();
-                if (answer) post(std::move(*answer));
-              });
-            } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
-              post(std::move(e.message));
-            } else {
-              // The window is brought up to date before the platform looks at it.
-              if (stale_view_) render();
-              if (hooks_.platform) hooks_.platform(std::move(e.op));
-            }
-          },
-          effect);
-    }
+    const bool outer = !dispatching_;
+    dispatching_ = true;
+    run_effects(std::move(task));
+    if (outer) dispatching_ = false;
   }
 
   // UI thread: handle every queued message; items of stopped streams are dropped.
-  // Returns the number of messages handled.
+  // Returns the number of messages handled. A drain asked for while a message is being handled (a
+  // nested event loop inside a platform operation) does nothing: the outer drain takes the
+  // queued messages afterwards, in order, so update never runs inside itself.
   std::size_t drain() {
+    if (dispatching_) return 0;
     std::size_t handled = 0;
     for (;;) {
       std::optional<Item> item;
@@ -128,10 +124,36 @@ class Loop {
   };
 
   void handle(M message) {
+    const bool outer = !dispatching_;
+    dispatching_ = true;
     TaskT task = hooks_.update ? hooks_.update(std::move(message)) : TaskT::none();
     stale_view_ = true;
-    run(std::move(task));
+    run_effects(std::move(task));
     if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
+    if (outer) dispatching_ = false;
+  }
+
+  void run_effects(TaskT task) {
+    for (auto& effect : task.effects) {
+      std::visit(
+          [&](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, typename TaskT::Async>) {
+              auto job = std::move(e.run);
+              pool_.post([this, job = std::move(job)] {
+                std::optional<M> answer = job();
+                if (answer) post(std::move(*answer));
+              });
+            } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
+              post(std::move(e.message));
+            } else {
+              // The window is brought up to date before the platform looks at it.
+              if (stale_view_) render();
+              if (hooks_.platform) hooks_.platform(std::move(e.op));
+            }
+          },
+          effect);
+    }
   }
 
   void render() {
@@ -152,7 +174,8 @@ class Loop {
   std::mutex inbox_mutex_;
   std::deque<Item> inbox_;
   SubscriptionSet<M> subs_;
-  bool stale_view_ = false;  // a message was handled since the last render
+  bool stale_view_ = false;   // a message was handled since the last render
+  bool dispatching_ = false;  // UI thread only: a message or task is being handled
 };
 
 }  // namespace runtime

@@ -1,8 +1,14 @@
 #include "ui/shell/main_window.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QTextEdit>
 
 #include "ui/board/board_widget.h"
 #include "ui/shell/main_screen.h"
@@ -20,6 +26,16 @@ event::Key named_key(int key) {
     default: return event::Key::Other;
   }
 }
+// Widgets that keep the arrow keys: they move a text cursor there.
+bool takes_arrow_keys(const QWidget* focus) {
+  if (!focus) return false;
+  if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus)) return true;
+  if (const auto* text = qobject_cast<const QTextEdit*>(focus)) return !text->isReadOnly();
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(focus)) return !text->isReadOnly();
+  if (const auto* combo = qobject_cast<const QComboBox*>(focus)) return combo->isEditable();
+  return false;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::function<void(Message)> dispatch, QWidget* parent)
@@ -28,6 +44,25 @@ MainWindow::MainWindow(std::function<void(Message)> dispatch, QWidget* parent)
   screen_ = view_->main_screen();
   setCentralWidget(view_);
   setFocusPolicy(Qt::StrongFocus);
+  // Seen before the focused widget gets them (see eventFilter).
+  qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QMainWindow::eventFilter(watched, event);
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  const event::Key key = named_key(static_cast<QKeyEvent*>(event)->key());
+  // Only this window's widgets; dialogs and open pick lists are windows of their own.
+  if (key == event::Key::Other || !widget || widget->window() != this || QApplication::activePopupWidget() ||
+      takes_arrow_keys(QApplication::focusWidget()))
+    return QMainWindow::eventFilter(watched, event);
+  const auto* key_event = static_cast<QKeyEvent*>(event);
+  if (type == QEvent::KeyPress)
+    dispatch_(msg::EventOccurred{event::KeyPressed{key, key_event->isAutoRepeat()}});
+  else
+    dispatch_(msg::EventOccurred{event::KeyReleased{key}});
+  return true;
 }
 
 void MainWindow::render(const App& app) {

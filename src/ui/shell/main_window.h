@@ -1,6 +1,8 @@
 #pragma once
 // The one application window. It never closes itself: the close button, resizes and the arrow keys
-// that no widget took become messages.
+// become messages. Arrow keys go to the board whatever has focus in the window, except a text
+// field or an open pick list: a focused button, check box or radio never moves focus or changes
+// the mode with them.
 #include <QMainWindow>
 #include <functional>
 
@@ -27,6 +29,7 @@ class MainWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::function<void(Message)> dispatch_;
