@@ -1,5 +1,6 @@
 #include "ui/board/player_bar.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -38,7 +39,6 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
   lead_ = new QLabel(this);
   lead_->setObjectName("lead");
   lead_->setFont(sized(13));
-  lead_->setStyleSheet("color: rgb(102, 102, 102);");
   row->addWidget(icon_);
   row->addWidget(name_);
   row->addWidget(captured_);
@@ -48,8 +48,9 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
 void PlayerBar::render(const PlayerBarView& view, const std::vector<std::string>& images) {
   set_label_text(icon_, view.icon);
   set_label_text(name_, view.name);
+  set_text_colour(lead_, view.lead_colour);
   if (view.captured == shown_.captured && view.captured_colour == shown_.captured_colour && view.lead_text == shown_.lead_text &&
-      images == images_)
+      view.halo == shown_.halo && images == images_)
     return;
   shown_ = view;
   images_ = images;
@@ -64,6 +65,13 @@ void PlayerBar::render(const PlayerBarView& view, const std::vector<std::string>
     label->setFixedSize(16, 16);
     const std::size_t slot = static_cast<std::size_t>(piece_slot(chess::Piece{kind, view.captured_colour}));
     if (slot < images.size()) label->setPixmap(piece_pixmap(images[slot], 16, devicePixelRatioF()));
+    if (view.halo) {
+      auto* halo = new QGraphicsDropShadowEffect(label);
+      halo->setColor(QColor(255, 255, 255, 230));
+      halo->setOffset(0, 0);
+      halo->setBlurRadius(6);
+      label->setGraphicsEffect(halo);
+    }
     pieces->addWidget(label);
   }
   lead_->setText(to_qt(view.lead_text));
