@@ -280,7 +280,8 @@ PickListMenuStyle pick_list_menu_style(const AppTheme& t) {
 RadioStyle radio_style(const AppTheme& t, bool hovered) {
   const Rgba accent = rgb8(233, 76, 98);
   // Black labels vanish on the dark themes' window background; on light cards the sheet sets them dark.
-  return RadioStyle{hovered ? grey(0.98f) : white, accent, accent, 1.5f, readable_on(black, t.background)};
+  const Rgba label = contrast_ratio(black, t.background) >= min_contrast ? black : t.text;
+  return RadioStyle{hovered ? grey(0.98f) : white, accent, accent, 1.5f, label};
 }
 
 SliderStyle slider_style(const AppTheme& t, SliderStatus s) {

@@ -1,6 +1,7 @@
 #include "ui/board/player_bar.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -18,6 +19,26 @@ QFont sized(int pixels, const char* family = nullptr) {
   f.setPixelSize(pixels);
   return f;
 }
+// The piece over a light outline one pixel wide, so a black piece stands out on a dark bar.
+QPixmap with_halo(const QPixmap& piece) {
+  QImage silhouette = piece.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&silhouette);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(silhouette.rect(), QColor(235, 235, 235));
+  }
+  QPixmap out(piece.size());
+  out.setDevicePixelRatio(piece.devicePixelRatio());
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  const qreal step = 1.0;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      if (dx || dy) p.drawImage(QPointF(dx * step, dy * step), silhouette);
+  p.drawPixmap(0, 0, piece);
+  return out;
+}
+
 }  // namespace
 
 PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
@@ -64,13 +85,9 @@ void PlayerBar::render(const PlayerBarView& view, const std::vector<std::string>
     auto* label = new QLabel(captured_);
     label->setFixedSize(16, 16);
     const std::size_t slot = static_cast<std::size_t>(piece_slot(chess::Piece{kind, view.captured_colour}));
-    if (slot < images.size()) label->setPixmap(piece_pixmap(images[slot], 16, devicePixelRatioF()));
-    if (view.halo) {
-      auto* halo = new QGraphicsDropShadowEffect(label);
-      halo->setColor(QColor(255, 255, 255, 230));
-      halo->setOffset(0, 0);
-      halo->setBlurRadius(6);
-      label->setGraphicsEffect(halo);
+    if (slot < images.size()) {
+      const QPixmap piece = piece_pixmap(images[slot], 16, devicePixelRatioF());
+      label->setPixmap(view.halo ? with_halo(piece) : piece);
     }
     pieces->addWidget(label);
   }
