@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QGraphicsDropShadowEffect>
 #include <QPushButton>
 #include <QScrollArea>
@@ -10,6 +12,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/shell/toolbar_view.h"
+#include "ui/shell/floating_toolbar.h"
 #include "ui/style_shadows.h"
 #include "ui/style_sheet.h"
 
@@ -102,6 +106,26 @@ TEST(StyleSheetWidgets, CardsWithAShadowGetOneAndLoseItWithTheStyle) {
   EXPECT_EQ(flat->graphicsEffect(), nullptr);
   later->setProperty(style_property, "soft_card_style");
   EXPECT_EQ(later->graphicsEffect(), nullptr);
+}
+
+TEST(StyleSheetWidgets, ToolbarCheckBoxesHaveTheirBoxSizeAndSpacing) {
+  for (BoardTheme t : {BoardTheme::Blue, BoardTheme::PurpleDark}) {
+    FloatingToolbar bar([](Message) {});
+    ToolbarView view;
+    view.board_theme = t;
+    bar.render(view);
+    bar.show();
+    QApplication::processEvents();
+    for (QCheckBox* box : {bar.flip(), bar.hints()}) {
+      QStyleOptionButton option;
+      option.initFrom(box);
+      option.text = box->text();
+      const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+      const QRect label = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+      EXPECT_EQ(indicator.size(), QSize(15, 15)) << box->text().toStdString();
+      EXPECT_EQ(label.left() - indicator.right() - 1, 8) << box->text().toStdString();
+    }
+  }
 }
 
 }  // namespace
