@@ -10,6 +10,7 @@
 #include "app/boot.h"
 #include "app/platform_op.h"
 #include "services/settings.h"
+#include "ui/app_font.h"
 #include "ui/audio.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell.h"
@@ -39,6 +40,7 @@ int app_main(int argc, char** argv) {
   const PellumarConfig& settings = GLOBAL_SETTINGS;
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName("Talvoric");
+  use_application_font();
 
   std::error_code ec;
   const bool puzzle_db_present = std::filesystem::exists(settings.puzzle_db_location, ec);
