@@ -12,6 +12,7 @@ class InstallerScreen;
 class MainScreen;
 class PuzzleDbPrompt;
 class QStackedWidget;
+class ReportScreen;
 class SidePanel;
 class UpdateScreen;
 
@@ -29,6 +30,7 @@ class TopLevelView : public QWidget {
   InstallerScreen* installer() const { return installer_; }
   UpdateScreen* update_screen() const { return update_; }
   PuzzleDbPrompt* puzzle_db_prompt() const { return prompt_; }
+  ReportScreen* report_screen() const { return report_; }
 
  private:
   FloatingToolbar* toolbar_;
@@ -36,7 +38,7 @@ class TopLevelView : public QWidget {
   InstallerScreen* installer_;
   UpdateScreen* update_;
   QWidget* setup_;
-  QWidget* report_;
+  ReportScreen* report_;
   PuzzleDbPrompt* prompt_;
   MainScreen* main_;
   SidePanel* side_panel_;
