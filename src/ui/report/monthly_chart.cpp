@@ -61,7 +61,7 @@ MonthlyChart::MonthlyChart(const std::vector<ChartMonth>& months, const ReportCo
     // Whole percentages, as the labels above the bars print them.
     *white << std::round(m.white_pct);
     *black << std::round(m.black_pct);
-    categories << to_qt(fmt::format("{}\n{}g · {}g", m.label, m.white_games, m.black_games));
+    categories << to_qt(fmt::format("{}<br>{}g · {}g", m.label, m.white_games, m.black_games));
   }
   auto* series = new QBarSeries;
   series->append(white);
@@ -85,7 +85,7 @@ MonthlyChart::MonthlyChart(const std::vector<ChartMonth>& months, const ReportCo
   grid.setAlphaF(0.15f);
   auto* x = new QBarCategoryAxis;
   x->append(categories);
-  x->setTitleText("Month (games with White · with Black)");
+  x->setTitleText("Month (games: White · Black)");
   style_axis(x, text_colour, grid);
   x->setGridLineVisible(false);
   auto* y = new QValueAxis;

@@ -39,6 +39,12 @@ QWidget* labelled(QWidget* parent, const char* caption, QLineEdit* edit) {
   return box;
 }
 
+// As wide as it may be (at most 1400), so the centring keeps only the spare width beside it.
+class CappedColumn : public QWidget {
+ public:
+  QSize sizeHint() const override { return {maximumWidth(), QWidget::sizeHint().height()}; }
+};
+
 void pad_button(QPushButton* button) {
   button->setStyleSheet(button->styleSheet() + "padding: 10px 20px;");
 }
@@ -60,7 +66,7 @@ ReportScreen::ReportScreen(std::function<void(Message)> dispatch, QWidget* paren
   scroll_->setStyleSheet("QScrollArea#report_scroll, QWidget#report_content { background: transparent; }");
   outer->addWidget(scroll_);
 
-  auto* content = new QWidget;
+  auto* content = new CappedColumn;
   content->setObjectName("report_content");
   content->setMaximumWidth(1400);
   auto* col = new QVBoxLayout(content);
@@ -139,7 +145,6 @@ ReportScreen::ReportScreen(std::function<void(Message)> dispatch, QWidget* paren
   auto* centre = new QHBoxLayout(holder);
   centre->setContentsMargins(0, 0, 0, 0);
   centre->addWidget(content, 1, Qt::AlignHCenter | Qt::AlignTop);
-  content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   scroll_->setWidget(holder);
   setTabOrder(lichess_, chesscom_);
   setTabOrder(chesscom_, save_);
