@@ -241,6 +241,9 @@ struct App {
   std::optional<PlayerReport> lichess_report;
   std::optional<PlayerReport> chesscom_report;
   bool report_running = false;
+  // Reports of the current run not yet delivered (arrived or failed).
+  bool lichess_report_pending = false;
+  bool chesscom_report_pending = false;
 
   // Pages and tools
   SettingsTab settings_tab;

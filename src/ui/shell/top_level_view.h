@@ -13,6 +13,7 @@ class MainScreen;
 class PuzzleDbPrompt;
 class QStackedWidget;
 class SetupPage;
+class ReportScreen;
 class SidePanel;
 class UpdateScreen;
 
@@ -31,6 +32,7 @@ class TopLevelView : public QWidget {
   UpdateScreen* update_screen() const { return update_; }
   PuzzleDbPrompt* puzzle_db_prompt() const { return prompt_; }
   SetupPage* setup_page() const { return setup_; }
+  ReportScreen* report_screen() const { return report_; }
 
  private:
   FloatingToolbar* toolbar_;
@@ -38,7 +40,7 @@ class TopLevelView : public QWidget {
   InstallerScreen* installer_;
   UpdateScreen* update_;
   SetupPage* setup_;
-  QWidget* report_;
+  ReportScreen* report_;
   PuzzleDbPrompt* prompt_;
   MainScreen* main_;
   SidePanel* side_panel_;
