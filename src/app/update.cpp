@@ -45,5 +45,6 @@ Task update(App& app, Message message) {
   if (auto task = update_engine(app, message)) return std::move(*task);
   if (auto task = update_files(app, message)) return std::move(*task);
   if (auto task = update_pages(app, message)) return std::move(*task);
+  if (auto task = update_downloads(app, message)) return std::move(*task);
   return Task::none();
 }
