@@ -116,6 +116,7 @@ struct SetupEditor {
   std::uint8_t system = 0;
   chess::Color side_to_move = chess::Color::White;
   bool flipped = false;
+  std::string refusal;  // why the last apply was refused; empty once the position changes
 };
 
 struct App {

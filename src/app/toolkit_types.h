@@ -40,7 +40,8 @@ struct Screenshot {
   std::vector<std::uint8_t> rgba;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  float scale = 1.0f;
+  float scale = 1.0f;  // device pixels per logical pixel
+  Rect board;          // the board with its coordinates, logical window pixels; empty when not shown
   friend bool operator==(const Screenshot&, const Screenshot&) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "app/update.h"
 
+#include "app/exports/update_exports.h"
 #include "app/overloaded.h"
 
 using namespace msg;
@@ -44,7 +45,9 @@ Task update(App& app, Message message) {
   if (auto task = update_board(app, message)) return std::move(*task);
   if (auto task = update_engine(app, message)) return std::move(*task);
   if (auto task = update_files(app, message)) return std::move(*task);
+  if (auto task = update_exports(app, message)) return std::move(*task);
   if (auto task = update_pages(app, message)) return std::move(*task);
   if (auto task = update_downloads(app, message)) return std::move(*task);
+  if (auto task = update_setup(app, message)) return std::move(*task);
   return Task::none();
 }

@@ -14,6 +14,7 @@ std::optional<Task> update_engine(App& app, Message& message);  // engine, explo
 std::optional<Task> update_files(App& app, Message& message);   // files, library, fetch, report, downloads
 std::optional<Task> update_pages(App& app, Message& message);   // side pages, setup, installer
 std::optional<Task> update_downloads(App& app, Message& message);  // puzzle download, update check
+std::optional<Task> update_setup(App& app, Message& message);   // board setup editor
 
 // The toolbar button or switch as the message it stands for.
 Message toolbar_target(const ToolbarMessage& message);

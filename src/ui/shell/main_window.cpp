@@ -6,6 +6,7 @@
 
 #include "ui/board/board_widget.h"
 #include "ui/shell/main_screen.h"
+#include "ui/setup/setup_page.h"
 #include "ui/style_sheet.h"
 #include "ui/shell/top_level_view.h"
 
@@ -39,6 +40,7 @@ void MainWindow::render(const App& app) {
 }
 
 std::vector<WidgetId> MainWindow::drop_zones_at(Point point) const {
+  if (view_->shown_screen() == Screen::Setup) return view_->setup_page()->zones_at(QPointF(point.x, point.y));
   const BoardWidget* board = screen_->board();
   if (!board->isVisible()) return {};
   return board->zones_at(board->mapFrom(this, QPointF(point.x, point.y)));

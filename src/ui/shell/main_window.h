@@ -17,7 +17,7 @@ class MainWindow : public QMainWindow {
   void render(const App& app);
   MainScreen& main_screen() { return *screen_; }
   TopLevelView& top_level_view() { return *view_; }
-  // The drop zones under a point in window coordinates (the board's squares).
+  // The drop zones under a point in window coordinates (the board's or the setup editor's squares).
   std::vector<WidgetId> drop_zones_at(Point point) const;
   // The application decided to close: the next close event is let through.
   void close_for_real();

@@ -15,11 +15,15 @@
 #include "app/subscription.h"
 #include "app/update.h"
 #include "app/shell/url_check.h"
+#include "ui/board/board_widget.h"
+#include "ui/exports/jpeg_writer.h"
+#include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
 #include "ui/qt_text.h"
 
 Shell::Shell(App app, QObject* parent) : QObject(parent), app_(std::move(app)) {
   window_ = std::make_unique<MainWindow>([this](Message m) { post(std::move(m)); });
+  set_jpeg_writer(write_jpeg_file);
   loop_ = std::make_unique<runtime::Loop<Message, PlatformOp>>(
       pool_, runtime::Loop<Message, PlatformOp>::Hooks{
                  .update = [this](Message m) { return update(app_, std::move(m)); },
@@ -77,6 +81,7 @@ void Shell::carry_out(PlatformOp op) {
                    shot.width = static_cast<std::uint32_t>(image.width());
                    shot.height = static_cast<std::uint32_t>(image.height());
                    shot.scale = static_cast<float>(w.devicePixelRatioF());
+                   shot.board = board_rect_in(w, w.main_screen().board());
                    shot.rgba.resize(static_cast<std::size_t>(image.width()) * image.height() * 4);
                    for (int y = 0; y < image.height(); ++y)
                      std::memcpy(shot.rgba.data() + static_cast<std::size_t>(y) * image.width() * 4, image.constScanLine(y),

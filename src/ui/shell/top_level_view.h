@@ -12,6 +12,7 @@ class InstallerScreen;
 class MainScreen;
 class PuzzleDbPrompt;
 class QStackedWidget;
+class SetupPage;
 class SidePanel;
 class UpdateScreen;
 
@@ -29,13 +30,14 @@ class TopLevelView : public QWidget {
   InstallerScreen* installer() const { return installer_; }
   UpdateScreen* update_screen() const { return update_; }
   PuzzleDbPrompt* puzzle_db_prompt() const { return prompt_; }
+  SetupPage* setup_page() const { return setup_; }
 
  private:
   FloatingToolbar* toolbar_;
   QStackedWidget* screens_;
   InstallerScreen* installer_;
   UpdateScreen* update_;
-  QWidget* setup_;
+  SetupPage* setup_;
   QWidget* report_;
   PuzzleDbPrompt* prompt_;
   MainScreen* main_;

@@ -1,0 +1,89 @@
+// The board image from a real window: the board's rectangle cut out of the grabbed pixels and
+// written as JPEG, whatever the file is called.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QImageReader>
+#include <cstring>
+#include <filesystem>
+
+#include "app/exports/board_image.h"
+#include "ui/board/board_widget.h"
+#include "ui/exports/jpeg_writer.h"
+#include "ui/shell/main_screen.h"
+#include "ui/shell/main_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Screenshot grab_window(MainWindow& w) {
+  const QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+  Screenshot shot{{}, static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()),
+                  static_cast<float>(w.devicePixelRatioF()), board_rect_in(w, w.main_screen().board())};
+  shot.rgba.resize(static_cast<std::size_t>(image.width()) * image.height() * 4);
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(shot.rgba.data() + static_cast<std::size_t>(y) * image.width() * 4, image.constScanLine(y),
+                static_cast<std::size_t>(image.width()) * 4);
+  return shot;
+}
+
+TEST(BoardImage, HoldsTheWholeBoardAndNothingElse) {
+  for (const bool coordinates : {false, true}) {
+    SCOPED_TRACE(coordinates ? "coordinates shown" : "coordinates hidden");
+    App app;
+    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
+    app.puzzle_db_present = true;
+    app.settings_tab.show_coordinates = coordinates;
+    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
+    MainWindow window{[](Message) {}};
+    window.resize(1010, 680);
+    window.render(app);
+    window.show();
+    QApplication::processEvents();
+    window.render(app);
+    QApplication::processEvents();
+
+    BoardWidget* board = window.main_screen().board();
+    const Screenshot shot = grab_window(window);
+    const QPoint at = board->mapTo(&window, QPoint(0, 0));
+    EXPECT_GT(at.y(), 0);  // below the toolbar
+    EXPECT_EQ(shot.board, (Rect{static_cast<float>(at.x()), static_cast<float>(at.y()),
+                                static_cast<float>(board->width()), static_cast<float>(board->height())}));
+    const std::optional<PixelRect> region = board_image_region(shot, 680, coordinates);
+    ASSERT_TRUE(region);
+    const RgbaImage image = crop_rgba(shot, *region);
+    EXPECT_EQ(image.width, static_cast<std::uint32_t>(board->width() * shot.scale));
+    EXPECT_EQ(image.height, static_cast<std::uint32_t>(board->height() * shot.scale));
+
+    // The squares of the cut equal what the board paints by itself.
+    const QImage alone = board->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(alone.width(), static_cast<int>(image.width));
+    const int squares = static_cast<int>(8 * board->view().square_size * shot.scale);
+    int differing = 0;
+    for (int y = 0; y < squares; y += 7)
+      for (int x = 0; x < squares; x += 7)
+        if (std::memcmp(alone.constScanLine(y) + x * 4, image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4, 3) != 0)
+          ++differing;
+    EXPECT_EQ(differing, 0);
+
+    const fs::path path = fs::path(std::getenv("TALVORIC_TEST_HOME")) / (coordinates ? "board.png" : "board.jpg");
+    ASSERT_EQ(write_jpeg_file(image, path.string()), "");
+    QImageReader reader(QString::fromStdString(path.string()));
+    EXPECT_EQ(reader.format(), "jpeg");
+    const QImage back = reader.read();
+    EXPECT_EQ(back.width(), static_cast<int>(image.width));
+    EXPECT_EQ(back.height(), static_cast<int>(image.height));
+  }
+}
+
+TEST(BoardImage, WriteFailuresAreReported) {
+  RgbaImage image{std::vector<std::uint8_t>(4 * 4 * 4, 200), 4, 4};
+  const fs::path home = std::getenv("TALVORIC_TEST_HOME");
+  EXPECT_NE(write_jpeg_file(image, (home / "no-folder" / "b.jpg").string()), "");
+  EXPECT_NE(write_jpeg_file(RgbaImage{}, (home / "empty.jpg").string()), "");
+  EXPECT_FALSE(fs::exists(home / "empty.jpg"));
+}
+
+}  // namespace
