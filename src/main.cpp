@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "app/boot.h"
+#include "app/downloads/update_check_task.h"
 #include "app/platform_op.h"
+#include "services/endpoint_environment.h"
 #include "services/settings.h"
 #include "ui/app_font.h"
 #include "ui/audio.h"
@@ -31,12 +33,12 @@ Task startup_tasks() {
       Task::platform(platform::LoadChessFont{}),
       Task::platform(platform::QueryMainWindow{[](std::optional<WindowId> id) -> Message { return msg::WindowOpened{id}; }}),
       Task::ready(msg::Startup{}),
-      // Until the update check exists it answers with no newer version.
-      Task::async([]() -> std::optional<Message> { return msg::UpdateChecked{std::nullopt}; }),
+      check_for_update_task(),
   });
 }
 
 int app_main(int argc, char** argv) {
+  apply_endpoint_environment();
   const PellumarConfig& settings = GLOBAL_SETTINGS;
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName("Talvoric");

@@ -151,6 +151,8 @@ struct App {
   bool puzzle_db_present = false;
   bool db_downloading = false;
   std::string download_progress_text;
+  std::optional<std::string> download_error;  // why the last puzzle download failed; cleared by a retry
+  std::string puzzle_db_path;  // where the puzzle file is searched and downloaded to (start-up settings)
   SearchTab search_tab;
 
   // Game on the board and its history (these lists move together with their redo stacks)

@@ -130,5 +130,6 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
     app.chesscom_id = std::move(chesscom);
   }
   app.puzzle_db_present = puzzle_db_present;
+  app.puzzle_db_path = settings.puzzle_db_location;
   return app;
 }

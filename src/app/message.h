@@ -191,7 +191,8 @@ struct PgnDatabaseChosen { std::optional<std::string> path; };
 struct ToggleFavorite {};
 struct SaveAndExit { bool maximized; };
 struct DownloadPuzzleDb {};
-struct PuzzleDbDownloaded {};
+// The end of the puzzle download; a failure carries its reason for the prompt.
+struct PuzzleDbDownloaded { std::optional<std::string> error; };
 struct PuzzleDbProgress { std::string text; };
 struct PuzzleNumberChanged { std::string text; };
 struct GoToPuzzle {};

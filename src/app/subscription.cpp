@@ -1,5 +1,6 @@
 #include "app/subscription.h"
 
+#include "app/downloads/puzzle_db_stream.h"
 #include "app/overloaded.h"
 #include "services/engine_download.h"
 #include "services/engine_worker.h"
@@ -62,5 +63,6 @@ std::vector<AppSubscription> subscription(const App& app) {
   subs.push_back({events_subscription_key, nullptr});  // the shell delivers window events itself
   if (!app.engine_stopped) subs.push_back(engine_stream(app));
   if (app.engine_downloading) subs.push_back(engine_download_stream());
+  if (app.db_downloading) subs.push_back(puzzle_db_download_recipe());
   return subs;
 }

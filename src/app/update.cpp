@@ -48,6 +48,7 @@ Task update(App& app, Message message) {
   if (auto task = update_files(app, message)) return std::move(*task);
   if (auto task = update_exports(app, message)) return std::move(*task);
   if (auto task = update_pages(app, message)) return std::move(*task);
+  if (auto task = update_downloads(app, message)) return std::move(*task);
   if (auto task = update_setup(app, message)) return std::move(*task);
   return Task::none();
 }

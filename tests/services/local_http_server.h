@@ -77,6 +77,12 @@ struct TestResponse {
   std::optional<std::size_t> announced_length;
   // When set, the connection is closed without any answer.
   bool drop = false;
+  // Sent after `body`, one send each; before_part(i) runs before part i goes out, so a test can hold
+  // the server until the client has seen the parts before it. Counted in Content-Length.
+  std::vector<std::string> parts;
+  std::function<void(std::size_t)> before_part;
+  // No Content-Length: the body ends when the connection closes.
+  bool omit_length = false;
 };
 
 using TestHandler = std::function<void(const TestRequest&, TestResponse&)>;
@@ -216,7 +222,13 @@ class LocalHttpServer {
         res.reason = "Not Found";
         res.body = "no route";
       }
-      if (!res.drop) send_all(fd, render(req, res));
+      if (!res.drop) {
+        send_all(fd, render(req, res));
+        for (std::size_t i = 0; i < res.parts.size() && req.method != "HEAD"; ++i) {
+          if (res.before_part) res.before_part(i);
+          send_all(fd, res.parts[i]);
+        }
+      }
     }
     {
       std::lock_guard lock(m_);
@@ -259,7 +271,9 @@ class LocalHttpServer {
   static std::string render(const TestRequest& req, const TestResponse& res) {
     std::string out = "HTTP/1.1 " + std::to_string(res.status) + (res.reason.empty() ? "" : " " + res.reason) + "\r\n";
     for (const auto& [k, v] : res.headers) out += k + ": " + v + "\r\n";
-    out += "Content-Length: " + std::to_string(res.announced_length.value_or(res.body.size())) + "\r\n";
+    std::size_t length = res.body.size();
+    for (const auto& part : res.parts) length += part.size();
+    if (!res.omit_length) out += "Content-Length: " + std::to_string(res.announced_length.value_or(length)) + "\r\n";
     out += "Connection: close\r\n\r\n";
     if (req.method != "HEAD") out += res.body;
     return out;

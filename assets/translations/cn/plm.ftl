@@ -62,6 +62,11 @@ do_you_wanna_download = 是否现在下载 Lichess 谜题数据库？
 download_size_info = 下载文件约几百 MB；解压后的谜题文件约占 1 GB 磁盘空间。
 downloading = 正在下载…
 download_btn = 下载
+connecting = 正在连接…
+unpacking = 正在解压…
+download_failed = 下载失败：
+download_retry_btn = 重试
+puzzle_file_expected_at = 谜题文件应位于：
 
 ## Status lines
 

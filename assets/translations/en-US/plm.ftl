@@ -62,6 +62,11 @@ do_you_wanna_download = Do you want to download the Lichess puzzle database now?
 download_size_info = The download is a few hundred megabytes; unpacked, the puzzle file takes about 1 GB of disk space.
 downloading = Downloading…
 download_btn = Download
+connecting = Connecting…
+unpacking = unpacking…
+download_failed = The download failed:
+download_retry_btn = Try again
+puzzle_file_expected_at = The puzzle file is expected at:
 
 ## Status lines
 

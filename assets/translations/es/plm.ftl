@@ -62,6 +62,11 @@ do_you_wanna_download = ¿Quieres descargar ahora la base de problemas de Liches
 download_size_info = La descarga ocupa unos cientos de megabytes; descomprimido, el archivo de problemas ocupa alrededor de 1 GB en disco.
 downloading = Descargando…
 download_btn = Descargar
+connecting = Conectando…
+unpacking = descomprimiendo…
+download_failed = La descarga falló:
+download_retry_btn = Reintentar
+puzzle_file_expected_at = El archivo de problemas debe estar en:
 
 ## Status lines
 

@@ -62,6 +62,11 @@ do_you_wanna_download = Voulez-vous télécharger maintenant la base de problèm
 download_size_info = Le téléchargement fait quelques centaines de mégaoctets ; une fois décompressé, le fichier de problèmes occupe environ 1 Go sur le disque.
 downloading = Téléchargement…
 download_btn = Télécharger
+connecting = Connexion…
+unpacking = décompression…
+download_failed = Le téléchargement a échoué :
+download_retry_btn = Réessayer
+puzzle_file_expected_at = Le fichier de problèmes est attendu ici :
 
 ## Status lines
 

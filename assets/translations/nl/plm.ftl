@@ -62,6 +62,11 @@ do_you_wanna_download = Wil je de puzzeldatabase van Lichess nu downloaden?
 download_size_info = De download is enkele honderden megabytes groot; uitgepakt neemt het puzzelbestand ongeveer 1 GB schijfruimte in.
 downloading = Bezig met downloaden…
 download_btn = Downloaden
+connecting = Verbinden…
+unpacking = uitpakken…
+download_failed = Het downloaden is mislukt:
+download_retry_btn = Opnieuw proberen
+puzzle_file_expected_at = Het puzzelbestand hoort hier te staan:
 
 ## Status lines
 

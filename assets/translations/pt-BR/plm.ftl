@@ -62,6 +62,11 @@ do_you_wanna_download = Deseja baixar agora a base de problemas do Lichess?
 download_size_info = O download tem algumas centenas de megabytes; descompactado, o arquivo de problemas ocupa cerca de 1 GB em disco.
 downloading = Baixando…
 download_btn = Baixar
+connecting = Conectando…
+unpacking = descompactando…
+download_failed = O download falhou:
+download_retry_btn = Tentar novamente
+puzzle_file_expected_at = O arquivo de problemas deve ficar em:
 
 ## Status lines
 
