@@ -44,6 +44,7 @@ Task update(App& app, Message message) {
   if (auto task = update_board(app, message)) return std::move(*task);
   if (auto task = update_engine(app, message)) return std::move(*task);
   if (auto task = update_files(app, message)) return std::move(*task);
+  if (auto task = update_library(app, message)) return std::move(*task);
   if (auto task = update_pages(app, message)) return std::move(*task);
   return Task::none();
 }

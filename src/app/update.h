@@ -13,6 +13,7 @@ std::optional<Task> update_board(App& app, Message& message);   // board, puzzle
 std::optional<Task> update_engine(App& app, Message& message);  // engine, explorer, book, review
 std::optional<Task> update_files(App& app, Message& message);   // files, library, fetch, report, downloads
 std::optional<Task> update_pages(App& app, Message& message);   // side pages, setup, installer
+std::optional<Task> update_library(App& app, Message& message); // game library, online games
 
 // The toolbar button or switch as the message it stands for.
 Message toolbar_target(const ToolbarMessage& message);

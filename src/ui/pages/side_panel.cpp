@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 
 #include "ui/pages/current_puzzle_page.h"
+#include "ui/library/about_panel.h"
+#include "ui/library/download_games_panel.h"
+#include "ui/library/library_panel.h"
 #include "ui/qt_text.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages/settings_page.h"
@@ -37,7 +40,13 @@ SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : Q
   page_of_tab_[0] = search_;
   page_of_tab_[1] = settings_;
   page_of_tab_[2] = current_puzzle_;
-  for (std::size_t i = 3; i < page_of_tab_.size(); ++i) page_of_tab_[i] = new QWidget(pages_);
+  library_ = new LibraryPanel(dispatch_, pages_);
+  download_games_ = new DownloadGamesPanel(dispatch_, pages_);
+  page_of_tab_[static_cast<std::size_t>(PanelTab::Explorer)] = library_;
+  page_of_tab_[static_cast<std::size_t>(PanelTab::DownloadGames)] = download_games_;
+  page_of_tab_[static_cast<std::size_t>(PanelTab::AboutApp)] = new AboutPanel(pages_);
+  for (QWidget*& page : page_of_tab_)
+    if (!page) page = new QWidget(pages_);
   for (QWidget* page : page_of_tab_) pages_->addWidget(page);
 }
 
@@ -55,6 +64,8 @@ void SidePanel::render(const App& app) {
     case PanelTab::SearchAndPuzzles: search_->render(app.search_tab); break;
     case PanelTab::Settings: settings_->render(app.settings_tab); break;
     case PanelTab::CurrentPuzzle: current_puzzle_->render(app); break;
+    case PanelTab::Explorer: library_->render(app); break;
+    case PanelTab::DownloadGames: download_games_->render(app); break;
     default: break;
   }
 }

@@ -8,6 +8,8 @@
 #include "app/app.h"
 
 class CurrentPuzzlePage;
+class DownloadGamesPanel;
+class LibraryPanel;
 class QComboBox;
 class QStackedWidget;
 class SearchPage;
@@ -25,6 +27,8 @@ class SidePanel : public QWidget {
   SearchPage* search_page() const { return search_; }
   SettingsPage* settings_page() const { return settings_; }
   CurrentPuzzlePage* current_puzzle_page() const { return current_puzzle_; }
+  LibraryPanel* library_panel() const { return library_; }
+  DownloadGamesPanel* download_games_panel() const { return download_games_; }
 
  private:
   std::function<void(Message)> dispatch_;
@@ -34,4 +38,6 @@ class SidePanel : public QWidget {
   SearchPage* search_;
   SettingsPage* settings_;
   CurrentPuzzlePage* current_puzzle_;
+  LibraryPanel* library_;
+  DownloadGamesPanel* download_games_;
 };

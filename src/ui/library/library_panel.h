@@ -1,0 +1,57 @@
+#pragma once
+// The game library page: title, open and re-parse buttons, the library card, the search box, the
+// table header and the virtualised rows (or the empty-table text).
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/app.h"
+#include "app/library/library_view.h"
+
+class LibraryModel;
+class LibraryTable;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+class LibraryPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit LibraryPanel(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
+
+  void render(const App& app);
+
+  QPushButton* open_button() const { return open_; }
+  QPushButton* paste_button() const { return paste_; }
+  QLineEdit* search_box() const { return search_; }
+  LibraryTable* table() const { return table_; }
+  LibraryModel* model() const { return model_; }
+  QLabel* empty_label() const { return empty_; }
+  bool showing_rows() const;
+  const std::array<QLabel*, 5>& card_lines() const { return card_lines_; }
+
+ private:
+  // What the rows were last built from; the filter runs again only when it changes.
+  struct RowsKey {
+    const PgnGame* data = nullptr;
+    std::size_t size = 0;
+    std::uint64_t sample = 0;
+    std::string search;
+    friend bool operator==(const RowsKey&, const RowsKey&) = default;
+  };
+
+  std::function<void(Message)> dispatch_;
+  QPushButton *open_, *paste_;
+  std::array<QLabel*, 5> card_lines_{};
+  QLineEdit* search_;
+  std::array<QLabel*, 6> header_{};
+  QStackedWidget* table_area_;
+  LibraryTable* table_;
+  LibraryModel* model_;
+  QLabel* empty_;
+  std::optional<RowsKey> rows_key_;
+  std::optional<BoardTheme> theme_of_;
+};
