@@ -80,6 +80,10 @@ TEST(LibraryFilter, MatchesPlayersResultAndDateInAnyCaseKeepingPositions) {
       {"Generated", {}},
       {"would have", {}},
       {"nobody", {}},
+      {"a", {0, 1, 3}},
+      {"hikaru1-0", {}},
+      {"hikaru\n1-0", {}},
+      {"garry\n0-1\n2002", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(filter_library(games, c.search), c.listed) << c.search;
 }

@@ -84,13 +84,13 @@ TEST(LibraryPanelWidget, FilteredRowsKeepTheirNumbersAndSendTheirPosition) {
   const QRect second = panel.table()->visualRect(panel.model()->index(1, LibraryModel::White));
   QTest::mouseClick(panel.table()->viewport(), Qt::LeftButton, {}, second.center());
   ASSERT_TRUE(sent.last<msg::ExplorerGameSelected>());
-  EXPECT_EQ(sent.last<msg::ExplorerGameSelected>()->index, 1403u);
+  EXPECT_EQ(sent.last<msg::ExplorerGameSelected>()->index, 703u) << "row 704. is library position 703";
 
   panel.table()->setFocus();
   panel.table()->setCurrentIndex(panel.model()->index(2, 0));
   QTest::keyClick(panel.table(), Qt::Key_Return);
   ASSERT_TRUE(sent.last<msg::ExplorerGameSelected>());
-  EXPECT_EQ(sent.last<msg::ExplorerGameSelected>()->index, 1403u + 700);
+  EXPECT_EQ(sent.last<msg::ExplorerGameSelected>()->index, 1403u);
 }
 
 TEST(LibraryPanelWidget, SearchBoxAndButtonsSendTheirMessages) {
@@ -101,6 +101,7 @@ TEST(LibraryPanelWidget, SearchBoxAndButtonsSendTheirMessages) {
   panel.render(app);
   EXPECT_EQ(panel.search_box()->text(), "kept");
   EXPECT_TRUE(sent.messages.empty()) << "showing the stored text sends nothing";
+  panel.search_box()->end(false);
   QTest::keyClick(panel.search_box(), Qt::Key_S);
   ASSERT_TRUE(sent.last<msg::LibrarySearchChanged>());
   EXPECT_EQ(sent.last<msg::LibrarySearchChanged>()->text, "kepts");

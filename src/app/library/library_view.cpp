@@ -1,5 +1,6 @@
 #include "app/library/library_view.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -50,26 +51,50 @@ std::string eco_guess(const std::vector<std::string>& moves) {
   return "A00";
 }
 
-std::vector<std::uint32_t> filter_library(const std::vector<PgnGame>& games, std::string_view search) {
+LibrarySearchIndex library_search_index(const std::vector<PgnGame>& games) {
+  LibrarySearchIndex index;
+  index.starts.reserve(games.size() + 1);
+  index.text.reserve(games.size() * 48);
+  for (const PgnGame& g : games) {
+    index.starts.push_back(index.text.size());
+    for (const std::string* field : {&g.white, &g.black, &g.result, &g.date}) {
+      append_lower(*field, index.text);
+      index.text.push_back('\n');
+    }
+  }
+  index.starts.push_back(index.text.size());
+  return index;
+}
+
+std::vector<std::uint32_t> filter_library(const LibrarySearchIndex& index, std::string_view search) {
+  const std::size_t games = index.starts.empty() ? 0 : index.starts.size() - 1;
   std::vector<std::uint32_t> listed;
   if (search.empty()) {
-    listed.resize(games.size());
+    listed.resize(games);
     for (std::uint32_t i = 0; i < listed.size(); ++i) listed[i] = i;
     return listed;
   }
   const std::string needle = lower_text(search);
-  std::string buffer;
-  const auto contains = [&](const std::string& field) {
-    if (field.size() < needle.size()) return false;
-    buffer.clear();
-    append_lower(field, buffer);
-    return buffer.find(needle) != std::string::npos;
-  };
-  for (std::uint32_t i = 0; i < games.size(); ++i) {
-    const PgnGame& g = games[i];
-    if (contains(g.white) || contains(g.black) || contains(g.result) || contains(g.date)) listed.push_back(i);
+  // Fields hold no line break, so a hit never spans two fields (or two games).
+  if (needle.find('\n') != std::string::npos) return listed;
+  const std::string_view text = index.text;
+  std::size_t game = 0;
+  for (std::size_t hit = text.find(needle); hit != std::string_view::npos && game < games;) {
+    // The game holding the hit: hits come in order, so walk forward (a jump when far ahead).
+    if (index.starts[game + 1] <= hit)
+      game = static_cast<std::size_t>(std::upper_bound(index.starts.begin() + static_cast<std::ptrdiff_t>(game),
+                                                       index.starts.end(), hit) -
+                                      index.starts.begin()) - 1;
+    listed.push_back(static_cast<std::uint32_t>(game));
+    ++game;
+    if (game >= games) break;
+    hit = text.find(needle, index.starts[game]);
   }
   return listed;
+}
+
+std::vector<std::uint32_t> filter_library(const std::vector<PgnGame>& games, std::string_view search) {
+  return filter_library(library_search_index(games), search);
 }
 
 ResultBadge result_badge(std::string_view result) {

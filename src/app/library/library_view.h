@@ -13,8 +13,17 @@
 // The ECO code guessed from the first two moves.
 std::string eco_guess(const std::vector<std::string>& moves);
 
-// Positions in `games` of the listed games, in library order: all for an empty search, else those
-// whose lower-cased white, black, result or date contains the lower-cased search text.
+// The searched fields of every game, lower-cased once into one block, so a search over a big
+// library scans contiguous memory instead of visiting every game.
+struct LibrarySearchIndex {
+  std::string text;                 // per game: white, black, result, date, each ended by "\n"
+  std::vector<std::size_t> starts;  // game i is text[starts[i], starts[i + 1]); one more than games
+};
+LibrarySearchIndex library_search_index(const std::vector<PgnGame>& games);
+
+// Positions in the library of the listed games, in library order: all for an empty search, else
+// those whose lower-cased white, black, result or date contains the lower-cased search text.
+std::vector<std::uint32_t> filter_library(const LibrarySearchIndex& index, std::string_view search);
 std::vector<std::uint32_t> filter_library(const std::vector<PgnGame>& games, std::string_view search);
 
 enum class ResultBadge { Green, Red, Grey };

@@ -151,10 +151,15 @@ void LibraryPanel::render(const App& app) {
     table_->viewport()->update();
   }
 
-  RowsKey key{app.loaded_games.data(), app.loaded_games.size(), sample_of(app.loaded_games), app.library_search};
-  if (rows_key_ != key) {
-    model_->set_rows(&app.loaded_games, filter_library(app.loaded_games, app.library_search));
-    rows_key_ = std::move(key);
+  const LibraryKey key{app.loaded_games.data(), app.loaded_games.size(), sample_of(app.loaded_games)};
+  if (library_key_ != key) {
+    index_ = library_search_index(app.loaded_games);
+    library_key_ = key;
+    rows_search_.reset();
+  }
+  if (rows_search_ != app.library_search) {
+    model_->set_rows(&app.loaded_games, filter_library(index_, app.library_search));
+    rows_search_ = app.library_search;
   }
   const auto empty = library_empty_text(app.loaded_games.size(), model_->listed_count(), app.library_search);
   if (empty) {

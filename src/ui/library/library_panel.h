@@ -34,13 +34,12 @@ class LibraryPanel : public QWidget {
   const std::array<QLabel*, 5>& card_lines() const { return card_lines_; }
 
  private:
-  // What the rows were last built from; the filter runs again only when it changes.
-  struct RowsKey {
+  // Which library the search index was built from; it is built again only for another one.
+  struct LibraryKey {
     const PgnGame* data = nullptr;
     std::size_t size = 0;
     std::uint64_t sample = 0;
-    std::string search;
-    friend bool operator==(const RowsKey&, const RowsKey&) = default;
+    friend bool operator==(const LibraryKey&, const LibraryKey&) = default;
   };
 
   std::function<void(Message)> dispatch_;
@@ -52,6 +51,8 @@ class LibraryPanel : public QWidget {
   LibraryTable* table_;
   LibraryModel* model_;
   QLabel* empty_;
-  std::optional<RowsKey> rows_key_;
+  std::optional<LibraryKey> library_key_;
+  LibrarySearchIndex index_;
+  std::optional<std::string> rows_search_;  // the search the rows were filtered with
   std::optional<BoardTheme> theme_of_;
 };

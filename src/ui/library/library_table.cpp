@@ -124,19 +124,19 @@ LibraryTable::LibraryTable(QWidget* parent) : QTableView(parent), delegate_(new 
     delegate_->set_hovered_row(index.row());
     viewport()->update();
   });
-  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { emit row_chosen(index.row()); });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { Q_EMIT row_chosen(index.row()); });
 }
 
 void LibraryTable::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   const auto widths = column_widths(viewport()->width());
   for (int c = 0; c < static_cast<int>(widths.size()); ++c) setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
-  emit columns_resized(widths);
+  Q_EMIT columns_resized(widths);
 }
 
 void LibraryTable::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-    emit row_chosen(currentIndex().row());
+    Q_EMIT row_chosen(currentIndex().row());
     return;
   }
   QTableView::keyPressEvent(event);

@@ -33,7 +33,7 @@ class LibraryTable : public QTableView {
   // others share the rest 2 : 4 : 4 : 1).
   static std::array<int, 6> column_widths(int width);
 
- signals:
+ Q_SIGNALS:
   void row_chosen(int row);
   void columns_resized(std::array<int, 6> widths);
 
