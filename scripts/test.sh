@@ -9,3 +9,5 @@ export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
+# The fuzz targets' smoke run (clang, libFuzzer): every reader of outside input over its seeds.
+bash scripts/fuzz.sh

@@ -131,7 +131,7 @@ void Board::play_unchecked(const Move& m) {
   const Color us = side_;
   const std::uint8_t old_ep = ep_;
 
-  ++halfmove_;
+  if (halfmove_ < move_counter_limit) ++halfmove_;
   ep_ = no_square;
   if (mailbox_[to] != empty) {
     remove(m.to);
@@ -154,7 +154,7 @@ void Board::play_unchecked(const Move& m) {
   }
   put(m.to, {placed, us});
   castling_ = CastlingRights(castling_.bits() & castling_keep[from] & castling_keep[to]);
-  if (us == Color::Black) ++fullmove_;
+  if (us == Color::Black && fullmove_ < move_counter_limit) ++fullmove_;
   side_ = opposite(us);
   update_checkers();
 }

@@ -71,6 +71,9 @@ class Board {
   // Plays a move already known to be legal (as from legal_moves()); no checks.
   void play_unchecked(const Move& m);
 
+  // The largest half-move clock and move number a FEN may give (six digits).
+  static constexpr std::uint32_t move_counter_limit = 999999;
+
  private:
   static constexpr std::uint8_t no_square = 64;
   static constexpr std::uint8_t empty = 0xff;
@@ -87,8 +90,9 @@ class Board {
   Color side_ = Color::White;
   CastlingRights castling_;
   std::uint8_t ep_ = no_square;
-  std::uint16_t halfmove_ = 0;
-  std::uint16_t fullmove_ = 1;
+  // Both counters stop at move_counter_limit instead of wrapping, so every FEN we write reads back.
+  std::uint32_t halfmove_ = 0;
+  std::uint32_t fullmove_ = 1;
 
   friend struct MoveGen;
 };

@@ -23,11 +23,11 @@ std::vector<std::string_view> split_fields(std::string_view text) {
   return out;
 }
 
-std::optional<int> read_number(std::string_view s, int max) {
+std::optional<int> read_number(std::string_view s, std::uint32_t max) {
   int v = 0;
   if (s.empty() || s.size() > 6) return std::nullopt;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || v < 0 || v > max) return std::nullopt;
+  if (ec != std::errc() || p != s.data() + s.size() || v < 0 || static_cast<std::uint32_t>(v) > max) return std::nullopt;
   return v;
 }
 
@@ -115,14 +115,14 @@ FenResult Board::from_fen(std::string_view fen) {
   }
 
   if (fields.size() >= 5) {
-    const auto v = read_number(fields[4], 65535);
+    const auto v = read_number(fields[4], move_counter_limit);
     if (!v) return fail("the half-move clock must be a number from 0");
-    b.halfmove_ = static_cast<std::uint16_t>(*v);
+    b.halfmove_ = static_cast<std::uint32_t>(*v);
   }
   if (fields.size() >= 6) {
-    const auto v = read_number(fields[5], 65535);
+    const auto v = read_number(fields[5], move_counter_limit);
     if (!v) return fail("the move number must be a number from 1");
-    b.fullmove_ = static_cast<std::uint16_t>(*v == 0 ? 1 : *v);
+    b.fullmove_ = static_cast<std::uint32_t>(*v == 0 ? 1 : *v);
   }
 
   const Color them = opposite(b.side_);

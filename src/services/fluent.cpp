@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <set>
+#include <vector>
 #include <stdexcept>
 #include <utility>
 
@@ -438,12 +438,27 @@ class Parser {
   }
 };
 
+// A file whose messages reference each other in a tree can expand to gigabytes from a few hundred
+// bytes; a message that nests deeper, takes more steps or grows larger than these is not shown at all.
+constexpr std::size_t max_reference_depth = 32;
+constexpr std::size_t max_formatted_size = 64 * 1024;
+constexpr std::size_t max_format_steps = 2000;
+
 struct Formatter {
   const FluentResource& res;
-  std::set<std::pair<bool, std::string>, std::less<>> active;  // (is term, id) being formatted
+  std::vector<const FluentPattern*> active;  // the values and attributes being formatted, outermost first
+  bool too_large = false;
+  std::size_t steps = 0;
 
   void pattern(const FluentPattern& p, std::string& out) {
-    for (const auto& e : p) element(e, out);
+    for (const auto& e : p) {
+      if (too_large || ++steps > max_format_steps) {
+        too_large = true;
+        return;
+      }
+      element(e, out);
+      if (out.size() > max_formatted_size) too_large = true;
+    }
   }
 
   void element(const FluentElement& e, std::string& out) {
@@ -459,12 +474,13 @@ struct Formatter {
         break;
     }
     const bool term = e.kind == FluentElement::Kind::TermRef;
-    const std::string shown =
-        fmt::format("{{{}{}{}{}}}", term ? "-" : "", e.text, e.attribute.empty() ? "" : ".", e.attribute);
+    const auto shown = [&] {
+      return fmt::format("{{{}{}{}{}}}", term ? "-" : "", e.text, e.attribute.empty() ? "" : ".", e.attribute);
+    };
     const auto& table = term ? res.terms : res.messages;
     const auto it = table.find(e.text);
     if (it == table.end()) {
-      out += shown;
+      out += shown();
       return;
     }
     const FluentPattern* target = nullptr;
@@ -473,14 +489,17 @@ struct Formatter {
     } else if (const auto a = it->second.attributes.find(e.attribute); a != it->second.attributes.end()) {
       target = &a->second;
     }
-    const std::pair<bool, std::string> self{term, e.text + "." + e.attribute};
-    if (!target || active.count(self)) {
-      out += shown;
+    if (!target || std::find(active.begin(), active.end(), target) != active.end()) {
+      out += shown();
       return;
     }
-    active.insert(self);
+    if (active.size() >= max_reference_depth) {
+      too_large = true;
+      return;
+    }
+    active.push_back(target);
     pattern(*target, out);
-    active.erase(self);
+    active.pop_back();
   }
 };
 
@@ -508,8 +527,9 @@ std::optional<std::string> format_fluent_message(const FluentResource& resource,
   const FluentPattern& value = *it->second.value;
   if (value.size() == 1 && value.front().kind == FluentElement::Kind::Text) return value.front().text;
   Formatter f{resource, {}};
-  f.active.insert({false, std::string(id) + "."});
+  f.active.push_back(&value);
   std::string out;
   f.pattern(value, out);
+  if (f.too_large) return std::nullopt;
   return out;
 }

@@ -38,4 +38,5 @@ FluentResource parse_fluent(std::string_view source);
 // The value of message `id` formatted without arguments; none when there is no such message or it
 // has attributes only. A reference that cannot be resolved (missing, cyclic, or a variable, since
 // no arguments are given) is written as Fluent writes it, "{id}", and the rest of the text is kept.
+// None as well when references nest too deeply, take too many steps or the text grows past 64 KiB.
 std::optional<std::string> format_fluent_message(const FluentResource& resource, std::string_view id);

@@ -46,6 +46,34 @@ TEST(Fen, ShortFormsAndBlanks) {
   }
 }
 
+// Large clocks must survive a move and the FEN written after it, never wrapping to a small number.
+TEST(Fen, LargeClocksSurviveEveryMoveAndReadBack) {
+  struct Case {
+    const char* fen;
+    int halfmove_after;  // after any king move
+    int fullmove_after;
+  };
+  const Case cases[] = {
+      {"k7/8/8/8/8/8/8/K7 b - - 0 65535", 1, 65536},
+      {"k7/8/8/8/8/8/8/K7 w - - 65535 9", 65536, 9},
+      {"k7/8/8/8/8/8/8/K7 b - - 999999 999999", 999999, 999999},
+  };
+  for (const auto& c : cases) {
+    const auto read = Board::from_fen(c.fen);
+    ASSERT_TRUE(read.board) << c.fen << ": " << read.error;
+    for (const Move& m : read.board->legal_moves()) {
+      Board next = *read.board;
+      next.play_unchecked(m);
+      const auto again = Board::from_fen(next.fen());
+      ASSERT_TRUE(again.board) << next.fen() << ": " << again.error;
+      EXPECT_EQ(again.board->fen(), next.fen());
+      EXPECT_EQ(next.halfmove_clock(), c.halfmove_after) << next.fen();
+      EXPECT_EQ(next.fullmove_number(), c.fullmove_after) << next.fen();
+    }
+  }
+  EXPECT_FALSE(Board::from_fen("k7/8/8/8/8/8/8/K7 w - - 0 1000000").board);
+}
+
 TEST(Fen, EnPassantWrittenAfterEveryDoubleStep) {
   struct Case {
     const char* moves;

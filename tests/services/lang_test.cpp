@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 #include <vector>
@@ -52,6 +53,28 @@ TEST_F(TranslationFolder, LooksUpMessagesAndFallsBackToTheKey) {
   EXPECT_EQ(catalog.tr(Language::French, "no_such_key"), "no_such_key");
   EXPECT_EQ(catalog.tr(Language::French, "tip"), "tip") << "a message with attributes only shows as its key";
   EXPECT_EQ(catalog.tr(Language::French, ""), "");
+}
+
+// Sixteen levels of messages that reference the next one four times: formatting the top one in full
+// would write four gigabytes. It shows as its key; a small message of the same file still formats.
+TEST_F(TranslationFolder, AReferenceTreeThatWouldExplodeShowsTheKey) {
+  std::ifstream in(TALVORIC_FIXTURES "/lang/reference_tree.ftl", std::ios::binary);
+  write(Language::English, std::string(std::istreambuf_iterator<char>(in), {}));
+  const TranslationCatalog catalog(root_);
+  EXPECT_TRUE(catalog.diagnostics(Language::English).empty());
+  EXPECT_EQ(catalog.tr(Language::English, "a"), "a");
+  EXPECT_EQ(catalog.tr(Language::English, "o"), "xxxxxxxxxxxxxxxx");
+}
+
+// A chain of many messages each naming the next must not recurse without bound.
+TEST_F(TranslationFolder, ALongReferenceChainShowsTheKey) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "m" + std::to_string(i) + " = {m" + std::to_string(i + 1) + "}\n";
+  text += "m5000 = end\nm4990x = {m4990}\n";
+  write(Language::French, text);
+  const TranslationCatalog catalog(root_);
+  EXPECT_EQ(catalog.tr(Language::French, "m0"), "m0");
+  EXPECT_EQ(catalog.tr(Language::French, "m4990x"), "end");
 }
 
 TEST_F(TranslationFolder, MissingOrBrokenFilesShowEveryKeyAsItself) {

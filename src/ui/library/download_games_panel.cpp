@@ -15,7 +15,7 @@
 #include "ui/style_sheet.h"
 
 DownloadGamesPanel::DownloadGamesPanel(std::function<void(Message)> dispatch, QWidget* parent)
-    : QWidget(parent), dispatch_(std::move(dispatch)) {
+    : SidePage(parent), dispatch_(std::move(dispatch)) {
   setObjectName("download_games_panel");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

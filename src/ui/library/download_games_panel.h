@@ -1,10 +1,10 @@
 #pragma once
 // The Download Games page: a Lichess and a Chess.com card, each with a user name, the colour the
 // user played, the fetch button (a waiting text while fetching) and the last status.
-#include <QWidget>
 #include <functional>
 
 #include "app/app.h"
+#include "ui/side/side_page.h"
 #include "app/library/download_games_view.h"
 
 class QButtonGroup;
@@ -13,12 +13,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class DownloadGamesPanel : public QWidget {
+class DownloadGamesPanel : public SidePage {
   Q_OBJECT
  public:
   explicit DownloadGamesPanel(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
 
-  void render(const App& app);
+  void render(const App& app) override;
 
   struct Card {
     QLineEdit* username = nullptr;

@@ -40,7 +40,7 @@ QLabel* grey_line(QWidget* parent) {
 }  // namespace
 
 LibraryPanel::LibraryPanel(std::function<void(Message)> dispatch, QWidget* parent)
-    : QWidget(parent), dispatch_(std::move(dispatch)) {
+    : SidePage(parent), dispatch_(std::move(dispatch)) {
   setObjectName("library_panel");
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(12, 12, 12, 12);

@@ -1,13 +1,13 @@
 #pragma once
 // The game library page: title, open and re-parse buttons, the library card, the search box, the
 // table header and the virtualised rows (or the empty-table text).
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "app/app.h"
+#include "ui/side/side_page.h"
 #include "app/library/library_view.h"
 
 class LibraryModel;
@@ -17,12 +17,12 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
-class LibraryPanel : public QWidget {
+class LibraryPanel : public SidePage {
   Q_OBJECT
  public:
   explicit LibraryPanel(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
 
-  void render(const App& app);
+  void render(const App& app) override;
 
   QPushButton* open_button() const { return open_; }
   QPushButton* paste_button() const { return paste_; }

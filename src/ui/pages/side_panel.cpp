@@ -5,13 +5,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/side/side_column_view.h"
 #include "ui/pages/current_puzzle_page.h"
 #include "ui/library/about_panel.h"
 #include "ui/library/download_games_panel.h"
 #include "ui/library/library_panel.h"
+#include "ui/pages/page_widgets.h"
 #include "ui/qt_text.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages/settings_page.h"
+#include "ui/side/placeholder_page.h"
 #include "ui/style_sheet.h"
 
 SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : QWidget(parent), dispatch_(std::move(dispatch)) {
@@ -26,7 +29,9 @@ SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : Q
   selector_->setObjectName("panel_selector");
   selector_->setProperty(style_property, "pick_list_style");
   selector_->setFixedWidth(450);
-  for (PanelTab tab : all_values<PanelTab>()) selector_->addItem(to_qt(display_name(tab)));
+  selector_->setMaxVisibleItems(8);
+  // Clicked, not focused: the arrow keys stay with the board.
+  selector_->setFocusPolicy(Qt::NoFocus);
   connect(selector_, &QComboBox::activated, this,
           [this](int i) { dispatch_(msg::PanelSelected{static_cast<PanelTab>(i)}); });
   selector_row->addWidget(selector_);
@@ -37,35 +42,38 @@ SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : Q
   search_ = new SearchPage(dispatch_, pages_);
   settings_ = new SettingsPage(dispatch_, pages_);
   current_puzzle_ = new CurrentPuzzlePage(dispatch_, pages_);
-  page_of_tab_[0] = search_;
-  page_of_tab_[1] = settings_;
-  page_of_tab_[2] = current_puzzle_;
-  library_ = new LibraryPanel(dispatch_, pages_);
-  download_games_ = new DownloadGamesPanel(dispatch_, pages_);
-  page_of_tab_[static_cast<std::size_t>(PanelTab::Explorer)] = library_;
-  page_of_tab_[static_cast<std::size_t>(PanelTab::DownloadGames)] = download_games_;
-  page_of_tab_[static_cast<std::size_t>(PanelTab::AboutApp)] = new AboutPanel(pages_);
-  for (QWidget*& page : page_of_tab_)
-    if (!page) page = new QWidget(pages_);
-  for (QWidget* page : page_of_tab_) pages_->addWidget(page);
+  add_page(PanelTab::SearchAndPuzzles, search_);
+  add_page(PanelTab::Settings, settings_);
+  add_page(PanelTab::CurrentPuzzle, current_puzzle_);
+  add_page(PanelTab::Notation, new PlaceholderPage(PanelTab::Notation));
+  add_page(PanelTab::ReferenceDb, new PlaceholderPage(PanelTab::ReferenceDb));
+  add_page(PanelTab::Explorer, new LibraryPanel(dispatch_));
+  add_page(PanelTab::DownloadGames, new DownloadGamesPanel(dispatch_));
+  add_page(PanelTab::AboutApp, new AboutPanel);
+}
+
+void SidePanel::add_page(PanelTab tab, QWidget* page) {
+  const auto i = static_cast<std::size_t>(tab);
+  page_of_tab_[i] = page;
+  side_page_of_tab_[i] = dynamic_cast<SidePage*>(page);
+  pages_->addWidget(page);
 }
 
 QWidget* SidePanel::current_page() const { return pages_->currentWidget(); }
 
 void SidePanel::render(const App& app) {
-  const auto index = static_cast<int>(app.panel_tab);
-  if (selector_->currentIndex() != index) {
-    const QSignalBlocker block(selector_);
-    selector_->setCurrentIndex(index);
-  }
-  pages_->setCurrentWidget(page_of_tab_[static_cast<std::size_t>(app.panel_tab)]);
+  const SideColumnView view = side_column_view(app);
+  QStringList names;
+  for (const std::string& name : view.tab_names) names << to_qt(name);
+  set_combo(selector_, names, static_cast<int>(view.tab));
+  pages_->setCurrentWidget(page_of_tab_[view.tab]);
   // Only the page on show is brought up to date; the others follow when they are chosen.
-  switch (app.panel_tab) {
+  switch (static_cast<PanelTab>(view.tab)) {
     case PanelTab::SearchAndPuzzles: search_->render(app.search_tab); break;
     case PanelTab::Settings: settings_->render(app.settings_tab); break;
     case PanelTab::CurrentPuzzle: current_puzzle_->render(app); break;
-    case PanelTab::Explorer: library_->render(app); break;
-    case PanelTab::DownloadGames: download_games_->render(app); break;
-    default: break;
+    default:
+      if (SidePage* page = side_page_of_tab_[view.tab]) page->render(app);
+      break;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main screen's side panel: the page selector above the chosen page. The search, settings and
-// current puzzle pages live here; the other tabs show an empty page for now.
+// The main screen's side panel: the page selector above the chosen page. Each of the eight tabs has
+// its page; a tab whose panel is not built yet shows a short page saying so.
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -8,12 +8,11 @@
 #include "app/app.h"
 
 class CurrentPuzzlePage;
-class DownloadGamesPanel;
-class LibraryPanel;
 class QComboBox;
 class QStackedWidget;
 class SearchPage;
 class SettingsPage;
+class SidePage;
 
 class SidePanel : public QWidget {
   Q_OBJECT
@@ -24,20 +23,20 @@ class SidePanel : public QWidget {
 
   QComboBox* selector() const { return selector_; }
   QWidget* current_page() const;
+  QWidget* page(PanelTab tab) const { return page_of_tab_[static_cast<std::size_t>(tab)]; }
   SearchPage* search_page() const { return search_; }
   SettingsPage* settings_page() const { return settings_; }
   CurrentPuzzlePage* current_puzzle_page() const { return current_puzzle_; }
-  LibraryPanel* library_panel() const { return library_; }
-  DownloadGamesPanel* download_games_panel() const { return download_games_; }
 
  private:
+  void add_page(PanelTab tab, QWidget* page);
+
   std::function<void(Message)> dispatch_;
   QComboBox* selector_;
   QStackedWidget* pages_;
   std::array<QWidget*, 8> page_of_tab_{};
+  std::array<SidePage*, 8> side_page_of_tab_{};  // the pages that render from the whole App
   SearchPage* search_;
   SettingsPage* settings_;
   CurrentPuzzlePage* current_puzzle_;
-  LibraryPanel* library_;
-  DownloadGamesPanel* download_games_;
 };

@@ -1,0 +1,13 @@
+#include "app/side/side_column_view.h"
+
+SideColumnView side_column_view(const App& app) {
+  SideColumnView v;
+  for (PanelTab tab : all_values<PanelTab>()) v.tab_names.emplace_back(display_name(tab));
+  v.tab = static_cast<std::size_t>(app.panel_tab);
+  if (v.tab >= v.tab_names.size()) v.tab = 0;
+  return v;
+}
+
+PlaceholderView placeholder_view(PanelTab tab) {
+  return {std::string(display_name(tab)), "This panel is not available yet."};
+}

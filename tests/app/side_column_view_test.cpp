@@ -1,0 +1,20 @@
+// The side column's pick list and the page of a tab that is not built yet.
+#include <gtest/gtest.h>
+
+#include "app/side/side_column_view.h"
+
+TEST(SideColumnView, PickListNamesAllEightTabsInOrderAndSelectsTheChosenOne) {
+  App app;
+  app.panel_tab = PanelTab::ReferenceDb;
+  const SideColumnView v = side_column_view(app);
+  const std::vector<std::string> expected{"Search & Puzzles", "Settings", "Current Puzzle", "Notation",
+                                          "Reference DB",     "Explorer", "Download Games", "About App"};
+  EXPECT_EQ(v.tab_names, expected);
+  EXPECT_EQ(v.tab, 4u);
+}
+
+TEST(SideColumnView, PlaceholderNamesItsTab) {
+  const PlaceholderView v = placeholder_view(PanelTab::DownloadGames);
+  EXPECT_EQ(v.title, "Download Games");
+  EXPECT_EQ(v.text, "This panel is not available yet.");
+}

@@ -1,0 +1,27 @@
+// PGN text, as pasted and as a file: every game's moves replay legally from the start position and
+// its position keys are the keys of the positions reached.
+#include "chess/board.h"
+#include "chess/san.h"
+#include "fuzz_support.h"
+#include "services/pgn.h"
+
+namespace {
+void check_game(const PgnGame& game) {
+  FUZZ_CHECK(game.position_hashes.size() == game.moves.size());
+  chess::Board board = chess::Board::start();
+  for (std::size_t i = 0; i < game.moves.size(); ++i) {
+    const auto move = chess::parse_san(board, game.moves[i]);
+    FUZZ_CHECK(move.has_value());
+    board.play_unchecked(*move);
+    FUZZ_CHECK(board.polyglot_key() == game.position_hashes[i]);
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = fuzz_text(data, size);
+  for (const PgnGame& game : parse_pgn_games(text)) check_game(game);
+  const std::string from_file = read_pgn_file(fuzz_file(text, ".pgn"));
+  (void)parse_pgn_games(from_file);
+  return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The two versions of each file that the crash writer alternates between; large enough that a
+// write takes a while, so a kill often lands in the middle of one.
+#include <string>
+
+#include "services/explorer_cache.h"
+#include "services/puzzle.h"
+#include "services/settings.h"
+
+inline PellumarConfig crash_settings(int version) {
+  PellumarConfig config = default_settings();
+  config.pgn_database_path = std::string(version ? 200000 : 150000, version ? 'b' : 'a');
+  config.engine_limit = version ? "depth 12" : "depth 40";
+  return config;
+}
+
+inline ExplorerCache crash_explorer_cache(int version) {
+  ExplorerCache cache;
+  const int entries = version ? 3000 : 2000;
+  for (int i = 0; i < entries; ++i) {
+    LichessBookResponse r;
+    r.white = static_cast<std::uint64_t>(i);
+    r.draws = static_cast<std::uint64_t>(version);
+    cache["position " + std::to_string(i)] = r;
+  }
+  return cache;
+}
+
+inline Puzzle crash_puzzle(int n) {
+  Puzzle p;
+  p.puzzle_id = "crash" + std::to_string(n);
+  p.fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  p.moves = "e2e4 e7e5";
+  p.rating = 1500 + n;
+  p.themes = std::string(2000, 't');
+  return p;
+}
+
+inline std::string crash_export_text(int version) {
+  std::string text;
+  for (int i = 0; i < (version ? 40000 : 30000); ++i) text += version ? "[Event \"B\"]\n" : "[Event \"A\"]\n";
+  return text;
+}

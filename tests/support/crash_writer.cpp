@@ -1,0 +1,35 @@
+// Rewrites one of the program's files over and over until it is killed: the crash-safety test kills
+// it with SIGKILL at random moments and checks that the file is always one whole version.
+//   crash_writer settings|explorer|favorites|export PATH
+// Each kind alternates between crash_version(kind, 0) and crash_version(kind, 1) (crash_versions.h).
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "services/atomic_file.h"
+#include "services/explorer_cache.h"
+#include "services/favorites_db.h"
+#include "services/settings.h"
+#include "support/crash_versions.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string_view kind = argv[1];
+  const std::string path = argv[2];
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (unsigned long i = 1;; ++i) {
+    const int version = static_cast<int>(i % 2);
+    if (kind == "settings") {
+      save_settings(crash_settings(version));
+    } else if (kind == "explorer") {
+      save_explorer_cache(crash_explorer_cache(version), path);
+    } else if (kind == "favorites") {
+      toggle_favorite_row(crash_puzzle(static_cast<int>(i % 50)));
+    } else if (kind == "export") {
+      write_file_replacing(path, crash_export_text(version));
+    } else {
+      return 2;
+    }
+  }
+}

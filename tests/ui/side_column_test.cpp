@@ -1,0 +1,72 @@
+// The side column as widgets: the panel pick list sends the chosen tab, and the chosen tab's page
+// is the one shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <vector>
+
+#include "app/update.h"
+#include "ui/pages/settings_page.h"
+#include "ui/pages/side_panel.h"
+
+namespace {
+
+struct Column {
+  App app;
+  std::vector<Message> sent;
+  SidePanel panel{[this](Message m) { sent.push_back(std::move(m)); }};
+  Column() {
+    panel.resize(500, 640);
+    panel.render(app);
+    panel.show();
+    QApplication::processEvents();
+  }
+};
+
+bool shows_text(const QWidget* page, const QString& text) {
+  for (const QLabel* label : page->findChildren<QLabel*>())
+    if (label->isVisible() && label->text() == text) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(SideColumn, ChoosingEachTabInThePickListShowsItsPage) {
+  Column c;
+  ASSERT_EQ(c.panel.selector()->count(), 8);
+  EXPECT_EQ(c.panel.selector()->itemText(3), "Notation");
+  for (PanelTab tab : all_values<PanelTab>()) {
+    SCOPED_TRACE(std::string(display_name(tab)));
+    c.sent.clear();
+    c.panel.selector()->activated(static_cast<int>(tab));
+    ASSERT_EQ(c.sent.size(), 1u);
+    const auto* chosen = std::get_if<msg::PanelSelected>(&c.sent[0]);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->tab, tab);
+    update(c.app, std::move(c.sent[0]));
+    c.panel.render(c.app);
+    QApplication::processEvents();
+    EXPECT_EQ(c.panel.selector()->currentIndex(), static_cast<int>(tab));
+    EXPECT_EQ(c.panel.current_page(), c.panel.page(tab));
+    EXPECT_TRUE(c.panel.page(tab)->isVisible());
+  }
+  EXPECT_EQ(c.panel.page(PanelTab::Settings), static_cast<QWidget*>(c.panel.settings_page()));
+}
+
+TEST(SideColumn, TabsWithoutTheirPanelYetSaySo) {
+  Column c;
+  for (PanelTab tab : {PanelTab::Explorer, PanelTab::DownloadGames, PanelTab::AboutApp}) {
+    SCOPED_TRACE(std::string(display_name(tab)));
+    c.app.panel_tab = tab;
+    c.panel.render(c.app);
+    EXPECT_TRUE(shows_text(c.panel.current_page(), "This panel is not available yet."));
+    EXPECT_TRUE(shows_text(c.panel.current_page(), QString::fromStdString(std::string(display_name(tab)))));
+  }
+}
+
+TEST(SideColumn, PickListLeavesTheArrowKeysToTheBoard) {
+  Column c;
+  EXPECT_EQ(c.panel.selector()->focusPolicy(), Qt::NoFocus);
+}
