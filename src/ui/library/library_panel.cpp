@@ -55,9 +55,10 @@ LibraryPanel::LibraryPanel(std::function<void(Message)> dispatch, QWidget* paren
   open_ = styled_button(this, "navy_button_style", 14);
   open_->setText("📁 Open File");
   paste_ = styled_button(this, "teal_button_style", 14);
-  paste_->setText("📋 Paste & Analyze");
+  paste_->setText("📋 Paste && Analyze");  // "&&": a single one would be a mnemonic
   for (QPushButton* b : {open_, paste_}) {
     b->setMinimumHeight(34);
+    b->setStyleSheet("padding: 0 12px;");
     buttons->addWidget(b);
   }
   buttons->addStretch(1);
