@@ -215,7 +215,7 @@ struct AppendGame {};
 struct AppendGameChosen { std::optional<std::string> path; };
 struct PlaySanMove { std::string san; };
 struct OpenPgnFile {};
-struct PgnFileChosen { std::optional<std::string> path; };
+struct PgnFileChosen { std::optional<std::string> path; std::optional<std::string> text; };  // text: once read off the UI thread
 struct AnalyzePgnText {};
 struct ExplorerGameSelected { std::uint32_t index; };
 struct Startup {};

@@ -47,6 +47,7 @@ Task update(App& app, Message message) {
   if (auto task = update_report(app, message)) return std::move(*task);
   if (auto task = update_files(app, message)) return std::move(*task);
   if (auto task = update_exports(app, message)) return std::move(*task);
+  if (auto task = update_library(app, message)) return std::move(*task);
   if (auto task = update_pages(app, message)) return std::move(*task);
   if (auto task = update_downloads(app, message)) return std::move(*task);
   if (auto task = update_setup(app, message)) return std::move(*task);

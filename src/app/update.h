@@ -16,6 +16,7 @@ std::optional<Task> update_pages(App& app, Message& message);   // side pages, s
 std::optional<Task> update_downloads(App& app, Message& message);  // puzzle download, update check
 std::optional<Task> update_setup(App& app, Message& message);   // board setup editor
 std::optional<Task> update_report(App& app, Message& message);  // player report dashboard
+std::optional<Task> update_library(App& app, Message& message); // game library, online games
 
 // The toolbar button or switch as the message it stands for.
 Message toolbar_target(const ToolbarMessage& message);

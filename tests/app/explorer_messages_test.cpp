@@ -2,6 +2,7 @@
 // crawler, against a local server.
 #include <gtest/gtest.h>
 
+#include "app/explorer/explorer_game_index.h"
 #include "engine_app_support.h"
 #include "services/endpoints.h"
 #include "services/explorer_cache.h"
@@ -121,9 +122,9 @@ TEST(ExplorerFetched, AnAnswerForTheShownPositionFillsTheExplorerWritesTheCacheA
                                                 {sq("c2"), sq("c3")},
                                                 {sq("d2"), sq("d3")}}));
   EXPECT_EQ(app.explorer_games, (std::vector<ExplorerGame>{
-                                    {"🌍 MASTER: Carlsen, M. vs Caruana, F. (1-0) [2019]", 1000},
-                                    {"🌍 MASTER: Anand, V. vs Unknown (1/2-1/2) [0]", 1001},
-                                    {"🌍 MASTER: Kasparov, G. vs Karpov, A. (0-1) [1985]", 1002},
+                                    {"🌍 MASTER: Carlsen, M. vs Caruana, F. (1-0) [2019]", master_game_base},
+                                    {"🌍 MASTER: Anand, V. vs Unknown (1/2-1/2) [0]", master_game_base + 1},
+                                    {"🌍 MASTER: Kasparov, G. vs Karpov, A. (0-1) [1985]", master_game_base + 2},
                                 }));
   EXPECT_EQ(app.db_next_move, "O-O");
   EXPECT_EQ(app.explorer_cache.at(fen), italian_answer());
@@ -288,7 +289,7 @@ TEST(ExplorerGameSelected, AMasterGameIsFetchedWithThePlayersNamed) {
     const char* white;
     const char* black;
   };
-  const Case cases[] = {{1000, "Carlsen, M. (2863)", "Caruana, F. (2835)"}, {1002, "Kasparov, G.", "Karpov, A. (2780)"}};
+  const Case cases[] = {{master_game_base, "Carlsen, M. (2863)", "Caruana, F. (2835)"}, {master_game_base + 2, "Kasparov, G.", "Karpov, A. (2780)"}};
   for (const auto& c : cases) {
     const Task task = update(app, ExplorerGameSelected{c.index});
     EXPECT_EQ(app.white_name, c.white);
@@ -297,13 +298,13 @@ TEST(ExplorerGameSelected, AMasterGameIsFetchedWithThePlayersNamed) {
     EXPECT_EQ(count_effects(task, async_index), 1u);
   }
   app.white_name = "unchanged";
-  EXPECT_TRUE(update(app, ExplorerGameSelected{1003}).empty());
+  EXPECT_TRUE(update(app, ExplorerGameSelected{master_game_base + 3}).empty());
   EXPECT_EQ(app.white_name, "unchanged");
 
-  update(app, ExplorerGameSelected{1001});
+  update(app, ExplorerGameSelected{master_game_base + 1});
   EXPECT_EQ(app.black_name, "Black Player");
   LoopHarness harness(app);
-  harness.loop().run(update(app, ExplorerGameSelected{1001}));
+  harness.loop().run(update(app, ExplorerGameSelected{master_game_base + 1}));
   ASSERT_TRUE(harness.run_until_quiet());
   EXPECT_EQ(asked, "/game/export/efgh5678");
   // The fetched game is on the board, rewound to its start with its moves waiting.

@@ -57,12 +57,25 @@ TEST(SideColumn, ChoosingEachTabInThePickListShowsItsPage) {
 
 TEST(SideColumn, TabsWithoutTheirPanelYetSaySo) {
   Column c;
-  for (PanelTab tab : {PanelTab::Explorer, PanelTab::DownloadGames, PanelTab::AboutApp}) {
+  for (PanelTab tab : {PanelTab::Notation, PanelTab::ReferenceDb}) {
     SCOPED_TRACE(std::string(display_name(tab)));
     c.app.panel_tab = tab;
     c.panel.render(c.app);
     EXPECT_TRUE(shows_text(c.panel.current_page(), "This panel is not available yet."));
     EXPECT_TRUE(shows_text(c.panel.current_page(), QString::fromStdString(std::string(display_name(tab)))));
+  }
+}
+
+TEST(SideColumn, LibraryDownloadAndAboutTabsShowTheirPages) {
+  Column c;
+  const std::pair<PanelTab, const char*> cases[] = {
+      {PanelTab::Explorer, "Library"}, {PanelTab::DownloadGames, "Lichess Game Fetcher"}, {PanelTab::AboutApp, "Talvoric v4.5.0"}};
+  for (const auto& [tab, text] : cases) {
+    SCOPED_TRACE(text);
+    c.app.panel_tab = tab;
+    c.panel.render(c.app);
+    EXPECT_TRUE(shows_text(c.panel.current_page(), text));
+    EXPECT_FALSE(shows_text(c.panel.current_page(), "This panel is not available yet."));
   }
 }
 

@@ -23,13 +23,11 @@
 #include "services/polyglot_book.h"
 #include "services/review.h"
 #include "services/settings.h"
+#include "app/explorer/explorer_game_index.h"
 
 using namespace msg;
 
 namespace {
-
-// Explorer game indices from here on are the online answer's top games.
-constexpr std::uint32_t master_game_base = 1000;
 
 std::string current_fen(const App& app) { return app.game.board().fen(); }
 

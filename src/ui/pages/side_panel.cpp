@@ -7,13 +7,15 @@
 #include "app/side/engine_lines_view.h"
 #include "app/side/side_column_view.h"
 #include "ui/pages/current_puzzle_page.h"
+#include "ui/library/about_panel.h"
+#include "ui/library/download_games_panel.h"
+#include "ui/library/library_panel.h"
 #include "ui/pages/page_widgets.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages/settings_page.h"
 #include "ui/qt_text.h"
 #include "ui/side/engine_line_block.h"
 #include "ui/side/notation_panel.h"
-#include "ui/side/placeholder_page.h"
 #include "ui/side/reference_db_panel.h"
 #include "ui/side/trainer_panel.h"
 #include "ui/style_sheet.h"
@@ -60,9 +62,9 @@ SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : Q
   add_page(PanelTab::CurrentPuzzle, current_puzzle_);
   add_page(PanelTab::Notation, notation_);
   add_page(PanelTab::ReferenceDb, reference_db_);
-  add_page(PanelTab::Explorer, new PlaceholderPage(PanelTab::Explorer));
-  add_page(PanelTab::DownloadGames, new PlaceholderPage(PanelTab::DownloadGames));
-  add_page(PanelTab::AboutApp, new PlaceholderPage(PanelTab::AboutApp));
+  add_page(PanelTab::Explorer, new LibraryPanel(dispatch_));
+  add_page(PanelTab::DownloadGames, new DownloadGamesPanel(dispatch_));
+  add_page(PanelTab::AboutApp, new AboutPanel);
   modes_->addWidget(column_);
 
   trainer_ = new TrainerPanel(dispatch_, modes_);

@@ -1,0 +1,26 @@
+#pragma once
+// What the Download Games cards show: the chosen colour, the waiting text instead of the fetch
+// button while a fetch runs, and the status line when there is one.
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "app/shell/theme_palette.h"
+
+struct FetchCardView {
+  std::string username;
+  bool as_black = false;
+  bool fetching = false;                // the waiting text replaces the button
+  std::optional<std::string> status;    // no line when the status text is empty
+  friend bool operator==(const FetchCardView&, const FetchCardView&) = default;
+};
+
+FetchCardView lichess_card_view(const App& app);
+FetchCardView chesscom_card_view(const App& app);
+
+inline constexpr Rgba lichess_waiting_colour{0.24f, 0.52f, 0.78f, 1};
+inline constexpr Rgba lichess_status_colour{0.8f, 0.2f, 0.2f, 1};
+inline constexpr Rgba chesscom_colour{0.41f, 0.65f, 0.31f, 1};
+
+// "Talvoric v4.5.0".
+std::string about_title();

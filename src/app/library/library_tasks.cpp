@@ -1,0 +1,60 @@
+#include "app/library/library_tasks.h"
+
+#include <utility>
+
+#include "services/game_fetch.h"
+#include "services/pgn.h"
+
+Task parse_pgn_task(std::string text) {
+  return Task::async([text = std::move(text)]() -> std::optional<Message> {
+    return msg::GamesLoaded{parse_pgn_games(text)};
+  });
+}
+
+Task load_game_file_task(std::string path, GameFileRead read) {
+  return Task::async([path = std::move(path), read]() -> std::optional<Message> {
+    return msg::GamesLoaded{load_game_file(path, read)};
+  });
+}
+
+Task read_pgn_text_task(std::string path) {
+  return Task::async([path = std::move(path)]() -> std::optional<Message> {
+    auto text = read_whole_file(path);
+    if (!text) return std::nullopt;
+    return msg::PgnFileChosen{path, std::move(text)};
+  });
+}
+
+namespace {
+
+Task pgn_open_dialog(std::string title, std::function<Message(std::optional<std::string>)> answer) {
+  return Task::platform(platform::FileDialog{.kind = platform::DialogKind::Open,
+                                             .title = std::move(title),
+                                             .filters = {{"pgn", {"pgn"}}},
+                                             .default_name = "",
+                                             .answer = std::move(answer)});
+}
+
+}  // namespace
+
+Task open_pgn_dialog() {
+  return pgn_open_dialog("", [](std::optional<std::string> path) -> Message { return msg::PgnFileChosen{std::move(path)}; });
+}
+
+Task append_game_dialog() {
+  return pgn_open_dialog("Select PGN file to append game", [](std::optional<std::string> path) -> Message {
+    return msg::AppendGameChosen{std::move(path)};
+  });
+}
+
+Task fetch_lichess_games_task(std::string username, std::string colour) {
+  return Task::async([username = std::move(username), colour = std::move(colour)]() -> std::optional<Message> {
+    return msg::LichessGamesFetched{fetch_lichess_games(username, colour)};
+  });
+}
+
+Task fetch_chesscom_games_task(std::string username, bool as_black) {
+  return Task::async([username = std::move(username), as_black]() -> std::optional<Message> {
+    return msg::ChessComGamesFetched{fetch_chesscom_games(username, as_black)};
+  });
+}

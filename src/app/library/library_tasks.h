@@ -1,0 +1,21 @@
+#pragma once
+// The game library's background work and dialogs. Tasks get copies of what they need and end in
+// one message: the games as GamesLoaded, a file's text as PgnFileChosen, fetches as *GamesFetched.
+#include <string>
+
+#include "app/platform_op.h"
+#include "services/game_files.h"
+
+// parse_pgn_games over the text, off the UI thread.
+Task parse_pgn_task(std::string text);
+// The games of a game file (".dat" descrambled; a plain file read as `read` says).
+Task load_game_file_task(std::string path, GameFileRead read);
+// The chosen file read whole off the UI thread; PgnFileChosen comes back with its text (nothing
+// comes back when it cannot be read).
+Task read_pgn_text_task(std::string path);
+
+Task open_pgn_dialog();
+Task append_game_dialog();
+
+Task fetch_lichess_games_task(std::string username, std::string colour);
+Task fetch_chesscom_games_task(std::string username, bool as_black);

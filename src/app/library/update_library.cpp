@@ -1,0 +1,135 @@
+// Game library and online-games messages: opening and parsing PGN collections, the search box,
+// the pasted PGN line, and the Lichess and Chess.com fetch cards.
+#include <utility>
+
+#include "app/board/game_loading.h"
+#include "app/library/library_tasks.h"
+#include "app/library/pgn_line_tags.h"
+#include "app/overloaded.h"
+#include "app/update.h"
+#include "services/data_folder.h"
+#include "services/settings.h"
+
+using namespace msg;
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n\f\v");
+  return text.substr(first, last - first + 1);
+}
+
+// A fetched collection becomes the PGN database: on the settings page, in the record and in
+// settings.json; the library shows it while it is parsed.
+Task take_fetched_games(App& app, std::string text, const char* file_name) {
+  const std::string path = app_data_path(file_name).string();
+  app.settings_tab.pgn_path_input = path;
+  app.settings_tab.config.pgn_database_path = path;
+  PellumarConfig stored = load_settings();
+  stored.pgn_database_path = path;
+  save_settings(stored);
+  app.panel_tab = PanelTab::Explorer;
+  app.pgn_text = std::move(text);
+  return parse_pgn_task(app.pgn_text);
+}
+
+Task pgn_file_chosen(App& app, PgnFileChosen& m) {
+  if (!m.path) return Task::none();
+  // The read runs off the UI thread and comes back here with the text.
+  if (!m.text) return read_pgn_text_task(*m.path);
+  app.pgn_text = std::move(*m.text);
+  return parse_pgn_task(app.pgn_text);
+}
+
+Task analyze_pgn_line(App& app) {
+  const PgnLineTags tags = pgn_line_tags(app.pgn_line_text);
+  app.white_name = player_label(tags.white, tags.white_elo, "White Player");
+  app.black_name = player_label(tags.black, tags.black_elo, "Black Player");
+  load_pgn_line(app);
+  return Task::none();
+}
+
+Task fetch_lichess(App& app) {
+  const std::string name = trimmed(app.lichess_username);
+  if (name.empty()) {
+    app.lichess_fetch_status = "Please enter a Lichess username.";
+    return Task::none();
+  }
+  app.lichess_fetching = true;
+  app.lichess_fetch_status = "Fetching last 1000 games for " + name + "...";
+  return fetch_lichess_games_task(name, app.lichess_color ? "black" : "white");
+}
+
+Task lichess_fetched(App& app, LichessGamesFetched& m) {
+  app.lichess_fetching = false;
+  if (!m.pgn) {
+    app.lichess_fetch_status = "Failed to fetch. Check username or internet connection.";
+    return Task::none();
+  }
+  app.lichess_fetch_status = "Games fetched successfully! Loading into PGN...";
+  return take_fetched_games(app, std::move(*m.pgn), app.lichess_color ? "LichessBlack.pgn" : "LichessWhite.pgn");
+}
+
+Task fetch_chesscom(App& app) {
+  const std::string name = trimmed(app.chesscom_username);
+  if (name.empty()) {
+    app.chesscom_fetch_status = "Please enter a Chess.com username.";
+    return Task::none();
+  }
+  app.chesscom_fetching = true;
+  return fetch_chesscom_games_task(name, app.chesscom_color);
+}
+
+Task chesscom_fetched(App& app, ChessComGamesFetched& m) {
+  app.chesscom_fetching = false;
+  if (!m.text) {
+    app.chesscom_fetch_status = "Failed to fetch Chess.com games.";
+    return Task::none();
+  }
+  app.chesscom_fetch_status = "Chess.com games loaded!";
+  return take_fetched_games(app, std::move(*m.text), app.chesscom_color ? "ChessComBlack.dat" : "ChessComWhite.dat");
+}
+
+}  // namespace
+
+std::optional<Task> update_library(App& app, Message& message) {
+  return std::visit(
+      overloaded{
+          [&](OpenPgnFile&) -> std::optional<Task> { return open_pgn_dialog(); },
+          [&](PgnFileChosen& m) -> std::optional<Task> { return pgn_file_chosen(app, m); },
+          [&](AnalyzePgnText&) -> std::optional<Task> { return parse_pgn_task(app.pgn_text); },
+          [&](LibrarySearchChanged& m) -> std::optional<Task> {
+            app.library_search = std::move(m.text);
+            return Task::none();
+          },
+          [&](PgnLineChanged& m) -> std::optional<Task> {
+            app.pgn_line_text = std::move(m.text);
+            return Task::none();
+          },
+          [&](AnalyzePgnLine&) -> std::optional<Task> { return analyze_pgn_line(app); },
+          [&](LichessUsernameChanged& m) -> std::optional<Task> {
+            app.lichess_username = std::move(m.text);
+            return Task::none();
+          },
+          [&](LichessColorSelected& m) -> std::optional<Task> {
+            app.lichess_color = m.colour != 0;
+            return Task::none();
+          },
+          [&](FetchLichessGames&) -> std::optional<Task> { return fetch_lichess(app); },
+          [&](LichessGamesFetched& m) -> std::optional<Task> { return lichess_fetched(app, m); },
+          [&](ChessComUsernameChanged& m) -> std::optional<Task> {
+            app.chesscom_username = std::move(m.text);
+            return Task::none();
+          },
+          [&](ChessComColorSelected& m) -> std::optional<Task> {
+            app.chesscom_color = m.colour != 0;
+            return Task::none();
+          },
+          [&](FetchChessComGames&) -> std::optional<Task> { return fetch_chesscom(app); },
+          [&](ChessComGamesFetched& m) -> std::optional<Task> { return chesscom_fetched(app, m); },
+          [&](auto&) -> std::optional<Task> { return std::nullopt; },
+      },
+      message);
+}

@@ -1,0 +1,42 @@
+#include "ui/library/library_model.h"
+
+#include "app/library/library_view.h"
+#include "ui/qt_text.h"
+
+void LibraryModel::set_rows(const std::vector<PgnGame>* games, std::vector<std::uint32_t> listed) {
+  beginResetModel();
+  games_ = games;
+  listed_ = std::move(listed);
+  endResetModel();
+}
+
+int LibraryModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(listed_.size());
+}
+
+int LibraryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+const PgnGame* LibraryModel::game_at(int row) const {
+  // The library may have changed since the rows were set; a stale row shows nothing.
+  if (!games_ || row < 0 || static_cast<std::size_t>(row) >= listed_.size()) return nullptr;
+  const std::uint32_t position = listed_[static_cast<std::size_t>(row)];
+  return position < games_->size() ? &(*games_)[position] : nullptr;
+}
+
+QVariant LibraryModel::data(const QModelIndex& index, int role) const {
+  const PgnGame* game = game_at(index.row());
+  if (!game) return {};
+  const std::uint32_t position = listed_[static_cast<std::size_t>(index.row())];
+  if (role == PositionRole) return QVariant::fromValue(position);
+  if (role == BadgeStyleRole) return QString(result_badge_style(result_badge(game->result)));
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  switch (index.column()) {
+    case Number: return QString("%1.").arg(std::uint64_t{position} + 1);
+    case Date: return to_qt(game->date);
+    case White: return to_qt(game->white);
+    case Result: return to_qt(game->result);
+    case Black: return to_qt(game->black);
+    case Eco: return to_qt(eco_guess(game->moves));
+    default: return {};
+  }
+}

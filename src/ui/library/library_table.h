@@ -1,0 +1,47 @@
+#pragma once
+// The library's table: rows painted as the palette buttons they stand for (number, date, players,
+// a coloured result badge, ECO guess), the hovered or current row highlighted. A click or Enter on a
+// row chooses it.
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <array>
+
+#include "app/shell/theme.h"
+
+class LibraryRowDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit LibraryRowDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+  void set_theme(const AppTheme& theme) { theme_ = theme; }
+  void set_hovered_row(int row) { hovered_row_ = row; }
+  int hovered_row() const { return hovered_row_; }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  AppTheme theme_{};
+  int hovered_row_ = -1;
+};
+
+class LibraryTable : public QTableView {
+  Q_OBJECT
+ public:
+  static constexpr int row_height = 34;
+  explicit LibraryTable(QWidget* parent = nullptr);
+  LibraryRowDelegate* row_delegate() const { return delegate_; }
+  // Widths of the six columns for a table this wide ("#" and the result badge keep theirs, the
+  // others share the rest 2 : 4 : 4 : 1).
+  static std::array<int, 6> column_widths(int width);
+
+ Q_SIGNALS:
+  void row_chosen(int row);
+  void columns_resized(std::array<int, 6> widths);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  LibraryRowDelegate* delegate_;
+};

@@ -1,0 +1,254 @@
+// The game library and online-games messages, with the tasks they start run as the runtime would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/board/game_loading.h"
+#include "app/library/library_tasks.h"
+#include "app/library/library_view.h"
+#include "app/update.h"
+#include "services/data_folder.h"
+#include "services/endpoints.h"
+#include "services/local_http_server.h"
+#include "services/pgn.h"
+#include "services/settings.h"
+#include "support/test_files.h"
+
+namespace {
+
+using namespace msg;
+namespace fs = std::filesystem;
+
+constexpr const char* fetched = "[Event \"a\"]\n[White \"Me\"]\n[Black \"You\"]\n\n1. e4 e5 1-0\n\n"
+                                "[Event \"b\"]\n[White \"You\"]\n[Black \"Me\"]\n\n1. d4 d5 0-1\n";
+
+// Runs the task's one async effect and gives its message.
+std::optional<Message> run_async(const Task& task) {
+  EXPECT_EQ(task.effects.size(), 1u);
+  if (task.effects.size() != 1) return std::nullopt;
+  const auto* async = std::get_if<Task::Async>(&task.effects[0]);
+  EXPECT_TRUE(async);
+  if (!async) return std::nullopt;
+  return async->run();
+}
+
+std::vector<PgnGame> games_of(const std::optional<Message>& m) {
+  const auto* loaded = m ? std::get_if<GamesLoaded>(&*m) : nullptr;
+  EXPECT_TRUE(loaded) << "the task ends in GamesLoaded";
+  return loaded ? loaded->games : std::vector<PgnGame>{};
+}
+
+const platform::FileDialog* dialog_of(const Task& task) {
+  if (task.effects.size() != 1) return nullptr;
+  const auto* p = std::get_if<Task::Platform>(&task.effects[0]);
+  return p ? std::get_if<platform::FileDialog>(&p->op) : nullptr;
+}
+
+fs::path scratch(const std::string& name) {
+  const fs::path dir = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "library";
+  fs::create_directories(dir);
+  return dir / name;
+}
+
+TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
+  App app;
+  const Task task = update(app, OpenPgnFile{});
+  const platform::FileDialog* dialog = dialog_of(task);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->kind, platform::DialogKind::Open);
+  EXPECT_EQ(dialog->title, "");
+  EXPECT_EQ(dialog->filters, (decltype(dialog->filters){{"pgn", {"pgn"}}}));
+  const Message cancelled = dialog->answer(std::nullopt);
+  ASSERT_TRUE(std::holds_alternative<PgnFileChosen>(cancelled));
+  EXPECT_FALSE(std::get<PgnFileChosen>(cancelled).path);
+  EXPECT_TRUE(update(app, cancelled).empty()) << "cancel changes nothing";
+
+  const Task append = append_game_dialog();
+  ASSERT_TRUE(dialog_of(append));
+  EXPECT_EQ(dialog_of(append)->title, "Select PGN file to append game");
+  const Message chosen = dialog_of(append)->answer("/tmp/x.pgn");
+  EXPECT_EQ(std::get<AppendGameChosen>(chosen).path, "/tmp/x.pgn");
+  EXPECT_FALSE(std::get<AppendGameChosen>(dialog_of(append)->answer(std::nullopt)).path);
+}
+
+TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
+  const fs::path file = scratch("three.pgn");
+  std::ofstream(file, std::ios::binary) << fetched << "\n[Event \"c\"]\n\n1. c4 *\n";
+  App app;
+  app.pgn_text = "old";
+  Task task = update(app, PgnFileChosen{file.string()});
+  EXPECT_EQ(app.pgn_text, "old") << "nothing is read on the UI thread";
+  std::optional<Message> read = run_async(task);
+  ASSERT_TRUE(read && std::holds_alternative<PgnFileChosen>(*read));
+
+  task = update(app, std::move(*read));
+  EXPECT_EQ(app.pgn_text, read_text(file));
+  const auto games = games_of(run_async(task));
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_EQ(games[2].moves, std::vector<std::string>{"c4"});
+
+  // An unreadable file ends without a message and leaves everything as it was.
+  task = update(app, PgnFileChosen{scratch("missing.pgn").string()});
+  EXPECT_FALSE(run_async(task));
+  EXPECT_EQ(app.pgn_text, read_text(file));
+}
+
+TEST(LibraryMessages, PasteAndAnalyzeParsesTheKeptText) {
+  App app;
+  app.pgn_text = fetched;
+  EXPECT_EQ(games_of(run_async(update(app, AnalyzePgnText{}))).size(), 2u);
+  app.pgn_text.clear();
+  EXPECT_TRUE(games_of(run_async(update(app, AnalyzePgnText{}))).empty());
+}
+
+TEST(LibraryMessages, GameFileTaskReadsScrambledAndPlainFiles) {
+  const fs::path plain = scratch("db.pgn");
+  std::ofstream(plain, std::ios::binary) << fetched;
+  EXPECT_EQ(games_of(run_async(load_game_file_task(plain.string(), GameFileRead::Limited))).size(), 2u);
+  EXPECT_TRUE(games_of(run_async(load_game_file_task(scratch("none.dat").string(), GameFileRead::WholeFile))).empty());
+}
+
+TEST(LibraryMessages, SearchAndLineTextsAreStored) {
+  App app;
+  EXPECT_TRUE(update(app, LibrarySearchChanged{"Carlsen"}).empty());
+  EXPECT_EQ(app.library_search, "Carlsen");
+  EXPECT_TRUE(update(app, PgnLineChanged{"1. e4"}).empty());
+  EXPECT_EQ(app.pgn_line_text, "1. e4");
+}
+
+TEST(LibraryMessages, AnalyzePgnLineNamesThePlayersAndLoadsTheGame) {
+  App app;
+  update(app, PgnLineChanged{"[White \"Kasparov\"]\n[WhiteElo \"2851\"]\n[Black \"Topalov\"]\n\n1. e4 d6 2. d4 Nf6 *"});
+  update(app, AnalyzePgnLine{});
+  EXPECT_EQ(app.white_name, "Kasparov (2851)");
+  EXPECT_EQ(app.black_name, "Topalov");
+  EXPECT_EQ(app.san_moves_redo.size(), 4u);
+  EXPECT_EQ(app.mode, AppMode::Classroom);
+
+  update(app, PgnLineChanged{"1. d4"});
+  update(app, AnalyzePgnLine{});
+  EXPECT_EQ(app.white_name, "White Player");
+  EXPECT_EQ(app.black_name, "Black Player");
+}
+
+TEST(LibraryMessages, SelectingAFilteredRowLoadsThatGame) {
+  // 1500 games: rows past the first thousand are library games too.
+  std::string text;
+  for (int i = 0; i < 1500; ++i)
+    text += "[Event \"e\"]\n[White \"" + std::string(i == 1203 ? "Needle" : "Hay") + "\"]\n\n1. " +
+            (i == 1203 ? "c4 e5 2. Nc3" : "e4") + " *\n\n";
+  App app;
+  set_game_list(app, parse_pgn_games(text, pgn_no_game_limit));
+  ASSERT_EQ(app.loaded_games.size(), 1500u);
+  update(app, LibrarySearchChanged{"NEEDLE"});
+  const auto listed = filter_library(app.loaded_games, app.library_search);
+  ASSERT_EQ(listed, std::vector<std::uint32_t>{1203});
+  EXPECT_EQ(library_row(app.loaded_games[listed[0]], listed[0]).number, "1204.");
+
+  update(app, ExplorerGameSelected{listed[0]});
+  EXPECT_EQ(app.white_name, "Needle");
+  EXPECT_EQ(app.san_moves_redo, (std::vector<std::string>{"Nc3", "e5", "c4"}));
+  EXPECT_EQ(app.panel_tab, PanelTab::Notation);
+  EXPECT_EQ(app.mode, AppMode::Classroom);
+}
+
+class FetchMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.fallback("GET", [this](const TestRequest& req, TestResponse& res) {
+      if (req.path.starts_with("/api/games/user/")) {
+        res.body = fetched;
+      } else if (req.path.ends_with("/archives")) {
+        res.body = R"({"archives":[")" + server_.base() + R"(/pub/player/me/games/2024/01"]})";
+      } else {
+        res.body = R"({"games":[{"white":{"username":"Me"},"black":{"username":"x"},"pgn":"[Event \"w\"]\n\n1. e4 *"},)"
+                   R"({"white":{"username":"x"},"black":{"username":"ME"},"pgn":"[Event \"b\"]\n\n1. d4 *"}]})";
+      }
+    });
+    server_.start();
+    Endpoints e;
+    e.lichess_api = server_.base();
+    e.chess_com_api = server_.base();
+    set_endpoints(e);
+  }
+  void TearDown() override { set_endpoints(Endpoints{}); }
+
+  LocalHttpServer server_;
+};
+
+TEST_F(FetchMessages, LichessFetchFromButtonToLibrary) {
+  App app;
+  EXPECT_TRUE(update(app, FetchLichessGames{}).empty());
+  EXPECT_EQ(app.lichess_fetch_status, "Please enter a Lichess username.");
+  update(app, LichessUsernameChanged{"  \t"});
+  EXPECT_TRUE(update(app, FetchLichessGames{}).empty());
+  EXPECT_FALSE(app.lichess_fetching);
+
+  update(app, LichessUsernameChanged{" Me "});
+  update(app, LichessColorSelected{1});
+  EXPECT_TRUE(app.lichess_color);
+  EXPECT_FALSE(app.chesscom_color) << "the cards' colours are independent";
+  const Task task = update(app, FetchLichessGames{});
+  EXPECT_TRUE(app.lichess_fetching);
+  EXPECT_EQ(app.lichess_fetch_status, "Fetching last 1000 games for Me...");
+  std::optional<Message> done = run_async(task);
+  ASSERT_TRUE(done && std::holds_alternative<LichessGamesFetched>(*done));
+  EXPECT_EQ(std::get<LichessGamesFetched>(*done).pgn, fetched);
+
+  const Task parse = update(app, std::move(*done));
+  EXPECT_FALSE(app.lichess_fetching);
+  EXPECT_EQ(app.lichess_fetch_status, "Games fetched successfully! Loading into PGN...");
+  EXPECT_EQ(app.pgn_text, fetched);
+  EXPECT_EQ(app.panel_tab, PanelTab::Explorer);
+  const std::string path = app_data_path("LichessBlack.pgn").string();
+  EXPECT_EQ(app.settings_tab.pgn_path_input, path);
+  EXPECT_EQ(app.settings_tab.config.pgn_database_path, path);
+  EXPECT_EQ(load_settings().pgn_database_path, path) << "written into settings.json";
+  EXPECT_EQ(per_user_text("LichessBlack.pgn"), fetched);
+  EXPECT_EQ(games_of(run_async(parse)).size(), 2u);
+}
+
+TEST_F(FetchMessages, FailedFetchesEndTheBusyState) {
+  App app;
+  app.lichess_fetching = app.chesscom_fetching = true;
+  app.panel_tab = PanelTab::DownloadGames;
+  EXPECT_TRUE(update(app, LichessGamesFetched{std::nullopt}).empty());
+  EXPECT_FALSE(app.lichess_fetching);
+  EXPECT_EQ(app.lichess_fetch_status, "Failed to fetch. Check username or internet connection.");
+  EXPECT_TRUE(app.chesscom_fetching) << "the other card is unaffected";
+  EXPECT_TRUE(update(app, ChessComGamesFetched{std::nullopt}).empty());
+  EXPECT_FALSE(app.chesscom_fetching);
+  EXPECT_EQ(app.chesscom_fetch_status, "Failed to fetch Chess.com games.");
+  EXPECT_EQ(app.panel_tab, PanelTab::DownloadGames);
+  EXPECT_TRUE(app.pgn_text.empty());
+}
+
+TEST_F(FetchMessages, ChessComFetchFromButtonToLibrary) {
+  App app;
+  EXPECT_TRUE(update(app, FetchChessComGames{}).empty());
+  EXPECT_EQ(app.chesscom_fetch_status, "Please enter a Chess.com username.");
+  update(app, ChessComUsernameChanged{"me"});
+  update(app, ChessComColorSelected{1});
+  const Task task = update(app, FetchChessComGames{});
+  EXPECT_TRUE(app.chesscom_fetching);
+  std::optional<Message> done = run_async(task);
+  ASSERT_TRUE(done && std::holds_alternative<ChessComGamesFetched>(*done));
+  EXPECT_EQ(std::get<ChessComGamesFetched>(*done).text, "[Event \"b\"]\n\n1. d4 *\n\n");
+
+  const Task parse = update(app, std::move(*done));
+  EXPECT_FALSE(app.chesscom_fetching);
+  EXPECT_EQ(app.chesscom_fetch_status, "Chess.com games loaded!");
+  EXPECT_EQ(app.panel_tab, PanelTab::Explorer);
+  const std::string path = app_data_path("ChessComBlack.dat").string();
+  EXPECT_EQ(app.settings_tab.config.pgn_database_path, path);
+  EXPECT_EQ(load_settings().pgn_database_path, path);
+  const auto games = games_of(run_async(parse));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].moves, std::vector<std::string>{"d4"});
+  // The saved file reads back through the game-file task as the same games.
+  EXPECT_EQ(games_of(run_async(load_game_file_task(path, GameFileRead::Limited))), games);
+}
+
+}  // namespace

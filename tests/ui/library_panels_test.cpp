@@ -1,0 +1,181 @@
+// The library, Download Games and About pages as widgets (offscreen): rows from the model, the
+// messages rows and buttons send, and the cards' busy and status states.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <vector>
+
+#include "ui/library/about_panel.h"
+#include "ui/library/download_games_panel.h"
+#include "ui/library/library_model.h"
+#include "ui/library/library_panel.h"
+#include "ui/library/library_table.h"
+
+namespace {
+
+struct Sent {
+  std::vector<Message> messages;
+  std::function<void(Message)> sink() {
+    return [this](Message m) { messages.push_back(std::move(m)); };
+  }
+  template <class M>
+  const M* last() const {
+    return messages.empty() ? nullptr : std::get_if<M>(&messages.back());
+  }
+};
+
+PgnGame game(std::string white, std::string result, std::vector<std::string> moves = {"e4", "c5"}) {
+  PgnGame g;
+  g.white = std::move(white);
+  g.black = "Opponent";
+  g.result = std::move(result);
+  g.date = "2024";
+  g.moves = std::move(moves);
+  return g;
+}
+
+QString cell(const LibraryPanel& panel, int row, int column) {
+  return panel.model()->data(panel.model()->index(row, column)).toString();
+}
+
+TEST(LibraryPanelWidget, EmptyLibraryAndNoMatch) {
+  Sent sent;
+  LibraryPanel panel(sent.sink());
+  App app;
+  panel.render(app);
+  EXPECT_FALSE(panel.showing_rows());
+  EXPECT_EQ(panel.empty_label()->text(), "No entries loaded in local schema.");
+  EXPECT_EQ(panel.card_lines()[3]->text(), "📂 File Name: No file loaded");
+
+  app.loaded_games = {game("Alice", "1-0")};
+  app.library_search = "bob";
+  panel.render(app);
+  EXPECT_FALSE(panel.showing_rows());
+  EXPECT_EQ(panel.empty_label()->text(), "No matching games found.");
+  app.library_search = "ALI";
+  panel.render(app);
+  EXPECT_TRUE(panel.showing_rows());
+  EXPECT_EQ(panel.model()->rowCount(), 1);
+}
+
+TEST(LibraryPanelWidget, FilteredRowsKeepTheirNumbersAndSendTheirPosition) {
+  Sent sent;
+  LibraryPanel panel(sent.sink());
+  panel.resize(480, 600);
+  panel.show();
+  App app;
+  for (int i = 0; i < 2000; ++i) app.loaded_games.push_back(game(i % 700 == 3 ? "Wanted" : "Other", i % 2 ? "0-1" : "1-0"));
+  app.library_search = "wanted";
+  panel.render(app);
+  ASSERT_EQ(panel.model()->rowCount(), 3);
+  EXPECT_EQ(cell(panel, 0, LibraryModel::Number), "4.");
+  EXPECT_EQ(cell(panel, 1, LibraryModel::Number), "704.");
+  EXPECT_EQ(cell(panel, 2, LibraryModel::Number), "1404.");
+  EXPECT_EQ(cell(panel, 1, LibraryModel::Result), "0-1");
+  EXPECT_EQ(panel.model()->data(panel.model()->index(1, 0), LibraryModel::BadgeStyleRole).toString(), "red_badge_style");
+  EXPECT_EQ(cell(panel, 0, LibraryModel::Eco), "B20");
+  EXPECT_EQ(panel.card_lines()[4]->text(), "📊 Loaded Games: 2000");
+
+  const QRect second = panel.table()->visualRect(panel.model()->index(1, LibraryModel::White));
+  QTest::mouseClick(panel.table()->viewport(), Qt::LeftButton, {}, second.center());
+  ASSERT_TRUE(sent.last<msg::ExplorerGameSelected>());
+  EXPECT_EQ(sent.last<msg::ExplorerGameSelected>()->index, 703u) << "row 704. is library position 703";
+
+  panel.table()->setFocus();
+  panel.table()->setCurrentIndex(panel.model()->index(2, 0));
+  QTest::keyClick(panel.table(), Qt::Key_Return);
+  ASSERT_TRUE(sent.last<msg::ExplorerGameSelected>());
+  EXPECT_EQ(sent.last<msg::ExplorerGameSelected>()->index, 1403u);
+}
+
+TEST(LibraryPanelWidget, SearchBoxAndButtonsSendTheirMessages) {
+  Sent sent;
+  LibraryPanel panel(sent.sink());
+  App app;
+  app.library_search = "kept";
+  panel.render(app);
+  EXPECT_EQ(panel.search_box()->text(), "kept");
+  EXPECT_TRUE(sent.messages.empty()) << "showing the stored text sends nothing";
+  panel.search_box()->end(false);
+  QTest::keyClick(panel.search_box(), Qt::Key_S);
+  ASSERT_TRUE(sent.last<msg::LibrarySearchChanged>());
+  EXPECT_EQ(sent.last<msg::LibrarySearchChanged>()->text, "kepts");
+  QTest::mouseClick(panel.open_button(), Qt::LeftButton);
+  EXPECT_TRUE(sent.last<msg::OpenPgnFile>());
+  QTest::mouseClick(panel.paste_button(), Qt::LeftButton);
+  EXPECT_TRUE(sent.last<msg::AnalyzePgnText>());
+}
+
+TEST(LibraryPanelWidget, ANewLibraryReplacesTheRows) {
+  Sent sent;
+  LibraryPanel panel(sent.sink());
+  App app;
+  app.loaded_games = {game("A", "1-0"), game("B", "1-0")};
+  panel.render(app);
+  EXPECT_EQ(cell(panel, 1, LibraryModel::White), "B");
+  // Same size, new content: the rows follow.
+  app.loaded_games = {game("C", "1-0"), game("D", "1-0")};
+  panel.render(app);
+  EXPECT_EQ(cell(panel, 1, LibraryModel::White), "D");
+  app.loaded_games.clear();
+  EXPECT_EQ(cell(panel, 1, LibraryModel::White), "") << "a stale row reads nothing";
+}
+
+TEST(LibraryTableColumns, FixedColumnsKeepTheirWidth) {
+  for (int width : {300, 476, 900}) {
+    const auto w = LibraryTable::column_widths(width);
+    EXPECT_EQ(w[0], 43);
+    EXPECT_EQ(w[3], 73);
+    EXPECT_EQ(w[0] + w[1] + w[2] + w[3] + w[4] + w[5], width);
+    EXPECT_EQ(w[2], w[4]);
+    EXPECT_EQ(w[2], 2 * w[1]);
+  }
+}
+
+TEST(DownloadGamesWidget, BusyCardShowsTheWaitingTextAndCardsStayIndependent) {
+  Sent sent;
+  DownloadGamesPanel panel(sent.sink());
+  panel.show();
+  App app;
+  panel.render(app);
+  EXPECT_TRUE(panel.lichess().fetch->isVisible());
+  EXPECT_FALSE(panel.lichess().waiting->isVisible());
+  EXPECT_FALSE(panel.lichess().status->isVisible()) << "no status, no line";
+  EXPECT_TRUE(panel.lichess().white->isChecked());
+
+  app.lichess_fetching = true;
+  app.lichess_fetch_status = "Fetching last 1000 games for me...";
+  panel.render(app);
+  EXPECT_FALSE(panel.lichess().fetch->isVisible());
+  EXPECT_TRUE(panel.lichess().waiting->isVisible());
+  EXPECT_EQ(panel.lichess().status->text(), "Fetching last 1000 games for me...");
+  EXPECT_TRUE(panel.chesscom().fetch->isVisible()) << "the Chess.com card is unaffected";
+
+  QTest::mouseClick(panel.chesscom().black, Qt::LeftButton);
+  ASSERT_TRUE(sent.last<msg::ChessComColorSelected>());
+  EXPECT_EQ(sent.last<msg::ChessComColorSelected>()->colour, 1);
+  app.chesscom_color = true;
+  panel.render(app);
+  EXPECT_TRUE(panel.chesscom().black->isChecked());
+  EXPECT_TRUE(panel.lichess().white->isChecked());
+
+  QTest::keyClicks(panel.chesscom().username, "hk");
+  ASSERT_TRUE(sent.last<msg::ChessComUsernameChanged>());
+  EXPECT_EQ(sent.last<msg::ChessComUsernameChanged>()->text, "hk");
+  QTest::keyClick(panel.chesscom().username, Qt::Key_Return);
+  EXPECT_TRUE(sent.last<msg::FetchChessComGames>());
+  QTest::mouseClick(panel.chesscom().fetch, Qt::LeftButton);
+  EXPECT_TRUE(sent.last<msg::FetchChessComGames>());
+}
+
+TEST(AboutWidget, TitleWithTheVersion) {
+  AboutPanel about;
+  EXPECT_EQ(about.title()->text(), "Talvoric v4.5.0");
+}
+
+}  // namespace
