@@ -107,14 +107,7 @@ std::uint64_t polyglot_key(const Board& board) {
     // Only when some pawn can legally take en passant.
     const Bitboard takers = attacks::pawn(static_cast<int>(opposite(board.side_to_move())), ep->index()) &
                             board.pieces(board.side_to_move(), PieceKind::Pawn);
-    if (takers) {
-      for (const Move& m : board.legal_moves()) {
-        if (m.to == *ep && contains(takers, m.from)) {
-          key ^= r[ep_offset + ep->file()];
-          break;
-        }
-      }
-    }
+    if (takers && (MoveGen::origins_to(board, 0, ep->index()) & takers)) key ^= r[ep_offset + ep->file()];
   }
   if (board.side_to_move() == Color::White) key ^= r[turn_offset];
   return key;
