@@ -1,6 +1,5 @@
 // Program entry: settings, window, runtime, state, start-up tasks, event loop.
 #include <QApplication>
-#include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -8,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/shell/blocking_dialog.h"
 #include "app/boot.h"
 #include "app/platform_op.h"
 #include "services/settings.h"
+#include "ui/app_font.h"
 #include "ui/audio.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell.h"
@@ -41,22 +40,12 @@ int app_main(int argc, char** argv) {
   const PellumarConfig& settings = GLOBAL_SETTINGS;
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName("Talvoric");
+  use_application_font();
 
   std::error_code ec;
   const bool puzzle_db_present = std::filesystem::exists(settings.puzzle_db_location, ec);
   Shell shell(boot(puzzle_db_present, BootEnvironment{.open_audio = open_audio_output}));
   MainWindow& window = shell.window();
-  set_blocking_file_dialog([&window](const platform::FileDialog& d) -> std::optional<std::string> {
-    QStringList filters;
-    for (const auto& [name, exts] : d.filters) {
-      QStringList patterns;
-      for (const auto& e : exts) patterns << "*." + QString::fromStdString(e);
-      filters << QString::fromStdString(name) + " (" + patterns.join(' ') + ")";
-    }
-    const QString path = QFileDialog::getOpenFileName(&window, QString::fromStdString(d.title), QString(), filters.join(";;"));
-    if (path.isEmpty()) return std::nullopt;
-    return path.toStdString();
-  });
   window.setWindowTitle("Talvoric v" TALVORIC_VERSION);
   window.setWindowIcon(window_icon());
   window.resize(static_cast<int>(settings.window_width), static_cast<int>(settings.window_height));

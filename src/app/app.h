@@ -97,6 +97,9 @@ struct SettingsTab {
   bool show_coordinates = false;
   PieceTheme piece_theme = PieceTheme::Brenwick;
   BoardTheme board_theme = BoardTheme::Blue;
+  // Merges and saves answer out of order; only answers newer than the last applied one count.
+  std::uint64_t settings_started = 0;
+  std::uint64_t settings_applied = 0;
 };
 
 struct EditorPiece {
@@ -116,6 +119,7 @@ struct SetupEditor {
   std::uint8_t system = 0;
   chess::Color side_to_move = chess::Color::White;
   bool flipped = false;
+  std::string refusal;  // why the last apply was refused; empty once the position changes
 };
 
 struct App {
@@ -187,6 +191,7 @@ struct App {
   // Engine
   bool engine_stopped = true;
   EngineSender engine_channel;
+  std::string engine_sent_fen;  // the position last put on engine_channel
   std::string engine_exe_path;
   std::string engine_go_limit = "depth 40";
   std::string current_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -236,6 +241,9 @@ struct App {
   std::optional<PlayerReport> lichess_report;
   std::optional<PlayerReport> chesscom_report;
   bool report_running = false;
+  // Reports of the current run not yet delivered (arrived or failed).
+  bool lichess_report_pending = false;
+  bool chesscom_report_pending = false;
 
   // Pages and tools
   SettingsTab settings_tab;

@@ -13,10 +13,12 @@
 #include "services/openings.h"
 #include "services/polyglot_book.h"
 #include "services/settings.h"
+#include "services/utf8_text.h"
 
 namespace fs = std::filesystem;
 
 std::pair<std::string, std::string> parse_player_ids(std::string_view text) {
+  if (!is_valid_utf8(text)) return {};
   const auto comma = text.find(',');
   if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return {};
   return {std::string(text.substr(0, comma)), std::string(text.substr(comma + 1))};

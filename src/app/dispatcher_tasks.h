@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/board/after_move.h"  // send_engine_fen_task
 #include "app/app.h"
 #include "app/platform_op.h"
 

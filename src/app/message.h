@@ -179,7 +179,8 @@ struct ScreenshotSaveChosen { std::optional<std::pair<Screenshot, std::string>> 
 struct PdfExportChosen { std::optional<std::string> path; };
 struct PuzzlesFound { std::optional<std::vector<Puzzle>> puzzles; };
 struct PgnExportChosen { std::optional<std::string> path; };
-struct SettingsLoaded { std::optional<PellumarConfig> config; };
+// sequence: the settings page's count of started merges and saves (0: not from the page).
+struct SettingsLoaded { std::optional<PellumarConfig> config; std::uint64_t sequence = 0; };
 struct EventOccurred { Event event; };
 struct StartEngine {};
 struct StopEngine { bool close_window; };
@@ -239,7 +240,7 @@ struct ChessComColorSelected { std::uint8_t colour; };
 struct TogglePanel {};
 struct MasterGameFetched { std::optional<std::string> pgn; };
 struct ReviewGame {};
-struct ReviewFinished { std::optional<ReviewResult> result; };
+struct ReviewFinished { std::optional<ReviewResult> result; bool engine_stopped = false; };  // stopped: died mid-review
 struct RestoreMainLine {};
 struct ToggleReviewReport {};
 struct UpdateChecked { std::optional<VersionInfo> info; };
@@ -248,10 +249,11 @@ struct OpenDashboard {};
 struct Toolbar { ToolbarMessage message; };
 struct EngineInstaller { InstallerMessage message; };
 struct EngineCommandSent {};
+struct BookFileChosen { std::optional<std::string> path; };  // the opening book's file dialog
 }  // namespace msg
 
 // The alternatives in their order. Message derives from it so that its copy, move and destruction
-// are compiled once (message.cpp): inline, every file that touches a Message paid for 89 alternatives.
+// are compiled once (message.cpp): inline, every file that touches a Message paid for 90 alternatives.
 using MessageVariant = std::variant<
     msg::WindowOpened, msg::SquareClicked, msg::SearchPage, msg::SettingsPage, msg::CurrentPuzzlePage, msg::ModeSelected,
     msg::PanelSelected, msg::ShowHint, msg::NextPuzzle, msg::PreviousPuzzle, msg::StepBack, msg::StepForward, msg::RedoPuzzle,
@@ -269,7 +271,7 @@ using MessageVariant = std::variant<
     msg::ChessComUsernameChanged, msg::FetchChessComGames, msg::ChessComGamesFetched, msg::ChessComColorSelected,
     msg::TogglePanel, msg::MasterGameFetched, msg::ReviewGame, msg::ReviewFinished, msg::RestoreMainLine,
     msg::ToggleReviewReport, msg::UpdateChecked, msg::Report, msg::OpenDashboard, msg::Toolbar, msg::EngineInstaller,
-    msg::EngineCommandSent>;
+    msg::EngineCommandSent, msg::BookFileChosen>;
 
 struct Message : MessageVariant {
   using MessageVariant::MessageVariant;
@@ -281,4 +283,4 @@ struct Message : MessageVariant {
   ~Message();
 };
 
-static_assert(std::variant_size_v<MessageVariant> == 89);
+static_assert(std::variant_size_v<MessageVariant> == 90);

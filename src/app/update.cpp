@@ -44,8 +44,10 @@ Task update(App& app, Message message) {
   if (auto task = update_window(app, message)) return std::move(*task);
   if (auto task = update_board(app, message)) return std::move(*task);
   if (auto task = update_engine(app, message)) return std::move(*task);
+  if (auto task = update_report(app, message)) return std::move(*task);
   if (auto task = update_files(app, message)) return std::move(*task);
   if (auto task = update_exports(app, message)) return std::move(*task);
   if (auto task = update_pages(app, message)) return std::move(*task);
+  if (auto task = update_setup(app, message)) return std::move(*task);
   return Task::none();
 }

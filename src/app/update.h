@@ -13,6 +13,8 @@ std::optional<Task> update_board(App& app, Message& message);   // board, puzzle
 std::optional<Task> update_engine(App& app, Message& message);  // engine, explorer, book, review
 std::optional<Task> update_files(App& app, Message& message);   // files, library, fetch, report, downloads
 std::optional<Task> update_pages(App& app, Message& message);   // side pages, setup, installer
+std::optional<Task> update_setup(App& app, Message& message);   // board setup editor
+std::optional<Task> update_report(App& app, Message& message);  // player report dashboard
 
 // The toolbar button or switch as the message it stands for.
 Message toolbar_target(const ToolbarMessage& message);

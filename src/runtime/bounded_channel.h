@@ -1,6 +1,7 @@
 #pragma once
 // BoundedChannel<T>: a queue of fixed capacity between threads. send() blocks only while the
-// queue is full and fails once the receiving side is gone; try_receive() never blocks.
+// queue is full and fails once the receiving side is gone; push() never blocks; try_receive()
+// never blocks.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -19,6 +20,16 @@ class BoundedChannel {
   bool send(T value) {
     std::unique_lock lock(mutex_);
     not_full_.wait(lock, [&] { return closed_ || queue_.size() < capacity_; });
+    if (closed_) return false;
+    queue_.push_back(std::move(value));
+    not_empty_.notify_one();
+    return true;
+  }
+
+  // Never blocks and never drops: the value goes in even past the capacity, for a sender that may
+  // neither wait nor lose a command (the UI thread). Returns false only when closed.
+  bool push(T value) {
+    std::lock_guard lock(mutex_);
     if (closed_) return false;
     queue_.push_back(std::move(value));
     not_empty_.notify_one();

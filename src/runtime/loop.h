@@ -1,7 +1,9 @@
 #pragma once
 // The message loop: one message at a time goes through update on the UI thread; the task it
 // returns is carried out (pool work, later messages, platform operations), then the subscriptions
-// are compared and the view is rendered. Messages from other threads arrive through post().
+// are compared. The view is rendered once after a drain of all queued messages (and before a
+// platform operation, which may look at the window), not after every message: a burst of engine
+// output costs one render. Messages from other threads arrive through post().
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -36,39 +38,35 @@ class Loop {
   // Thread-safe: queue a message for the UI thread.
   void post(M message) { enqueue(0, std::move(message)); }
 
-  // UI thread: handle one message now.
+  // UI thread: handle one message now and render.
   void dispatch(M message) {
-    TaskT task = hooks_.update ? hooks_.update(std::move(message)) : TaskT::none();
-    run(std::move(task));
-    if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
-    if (hooks_.after_update) hooks_.after_update();
+    const bool outer = !dispatching_;
+    handle(std::move(message));
+    render();
+    if (!outer) return;
+    // Messages a refused nested drain left behind get a drain of their own.
+    bool waiting = false;
+    {
+      std::lock_guard lock(inbox_mutex_);
+      waiting = !inbox_.empty();
+    }
+    if (waiting && hooks_.wake) hooks_.wake();
   }
 
   // UI thread: carry out a task (also the start-up tasks).
   void run(TaskT task) {
-    for (auto& effect : task.effects) {
-      std::visit(
-          [&](auto& e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, typename TaskT::Async>) {
-              auto job = std::move(e.run);
-              pool_.post([this, job = std::move(job)] {
-                std::optional<M> answer = job();
-                if (answer) post(std::move(*answer));
-              });
-            } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
-              post(std::move(e.message));
-            } else {
-              if (hooks_.platform) hooks_.platform(std::move(e.op));
-            }
-          },
-          effect);
-    }
+    const bool outer = !dispatching_;
+    dispatching_ = true;
+    run_effects(std::move(task));
+    if (outer) dispatching_ = false;
   }
 
   // UI thread: handle every queued message; items of stopped streams are dropped.
-  // Returns the number of messages handled.
+  // Returns the number of messages handled. A drain asked for while a message is being handled (a
+  // nested event loop inside a platform operation) does nothing: the outer drain takes the
+  // queued messages afterwards, in order, so update never runs inside itself.
   std::size_t drain() {
+    if (dispatching_) return 0;
     std::size_t handled = 0;
     for (;;) {
       std::optional<Item> item;
@@ -79,9 +77,10 @@ class Loop {
         inbox_.pop_front();
       }
       if (item->generation != 0 && !subs_.live(item->generation)) continue;
-      dispatch(std::move(item->message));
+      handle(std::move(item->message));
       ++handled;
     }
+    if (stale_view_) render();
     return handled;
   }
 
@@ -112,7 +111,7 @@ class Loop {
   // Called once before the first message so the first set of subscriptions exists.
   void start() {
     if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
-    if (hooks_.after_update) hooks_.after_update();
+    render();
   }
 
   void stop_streams(bool join) { subs_.stop_all(join); }
@@ -123,6 +122,44 @@ class Loop {
     std::uint64_t generation;
     M message;
   };
+
+  void handle(M message) {
+    const bool outer = !dispatching_;
+    dispatching_ = true;
+    TaskT task = hooks_.update ? hooks_.update(std::move(message)) : TaskT::none();
+    stale_view_ = true;
+    run_effects(std::move(task));
+    if (hooks_.subscriptions) subs_.update(hooks_.subscriptions());
+    if (outer) dispatching_ = false;
+  }
+
+  void run_effects(TaskT task) {
+    for (auto& effect : task.effects) {
+      std::visit(
+          [&](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, typename TaskT::Async>) {
+              auto job = std::move(e.run);
+              pool_.post([this, job = std::move(job)] {
+                std::optional<M> answer = job();
+                if (answer) post(std::move(*answer));
+              });
+            } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
+              post(std::move(e.message));
+            } else {
+              // The window is brought up to date before the platform looks at it.
+              if (stale_view_) render();
+              if (hooks_.platform) hooks_.platform(std::move(e.op));
+            }
+          },
+          effect);
+    }
+  }
+
+  void render() {
+    stale_view_ = false;
+    if (hooks_.after_update) hooks_.after_update();
+  }
 
   void enqueue(std::uint64_t generation, M message) {
     {
@@ -137,6 +174,8 @@ class Loop {
   std::mutex inbox_mutex_;
   std::deque<Item> inbox_;
   SubscriptionSet<M> subs_;
+  bool stale_view_ = false;   // a message was handled since the last render
+  bool dispatching_ = false;  // UI thread only: a message or task is being handled
 };
 
 }  // namespace runtime

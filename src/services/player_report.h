@@ -2,6 +2,7 @@
 // The player report computed from one player's downloaded games.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MonthlyPoint {
@@ -68,3 +69,12 @@ struct PlayerReport {
 
   friend bool operator==(const PlayerReport&, const PlayerReport&) = default;
 };
+
+// The report of one player's games in `pgn_text` (many games, as downloaded). `player_id` is matched
+// case-insensitively as a part of the White or Black name; at most 500 games naming the player are
+// read. `source` is copied into the report. Never fails: text without usable games gives zeros.
+PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view player_id, std::string_view source);
+
+// The text between the first two double quotes of a tag line; empty without two of them. Escapes are
+// not interpreted.
+std::string pgn_tag_value(std::string_view line);

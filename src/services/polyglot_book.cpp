@@ -75,12 +75,15 @@ std::string book_size_text(std::uintmax_t bytes) {
   return fmt::format("{:.2f} GB", s / 1024 / 1024 / 1024);
 }
 
-std::vector<std::string> list_book_files(const std::filesystem::path& folder) {
+namespace {
+
+// Every regular *.bin file of the folder (extension case ignored) with its size, in listing order.
+template <class Visit>
+void for_each_book_file(const std::filesystem::path& folder, Visit visit) {
   namespace fs = std::filesystem;
-  std::vector<std::string> out;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) return out;
+  if (ec) return;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     const fs::path& p = it->path();
@@ -94,9 +97,29 @@ std::vector<std::string> list_book_files(const std::filesystem::path& folder) {
     if (!it->is_regular_file(size_ec) || size_ec) continue;
     const std::uintmax_t size = it->file_size(size_ec);
     if (size_ec) continue;
-    out.push_back(fmt::format("{} ({})", utf8_lossy(p.stem().string()), book_size_text(size)));
+    if (!visit(p, size)) return;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> list_book_files(const std::filesystem::path& folder) {
+  std::vector<std::string> out;
+  for_each_book_file(folder, [&](const std::filesystem::path& p, std::uintmax_t size) {
+    out.push_back(fmt::format("{} ({})", utf8_lossy(p.stem().string()), book_size_text(size)));
+    return true;
+  });
   return out;
+}
+
+std::optional<std::filesystem::path> find_book_file(const std::filesystem::path& folder, const std::string& stem) {
+  std::optional<std::filesystem::path> found;
+  for_each_book_file(folder, [&](const std::filesystem::path& p, std::uintmax_t) {
+    if (utf8_lossy(p.stem().string()) != stem) return true;
+    found = p;
+    return false;
+  });
+  return found;
 }
 
 std::vector<BookCandidate> get_book_moves(const std::filesystem::path& path, const chess::Board& position) {

@@ -17,6 +17,10 @@
 // "{stem} ({size})" for every *.bin file of the folder (extension case ignored), in listing order.
 std::vector<std::string> list_book_files(const std::filesystem::path& folder);
 
+// The file of `folder` that list_book_files shows under `stem` (so "Book.BIN" for "Book"); none
+// when no listed book has that name.
+std::optional<std::filesystem::path> find_book_file(const std::filesystem::path& folder, const std::string& stem);
+
 // "1024.00 KB", "1.00 MB", "1.00 GB": KB up to 1 MiB, MB up to 1 GiB, GB beyond.
 std::string book_size_text(std::uintmax_t bytes);
 

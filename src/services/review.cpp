@@ -106,16 +106,17 @@ ReviewResult classify_review(const std::vector<float>& evals) {
   return result;
 }
 
-std::optional<ReviewResult> review_game(const std::string& engine_path, const std::vector<std::string>& fens,
-                                        std::uint32_t depth, const ReviewLimits& limits) {
+ReviewRun run_review(const std::string& engine_path, const std::vector<std::string>& fens, std::uint32_t depth,
+                     const ReviewLimits& limits) {
+  const ReviewRun not_started{std::nullopt, ReviewFailure::EngineNotStarted};
   // A line break in a position would smuggle commands into the engine.
   for (const auto& fen : fens)
-    if (fen.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+    if (fen.find_first_of("\r\n") != std::string::npos) return not_started;
 
   auto started = start_uci_process({engine_path});
   if (!started.process) {
     note(fmt::format("Game review: failed to start engine: {}\n", started.error));
-    return std::nullopt;
+    return not_started;
   }
   UciProcess& engine = *started.process;
 
@@ -124,7 +125,7 @@ std::optional<ReviewResult> review_game(const std::string& engine_path, const st
   if (read_until(engine, limits.handshake, limits.handshake, [](const std::string& l) { return l == "readyok"; }) !=
       Read::Done) {
     note(fmt::format("Game review: the engine did not get ready ({})\n", engine.exit_description()));
-    return std::nullopt;
+    return not_started;
   }
 
   std::vector<float> evals;
@@ -135,10 +136,15 @@ std::optional<ReviewResult> review_game(const std::string& engine_path, const st
     if (read_until(engine, limits.silence, limits.search,
                    [&](const std::string& l) { return apply_review_line(eval, l); }) != Read::Done) {
       note(fmt::format("Game review: the engine stopped answering ({})\n", engine.exit_description()));
-      return std::nullopt;
+      return {std::nullopt, ReviewFailure::EngineStopped};
     }
     evals.push_back(eval);
   }
   // No "quit": the engine is killed with its process handle.
-  return classify_review(evals);
+  return {classify_review(evals), ReviewFailure::None};
+}
+
+std::optional<ReviewResult> review_game(const std::string& engine_path, const std::vector<std::string>& fens,
+                                        std::uint32_t depth, const ReviewLimits& limits) {
+  return run_review(engine_path, fens, depth, limits).result;
 }

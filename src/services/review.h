@@ -20,8 +20,19 @@ struct ReviewLimits {
   std::chrono::milliseconds search{120000};    // for one position's "bestmove"
 };
 
-// Reviews the line given as FEN texts (first position first). None when the engine cannot be
+// Why a review gave no result: the engine never got going, or it went away part-way through.
+enum class ReviewFailure { None, EngineNotStarted, EngineStopped };
+
+struct ReviewRun {
+  std::optional<ReviewResult> result;
+  ReviewFailure failure = ReviewFailure::None;
+};
+
+// Reviews the line given as FEN texts (first position first). No result when the engine cannot be
 // started, or dies, hangs or stops answering before every position is searched.
+ReviewRun run_review(const std::string& engine_path, const std::vector<std::string>& fens,
+                     std::uint32_t depth = review_depth, const ReviewLimits& limits = {});
+// The result of run_review alone.
 std::optional<ReviewResult> review_game(const std::string& engine_path, const std::vector<std::string>& fens,
                                         std::uint32_t depth = review_depth, const ReviewLimits& limits = {});
 

@@ -320,14 +320,28 @@ LoadOutcome load_checked() {
   return {std::move(*parsed), false};
 }
 
-// The record with its token in stored form; a token that cannot be protected is not written at all.
+std::string stored_token_in(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto parsed = parse_settings_text(text);
+  return parsed ? parsed->lichess_api_token : std::string();
+}
+
+// The record with its token in stored form. A token that cannot be protected is never written in
+// clear; the file keeps the token it held.
 PellumarConfig with_protected_token(const PellumarConfig& config) {
   PellumarConfig stored = config;
-  stored.lichess_api_token = protect_token(config.lichess_api_token).value_or(std::string());
+  if (auto sealed = protect_token(config.lichess_api_token))
+    stored.lichess_api_token = std::move(*sealed);
+  else
+    stored.lichess_api_token = stored_token_in(settings_path());
   return stored;
 }
 
 }  // namespace
+
+std::string stored_token_in_file() { return stored_token_in(settings_path()); }
 
 PellumarConfig default_settings() {
   PellumarConfig c;

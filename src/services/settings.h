@@ -63,6 +63,10 @@ PellumarConfig load_settings();
 // prints "Error saving config: " and the error text on stderr; failing to create the file is silent.
 void save_settings(const PellumarConfig& config);
 
+// The token as settings.json holds it now, in its stored (protected) form; "" when the file has
+// none or does not read. Kept when a new token cannot be protected, so a failure loses nothing.
+std::string stored_token_in_file();
+
 // Writes the record as given (token already in its stored form), for code that parsed the file
 // itself and writes it back. Returns false when it could not be written.
 bool store_settings_as_read(const PellumarConfig& stored);

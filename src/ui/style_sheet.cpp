@@ -31,6 +31,24 @@ QString selector_for(const char* widget, const std::string& name, const char* st
   return QString("%1[%2=\"%3\"]%4").arg(widget, style_property, QString::fromStdString(name), state);
 }
 
+// Scroll bars 10 wide: every part is given, so the sheet draws them whole (a partly styled bar is
+// drawn half by the sheet and half by the platform style, which turned them upside down). The
+// handle is a mix of the theme's text and background, so it shows on light and dark themes alike.
+QString scroll_bar_rules(const AppTheme& t) {
+  const QString groove = qss_colour(mix_colours(t.background, t.text, 0.08f));
+  const QString handle = qss_colour(mix_colours(t.background, t.text, 0.4f));
+  const QString hover = qss_colour(mix_colours(t.background, t.text, 0.6f));
+  QString out;
+  out += rule("QScrollBar:vertical", QString("width: 10px; margin: 0; border: none; background: %1; ").arg(groove));
+  out += rule("QScrollBar:horizontal", QString("height: 10px; margin: 0; border: none; background: %1; ").arg(groove));
+  out += rule("QScrollBar::handle:vertical", QString("min-height: 30px; border-radius: 5px; background: %1; ").arg(handle));
+  out += rule("QScrollBar::handle:horizontal", QString("min-width: 30px; border-radius: 5px; background: %1; ").arg(handle));
+  out += rule("QScrollBar::handle:hover, QScrollBar::handle:pressed", QString("background: %1; ").arg(hover));
+  out += rule("QScrollBar::add-line, QScrollBar::sub-line", "width: 0; height: 0; border: none; background: none; ");
+  out += rule("QScrollBar::add-page, QScrollBar::sub-page", "background: none; ");
+  return out;
+}
+
 }  // namespace
 
 QString qss_colour(const Rgba& c) {
@@ -59,12 +77,15 @@ QString style_sheet(BoardTheme board_theme) {
   // Scrolled pages let the window's theme colour through; otherwise they keep the light system
   // colour under the theme's text colour, which is unreadable in the dark themes.
   qss += rule("QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport, QScrollArea > QWidget#qt_scrollarea_viewport > QWidget", "background: transparent; ");
+  qss += scroll_bar_rules(t);
   for (const NamedButtonStyle& b : named_button_styles(t)) {
     qss += rule(selector_for("QPushButton", b.name), button_declarations(b.active));
     qss += rule(selector_for("QPushButton", b.name, ":hover"), button_declarations(b.hovered));
     qss += rule(selector_for("QPushButton", b.name, ":pressed"), button_declarations(b.pressed));
     qss += rule(selector_for("QPushButton", b.name, ":disabled"), button_declarations(b.disabled));
   }
+  // The toolbar's stop button keeps the danger colours but the padding of the buttons beside it.
+  qss += rule(selector_for("QPushButton", "danger_button_style"), "padding: 4px 12px; ");
   for (const NamedContainerStyle& c : named_container_styles(t)) {
     const QString sel = selector_for("QWidget", c.name);
     qss += rule(sel, container_declarations(c.style));

@@ -195,7 +195,7 @@ TEST(BoardView, MateRingBadgeAndStatusLine) {
   EXPECT_EQ(v.overlay.badge.square, sq("h4"));
   EXPECT_EQ(v.overlay.badge.class_text, "Best Move");
   EXPECT_EQ(v.overlay.badge.colour, (Rgba{0.5f, 0.75f, 0.2f, 1}));
-  EXPECT_EQ(v.status_line, "");  // shown in Puzzle mode only
+  EXPECT_EQ(v.status_line, "Checkmate");  // shown in every mode
 
   app.mode = AppMode::Course;
   EXPECT_FALSE(board_view(app, theme(app), 40).overlay.mate_ring.has_value());

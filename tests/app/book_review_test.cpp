@@ -6,6 +6,7 @@
 
 #include "app/dispatcher_tasks.h"
 #include "engine_app_support.h"
+#include "services/polyglot_book.h"
 #include "services/settings.h"
 
 using namespace msg;
@@ -18,10 +19,10 @@ constexpr const char* gnuchess_book = "/usr/share/games/gnuchess/book.bin";
 // working directory.
 class BookFolder {
  public:
-  explicit BookFolder(const char* name) : old_(std::filesystem::current_path()) {
-    dir_ = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / "work";
+  explicit BookFolder(const char* name, const char* extension = ".bin") : old_(std::filesystem::current_path()) {
+    dir_ = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / (std::string("work-") + name);
     std::filesystem::create_directories(dir_ / "bin");
-    std::filesystem::create_symlink(gnuchess_book, dir_ / "bin" / (std::string(name) + ".bin"));
+    std::filesystem::create_symlink(gnuchess_book, dir_ / "bin" / (std::string(name) + extension));
     std::filesystem::current_path(dir_);
   }
   ~BookFolder() { std::filesystem::current_path(old_); }
@@ -83,6 +84,48 @@ TEST(BookSelected, InCourseModeTheCandidatesComeFromTheChosenBook) {
   ASSERT_EQ(app.positions.size(), 2u);
   EXPECT_EQ(app.status_text, "Correct Book Move!");
   EXPECT_EQ(app.last_move_from, sq(pick.substr(0, 2)));
+}
+
+TEST(BookSelected, ABookWithACapitalExtensionOpensTheListedFile) {
+  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  BookFolder folder("Openings", ".BIN");
+  const std::vector<std::string> listed = list_book_files("bin");
+  ASSERT_EQ(listed.size(), 1u);
+  App app;
+  app.mode = AppMode::Course;
+  app.play_as = PlayAs::Both;
+  update(app, BookSelected{listed.front()});
+  EXPECT_EQ(app.trainer_book_path, "bin/Openings.BIN");
+  EXPECT_EQ(load_settings().trainer_book_path, "bin/Openings.BIN");
+  EXPECT_FALSE(app.book_moves.empty());
+}
+
+TEST(LoadBookFile, TheDialogIsThePlatformsAndItsAnswerLoadsTheBook) {
+  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  App app;
+  app.mode = AppMode::Course;
+  app.play_as = PlayAs::Both;
+  const Task task = update(app, LoadBookFile{});
+  ASSERT_EQ(task.effects.size(), 1u);
+  const auto* op = std::get_if<Task::Platform>(&task.effects[0]);
+  ASSERT_TRUE(op) << "update must not wait in a dialog";
+  const auto& dialog = std::get<platform::FileDialog>(op->op);
+  EXPECT_EQ(dialog.kind, platform::DialogKind::Open);
+  ASSERT_EQ(dialog.filters.size(), 1u);
+  EXPECT_EQ(dialog.filters[0].first, "Opening Book");
+  EXPECT_EQ(dialog.filters[0].second, (std::vector<std::string>{"bin", "pgn"}));
+  EXPECT_FALSE(app.trainer_book_path) << "nothing changes before the answer";
+
+  Message cancelled = dialog.answer(std::nullopt);
+  EXPECT_TRUE(update(app, std::move(cancelled)).empty());
+  EXPECT_FALSE(app.trainer_book_path);
+
+  Message chosen = dialog.answer(std::string(gnuchess_book));
+  update(app, std::move(chosen));
+  EXPECT_EQ(app.trainer_book_path, gnuchess_book);
+  EXPECT_EQ(app.settings_tab.book_path_input, gnuchess_book);
+  EXPECT_EQ(load_settings().trainer_book_path, gnuchess_book);
+  EXPECT_FALSE(app.book_moves.empty());
 }
 
 TEST(PlayBookMove, TheRowGoesThroughTheBoardAndItsFollowUpWorkIsKept) {
@@ -185,6 +228,17 @@ TEST(ReviewGame, AnEngineThatCannotStartEndsTheReviewWithItsText) {
   harness.dispatch(ReviewGame{});
   ASSERT_TRUE(harness.run_until([&] { return !app.review_running; }));
   EXPECT_EQ(app.status_text, "Game review failed to start engine.");
+  EXPECT_TRUE(app.move_annotations.empty());
+  EXPECT_FALSE(app.saved_main_game);
+}
+
+TEST(ReviewGame, AnEngineThatDiesMidReviewSaysSo) {
+  App app = scholars_mate_app();
+  app.settings_tab.engine_path_input = std::string(TALVORIC_FIXTURES) + "/engines/dies_mid_search.sh";
+  LoopHarness harness(app);
+  harness.dispatch(ReviewGame{});
+  ASSERT_TRUE(harness.run_until([&] { return !app.review_running; }));
+  EXPECT_EQ(app.status_text, "The engine stopped during the game review.");
   EXPECT_TRUE(app.move_annotations.empty());
   EXPECT_FALSE(app.saved_main_game);
 }

@@ -160,9 +160,9 @@ TEST(EngineOutput, TheEnginesMoveStartsANewLineAndClearsWhatTheEngineShowed) {
   EXPECT_TRUE(t.app.engine_eval_text.empty());
   EXPECT_TRUE(t.app.engine_lines.empty());
   EXPECT_EQ(t.sound->played, std::vector<SoundKind>{SoundKind::OnePiece});
-  // The new position went to the engine at once, and the after-move update sends it too.
+  // The new position went to the engine once, at once, not through the pool.
   EXPECT_EQ(t.sent(), std::vector<std::string>{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"});
-  EXPECT_EQ(async_effects(task), 1u);
+  EXPECT_EQ(async_effects(task), 0u);
 }
 
 TEST(EngineOutput, TheSoundOfTheEnginesMove) {
@@ -199,7 +199,6 @@ TEST(StepForward, RedoFirstThenTheDatabaseMoveInTrainingThenTheBookMoveInCourse)
     const char* fen;
     std::function<void(TestApp&)> setup;
     const char* fen_after;  // nullptr: nothing happens
-    bool sent_to_engine;
   };
   const auto redo_e4 = [](TestApp& t) {
     play_sans(t.app, {"e4", "e5"});
@@ -211,27 +210,26 @@ TEST(StepForward, RedoFirstThenTheDatabaseMoveInTrainingThenTheBookMoveInCourse)
   const char* after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
   const char* promotion = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
   const Case cases[] = {
-      {"redo stack in Training", AppMode::Training, start_fen, redo_e4, after_e4, true},
+      {"redo stack in Training", AppMode::Training, start_fen, redo_e4, after_e4},
       {"database move", AppMode::Training, start_fen,
        [](TestApp& t) {
          t.app.db_next_move = "Nf3";
          t.run_engine();
        },
-       "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1", false},
+       "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1"},
       {"database move that is not legal here", AppMode::Training, start_fen,
-       [](TestApp& t) { t.app.db_next_move = "Nf6"; }, nullptr, false},
+       [](TestApp& t) { t.app.db_next_move = "Nf6"; }, nullptr},
       {"book's best move", AppMode::Course, start_fen,
-       [](TestApp& t) { t.app.book_moves = {{"e2e4", 20}, {"d2d4", 10}}; }, after_e4, false},
+       [](TestApp& t) { t.app.book_moves = {{"e2e4", 20}, {"d2d4", 10}}; }, after_e4},
       {"book under-promotion", AppMode::Course, promotion, [](TestApp& t) { t.app.book_moves = {{"e7e8n", 5}}; },
-       "k3N3/8/8/8/8/8/8/4K3 b - - 0 1", false},
+       "k3N3/8/8/8/8/8/8/4K3 b - - 0 1"},
       {"book promotion letter that names no piece", AppMode::Course, promotion,
-       [](TestApp& t) { t.app.book_moves = {{"e7e8x", 5}}; }, nullptr, false},
+       [](TestApp& t) { t.app.book_moves = {{"e7e8x", 5}}; }, nullptr},
       {"book text too short", AppMode::Course, start_fen, [](TestApp& t) { t.app.book_moves = {{"e2e", 5}}; },
-       nullptr, false},
+       nullptr},
       {"book move in Classroom", AppMode::Classroom, start_fen,
-       [](TestApp& t) { t.app.book_moves = {{"e2e4", 5}}; }, nullptr, false},
-      {"database move in Course", AppMode::Course, start_fen, [](TestApp& t) { t.app.db_next_move = "e4"; }, nullptr,
-       false},
+       [](TestApp& t) { t.app.book_moves = {{"e2e4", 5}}; }, nullptr},
+      {"database move in Course", AppMode::Course, start_fen, [](TestApp& t) { t.app.db_next_move = "e4"; }, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +250,6 @@ TEST(StepForward, RedoFirstThenTheDatabaseMoveInTrainingThenTheBookMoveInCourse)
     EXPECT_EQ(t.app.san_moves.size(), t.app.positions.size() - 1);
     EXPECT_EQ(t.app.evals.size(), t.app.positions.size());
     EXPECT_TRUE(t.sound->played.empty());
-    const auto sent = t.sent();
-    EXPECT_EQ(sent, c.sent_to_engine ? std::vector<std::string>{c.fen_after} : std::vector<std::string>{});
+    EXPECT_TRUE(t.sent().empty()) << "the StepForward message tells the engine, once";
   }
 }

@@ -136,16 +136,14 @@ TEST(LoadPgnGames, RunningEngineHearsTheStartPosition) {
   App app;
   app.engine_stopped = false;
   app.engine_channel = std::make_shared<runtime::BoundedChannel<std::string>>(4);
-  Task task = load_pgn_games(app, "1. e4 e5 *");
-  ASSERT_EQ(task.effects.size(), 1u);
-  auto& async = std::get<Task::Async>(task.effects[0]);
-  const std::optional<Message> answer = async.run();
-  ASSERT_TRUE(answer);
-  EXPECT_TRUE(std::holds_alternative<msg::EngineCommandSent>(*answer));
+  EXPECT_TRUE(load_pgn_games(app, "1. e4 e5 *").empty()) << "sent at once, not through the pool";
   EXPECT_EQ(app.engine_channel->try_receive(), fix_fen_en_passant(chess::Board::start().fen()));
+  EXPECT_EQ(app.engine_channel->try_receive(), std::nullopt);
 
   app.engine_stopped = true;
+  app.engine_sent_fen.clear();
   EXPECT_TRUE(load_pgn_games(app, "1. e4 e5 *").empty());
+  EXPECT_EQ(app.engine_channel->try_receive(), std::nullopt);
 }
 
 TEST(LoadPgnLine, LibraryFromTheLineAndNothingForEmptyOrIllegalText) {

@@ -112,15 +112,15 @@ TEST(AfterMoveUpdate, OpeningNameFromThePositionsReached) {
   }
 }
 
-TEST(AfterMoveUpdate, TasksForEngineAndExplorer) {
-  struct Case { const char* name; AppMode mode; bool engine; bool online; std::size_t effects; };
+TEST(AfterMoveUpdate, ThePositionGoesToTheEngineAtOnceAndTheExplorerLater) {
+  struct Case { const char* name; AppMode mode; bool engine; bool online; std::size_t effects; bool sent; };
   const Case cases[] = {
-      {"engine stopped in Engine mode", AppMode::Engine, false, true, 0},
-      {"engine running in Engine mode", AppMode::Engine, true, true, 1},
-      {"Classroom with engine", AppMode::Classroom, true, true, 2},
-      {"Training, local database", AppMode::Training, false, false, 1},
-      {"Puzzle", AppMode::Puzzle, false, true, 0},
-      {"Course", AppMode::Course, false, false, 0},
+      {"engine stopped in Engine mode", AppMode::Engine, false, true, 0, false},
+      {"engine running in Engine mode", AppMode::Engine, true, true, 0, true},
+      {"Classroom with engine", AppMode::Classroom, true, true, 1, true},
+      {"Training, local database", AppMode::Training, false, false, 1, false},
+      {"Puzzle", AppMode::Puzzle, false, true, 0, false},
+      {"Course", AppMode::Course, false, false, 0, false},
   };
   for (const auto& c : cases) {
     App app;
@@ -132,26 +132,12 @@ TEST(AfterMoveUpdate, TasksForEngineAndExplorer) {
     Task task = after_move_update(app);
     ASSERT_EQ(task.effects.size(), c.effects) << c.name;
     for (auto& effect : task.effects) {
-      if (auto* ready = std::get_if<Task::Ready>(&effect)) {
-        if (c.online) { EXPECT_TRUE(std::holds_alternative<msg::ExplorerLookup>(ready->message)) << c.name; }
-        else { EXPECT_TRUE(std::holds_alternative<msg::TrainingReply>(ready->message)) << c.name; }
-      } else if (auto* async = std::get_if<Task::Async>(&effect)) {
-        const auto answer = async->run();
-        ASSERT_TRUE(answer) << c.name;
-        EXPECT_TRUE(std::holds_alternative<msg::EngineCommandSent>(*answer));
-        EXPECT_EQ(app.engine_channel->try_receive(), fix_fen_en_passant(app.game.board().fen())) << c.name;
-      } else {
-        ADD_FAILURE() << c.name;
-      }
+      auto* ready = std::get_if<Task::Ready>(&effect);
+      ASSERT_TRUE(ready) << c.name << ": nothing waits on the pool";
+      if (c.online) { EXPECT_TRUE(std::holds_alternative<msg::ExplorerLookup>(ready->message)) << c.name; }
+      else { EXPECT_TRUE(std::holds_alternative<msg::TrainingReply>(ready->message)) << c.name; }
     }
+    if (c.sent) EXPECT_EQ(app.engine_channel->try_receive(), fix_fen_en_passant(app.game.board().fen())) << c.name;
+    EXPECT_EQ(app.engine_channel->try_receive(), std::nullopt) << c.name << ": sent once";
   }
-}
-
-TEST(SendEngineFenTask, ClosedChannelStillAnswers) {
-  auto channel = std::make_shared<runtime::BoundedChannel<std::string>>(1);
-  channel->close();
-  Task task = send_engine_fen_task(channel, "8/8/8/8/8/8/8/K6k w - - 0 1");
-  const auto answer = std::get<Task::Async>(task.effects.at(0)).run();
-  ASSERT_TRUE(answer);
-  EXPECT_TRUE(std::holds_alternative<msg::EngineCommandSent>(*answer));
 }

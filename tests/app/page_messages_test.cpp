@@ -7,6 +7,7 @@
 #include "app/pages/settings_save.h"
 #include "app/update.h"
 #include "services/settings.h"
+#include "services/token_protection.h"
 
 namespace st = settings_msg;
 namespace cp = puzzle_page_msg;
@@ -119,6 +120,34 @@ TEST(SettingsPageMessages, SaveWritesTheWholeRecordAndLoadingItSwitchesLanguageA
   EXPECT_EQ(app.engine_exe_path, "/usr/games/stockfish");
   ASSERT_FALSE(app.piece_images.empty());
   EXPECT_NE(app.piece_images[0].path.find("alpha"), std::string::npos);
+}
+
+TEST(SettingsPageMessages, ATokenThatCannotBeProtectedKeepsTheStoredOneAndSaysSo) {
+  App app;
+  SettingsTab& tab = app.settings_tab;
+  tab.config = load_settings();
+  tab.token_input = "lip_old";
+  send(app, st::SaveSettings{});
+  ASSERT_EQ(load_settings().lichess_api_token, "lip_old");
+  const std::string sealed_old = stored_token_in_file();
+
+  // The key file can be neither read nor created: a folder stands in its place.
+  std::filesystem::remove(token_key_path());
+  std::filesystem::create_directories(token_key_path());
+  tab.token_input = "lip_new";
+  tab.play_sound = false;
+  send(app, st::SaveSettings{});
+  EXPECT_EQ(tab.settings_status, "Settings saved, but saving the token failed.");
+  EXPECT_EQ(stored_token_in_file(), sealed_old) << "the stored token is kept, never written in clear";
+  EXPECT_FALSE(load_settings().play_sound) << "the rest of the page is saved";
+  EXPECT_EQ(tab.config.lichess_api_token, "lip_old");
+
+  // The same for the writers that merge one key into the file.
+  PellumarConfig c = load_settings();
+  c.lichess_api_token = "lip_other";
+  save_settings(c);
+  EXPECT_EQ(stored_token_in_file(), sealed_old);
+  std::filesystem::remove(token_key_path());
 }
 
 TEST(CurrentPuzzleMessages, EachButtonAsksForItsPlatformWork) {

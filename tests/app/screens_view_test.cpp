@@ -12,6 +12,7 @@
 #include "app/pages/search_page_view.h"
 #include "app/shell/toolbar_view.h"
 #include "app/puzzles/variation_lists.h"
+#include "app/puzzles/search_tab.h"
 
 namespace fs = std::filesystem;
 
@@ -206,6 +207,42 @@ TEST(SearchPageView, SlidersClampButShowTheStoredValue) {
   EXPECT_EQ(v.promotion_buttons[0].piece, PromotionPiece::Queen);
   EXPECT_TRUE(v.promotion_buttons[0].selected);
   EXPECT_EQ(v.promotion_buttons[3].piece, PromotionPiece::Bishop);
+}
+
+// The pick list must show the stored variation: after an opening is picked (the handler stores
+// "Any_Variation" with family Any), after a pick from the list, and for a stored opening at start.
+TEST(SearchPageView, VariationListSelectsTheStoredEntry) {
+  struct Case {
+    const char* what;
+    OpeningFamily family;
+    Variation stored;
+    std::optional<std::size_t> expected;
+  };
+  const Case cases[] = {
+      {"any with family Any", OpeningFamily::Sicilian, Variation{}, 0},
+      {"any with its own family", OpeningFamily::Sicilian, Variation{"Any_Variation", OpeningFamily::Sicilian}, 0},
+      {"one-entry family", OpeningFamily::PhilidorDefense, Variation{}, 0},
+      {"a named variation", OpeningFamily::Sicilian,
+       Variation{"Sicilian_Defense_Najdorf_Variation", OpeningFamily::Sicilian}, 4},
+      {"a variation of another family", OpeningFamily::Sicilian,
+       Variation{"French_Defense_Advance_Variation", OpeningFamily::French}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SearchTab tab;
+    tab.opening = OpeningItem{Language::English, c.family};
+    tab.variation = VariationItem{c.stored, Language::English};
+    const SearchPageView v = search_page_view(tab);
+    ASSERT_TRUE(v.show_variations) << c.what;
+    EXPECT_EQ(v.variation_index, c.expected) << c.what;
+  }
+}
+
+TEST(SearchPageView, PickingAnOpeningShowsAnySelected) {
+  SearchTab tab;
+  search_filter_update(tab, search_msg::OpeningSelected{OpeningItem{Language::English, OpeningFamily::RuyLopez}});
+  const SearchPageView v = search_page_view(tab);
+  ASSERT_TRUE(v.variation_index.has_value());
+  EXPECT_EQ(v.variations.at(*v.variation_index).variation.name, "Any_Variation");
 }
 
 TEST(SearchPageView, ProgressCardWhileSearching) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/pages/settings_tasks.h"
+#include "app/update.h"
 #include "services/data_folder.h"
 #include "services/settings.h"
 #include "support/test_files.h"
@@ -46,4 +47,32 @@ TEST(SettingsTasks, DialogsAnswerWithTheirMessageAlsoWhenCancelled) {
   const auto& e = std::get<platform::FileDialog>(std::get<Task::Platform>(engine.effects.at(0)).op);
   EXPECT_TRUE(e.filters.empty());
   EXPECT_EQ(std::get<msg::EngineFileChosen>(e.answer(std::string("/x/sf"))).path, "/x/sf");
+}
+
+TEST(SettingsTasks, MergesThatFinishInReverseOrderLeaveTheNewerValue) {
+  save_settings(default_settings());
+  App app;
+  app.settings_tab.config = load_settings();
+  const auto answer_of = [](Task task) {
+    return *std::get<Task::Async>(task.effects.at(0)).run();
+  };
+  Task first = update(app, msg::SettingsPage{settings_msg::PlaySoundToggled{false}});
+  Task second = update(app, msg::SettingsPage{settings_msg::PlaySoundToggled{true}});
+  const Message older = answer_of(std::move(first));
+  const Message newer = answer_of(std::move(second));
+
+  update(app, newer);
+  EXPECT_TRUE(app.settings_tab.config.play_sound);
+  update(app, older);  // late: dropped
+  EXPECT_TRUE(app.settings_tab.config.play_sound);
+  EXPECT_TRUE(app.settings_tab.play_sound);
+
+  // In order, both count and the last one stands.
+  Task third = update(app, msg::SettingsPage{settings_msg::FlipBoardToggled{true}});
+  Task fourth = update(app, msg::SettingsPage{settings_msg::PlaySoundToggled{false}});
+  update(app, answer_of(std::move(third)));
+  EXPECT_TRUE(app.settings_tab.config.flip_board);
+  update(app, answer_of(std::move(fourth)));
+  EXPECT_FALSE(app.settings_tab.config.play_sound);
+  EXPECT_TRUE(app.settings_tab.config.flip_board);
 }

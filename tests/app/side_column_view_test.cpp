@@ -11,6 +11,15 @@ TEST(SideColumnView, PickListNamesAllEightTabsInOrderAndSelectsTheChosenOne) {
                                           "Reference DB",     "Explorer", "Download Games", "About App"};
   EXPECT_EQ(v.tab_names, expected);
   EXPECT_EQ(v.tab, 4u);
+  EXPECT_FALSE(v.trainer_only);
+}
+
+TEST(SideColumnView, CourseModeShowsOnlyTheTrainer) {
+  for (AppMode mode : all_values<AppMode>()) {
+    App app;
+    app.mode = mode;
+    EXPECT_EQ(side_column_view(app).trainer_only, mode == AppMode::Course) << display_name(mode);
+  }
 }
 
 TEST(SideColumnView, PlaceholderNamesItsTab) {

@@ -255,6 +255,9 @@ TEST(Boot, PlayerIdsNeedExactlyOneComma) {
   const Case cases[] = {
       {"alice,bob", "alice", "bob"}, {"alice,bob\n", "alice", "bob\n"}, {"alice", "", ""},
       {"a,b,c", "", ""},             {",", "", ""},                     {" a , b", " a ", " b"},
+      // Bytes that are not UTF-8 text give two empty ids; real UTF-8 names stay.
+      {"ali\xff" "ce,bob", "", ""},     {"alice,b\xc3", "", ""},
+      {"j\xc3\xb6rg,b\xc3\xb8" "b", "j\xc3\xb6rg", "b\xc3\xb8" "b"},
   };
   for (const auto& c : cases) {
     auto [l, r] = parse_player_ids(c.text);

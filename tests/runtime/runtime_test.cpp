@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "runtime/bounded_channel.h"
 #include "runtime/loop.h"
@@ -39,6 +41,18 @@ TEST(BoundedChannel, SendWaitsOnlyWhileFull) {
   EXPECT_TRUE(sent.load());
   EXPECT_EQ(ch.try_receive(), 2);
   EXPECT_EQ(ch.try_receive(), 3);
+}
+
+TEST(BoundedChannel, PushNeverWaitsNorDropsAndFailsOnlyWhenClosed) {
+  BoundedChannel<std::string> ch(1);
+  ASSERT_TRUE(ch.send("position 1"));
+  EXPECT_TRUE(ch.push("position 2")) << "past the capacity";
+  EXPECT_TRUE(ch.push("STOP"));
+  EXPECT_EQ(ch.try_receive(), "position 1");
+  EXPECT_EQ(ch.try_receive(), "position 2");
+  EXPECT_EQ(ch.try_receive(), "STOP");
+  ch.close();
+  EXPECT_FALSE(ch.push("EXIT"));
 }
 
 TEST(BoundedChannel, SendFailsOnceTheReceiverIsGone) {
@@ -140,4 +154,75 @@ TEST(Loop, SubscriptionDiffStartsNewKeysStopsOldOnesAndDropsTheirLateItems) {
   wanted = {"a"};
   loop.dispatch(Tick{3});
   EXPECT_NE(loop.subscriptions().generation_of("a"), first_gen);
+}
+
+TEST(Loop, RendersOncePerDrainAndBeforeEachPlatformOperation) {
+  runtime::ThreadPool pool(1);
+  std::vector<std::string> log;
+  int state = 0;
+  runtime::Loop<Msg, Op> loop(pool, {.update = [&](Msg m) -> TestTask {
+                                       if (auto* t = std::get_if<Tick>(&m)) {
+                                         state = t->n;
+                                         log.push_back("update " + std::to_string(t->n));
+                                         if (t->n == 3) return TestTask::platform(Op{"query"});
+                                       }
+                                       return TestTask::none();
+                                     },
+                                     .subscriptions = nullptr,
+                                     .platform = [&](Op op) { log.push_back(op.what); },
+                                     .after_update = [&] { log.push_back("render " + std::to_string(state)); },
+                                     .wake = nullptr});
+  for (int i = 1; i <= 5; ++i) loop.post(Tick{i});
+  EXPECT_EQ(loop.drain(), 5u);
+  const std::vector<std::string> expected{"update 1", "update 2", "update 3", "render 3", "query",
+                                          "update 4", "update 5", "render 5"};
+  EXPECT_EQ(log, expected);
+  log.clear();
+  EXPECT_EQ(loop.drain(), 0u);
+  EXPECT_TRUE(log.empty()) << "nothing handled, nothing rendered";
+  loop.dispatch(Tick{6});
+  EXPECT_EQ(log, (std::vector<std::string>{"update 6", "render 6"}));
+}
+
+// A platform operation that spins a nested event loop (a modal dialog) must not run update inside
+// update: what arrives meanwhile is handled after, in order.
+TEST(Loop, ANestedDrainInsideAPlatformOperationWaitsForTheOuterMessage) {
+  runtime::ThreadPool pool(1);
+  int depth = 0, deepest = 0;
+  std::vector<std::string> handled;
+  runtime::Loop<Msg, Op>* loop_ptr = nullptr;
+  std::atomic<int> wakes{0};
+  runtime::Loop<Msg, Op> loop(pool, {.update = [&](Msg m) -> TestTask {
+                                       ++depth;
+                                       deepest = std::max(deepest, depth);
+                                       TestTask task;
+                                       if (auto* s = std::get_if<std::string>(&m)) {
+                                         handled.push_back(*s);
+                                         if (*s == "open dialog") task = TestTask::platform(Op{"dialog"});
+                                       }
+                                       --depth;
+                                       return task;
+                                     },
+                                     .subscriptions = nullptr,
+                                     .platform =
+                                         [&](Op) {
+                                           // Engine output arrives while the dialog is open, and
+                                           // the dialog's own event loop tries to handle it.
+                                           loop_ptr->post(std::string("engine output"));
+                                           EXPECT_EQ(loop_ptr->drain(), 0u);
+                                         },
+                                     .after_update = nullptr,
+                                     .wake = [&] { ++wakes; }});
+  loop_ptr = &loop;
+  loop.post(std::string("open dialog"));
+  loop.drain();
+  EXPECT_EQ(deepest, 1) << "update was re-entered";
+  EXPECT_EQ(handled, (std::vector<std::string>{"open dialog", "engine output"}));
+
+  // A message handled outside a drain leaves the waiting ones a wake.
+  const int before = wakes;
+  loop.dispatch(std::string("open dialog"));
+  EXPECT_GT(wakes, before + 1);  // one for the post, one after the dispatch
+  EXPECT_EQ(loop.drain(), 1u);
+  EXPECT_EQ(handled.back(), "engine output");
 }

@@ -86,26 +86,31 @@ TEST(Review, SearchOutputSetsThePositionsEvaluation) {
   }
 }
 
-TEST(Review, AnEngineThatFailsGivesNoResult) {
+TEST(Review, AnEngineThatFailsGivesNoResultAndSaysWhen) {
   struct FailCase {
     const char* name;
     std::string engine;
     std::vector<std::string> fens;
+    ReviewFailure failure;
     bool short_handshake = false;  // for the engine that is meant to miss it
   };
+  using enum ReviewFailure;
   const std::vector<std::string> two(scholars_mate.begin(), scholars_mate.begin() + 2);
   const FailCase cases[] = {
-      {"program missing", "/nonexistent/engine", two},
-      {"never ready", fake("silent.sh"), two, true},
-      {"ends after readyok", fake("ready_then_exit.sh"), two},
-      {"hangs in a search", fake("hangs_in_search.sh"), two},
-      {"crashes in a search", fake("dies_mid_search.sh"), two},
-      {"a position with a line break", "/usr/games/stockfish", {scholars_mate[0], "8/8/8/8/8/8/8/8 w - - 0 1\ngo"}},
+      {"program missing", "/nonexistent/engine", two, EngineNotStarted},
+      {"never ready", fake("silent.sh"), two, EngineNotStarted, true},
+      {"ends after readyok", fake("ready_then_exit.sh"), two, EngineStopped},
+      {"hangs in a search", fake("hangs_in_search.sh"), two, EngineStopped},
+      {"crashes in a search", fake("dies_mid_search.sh"), two, EngineStopped},
+      {"a position with a line break", "/usr/games/stockfish", {scholars_mate[0], "8/8/8/8/8/8/8/8 w - - 0 1\ngo"},
+       EngineNotStarted},
   };
   for (const auto& c : cases) {
     const ReviewLimits quick{.handshake = c.short_handshake ? 1000ms : 20000ms, .silence = 500ms, .search = 20000ms};
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(review_game(c.engine, c.fens, 1, quick)) << c.name;
+    const ReviewRun run = run_review(c.engine, c.fens, 1, quick);
+    EXPECT_FALSE(run.result) << c.name;
+    EXPECT_EQ(run.failure, c.failure) << c.name;
     testing::internal::GetCapturedStderr();
   }
 }

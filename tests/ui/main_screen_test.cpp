@@ -112,8 +112,9 @@ TEST(MainScreen, PlayerBarsStatusLineAndModeSelector) {
 
   w.app.mode = AppMode::Classroom;
   w.app.game = chess::Game(chess::Board::from_fen("r1bqkbnr/pppp2pp/8/8/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1").board.value());
+  w.app.status_text = "Move not in PGN database!";
   w.window.render(w.app);
-  EXPECT_EQ(status->text(), "");
+  EXPECT_EQ(status->text(), "Move not in PGN database!") << "shown in every mode";
   EXPECT_EQ(w.screen().bottom_bar()->name_text(), "White Player");
   EXPECT_EQ(w.screen().bottom_bar()->captured_count(), 3);
   EXPECT_EQ(w.screen().bottom_bar()->lead_text(), " +4");

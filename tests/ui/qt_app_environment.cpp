@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ui/app_font.h"
+
 namespace {
 
 class QtAppEnvironment : public ::testing::Environment {
@@ -15,6 +17,7 @@ class QtAppEnvironment : public ::testing::Environment {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QFontDatabase::addApplicationFont(TALVORIC_SOURCE_DIR "/assets/font/Alpha.ttf");
+    use_application_font();
   }
   void TearDown() override { app_.reset(); }
 

@@ -69,6 +69,7 @@ no_puzzle_found = 没有符合这些筛选条件的谜题。
 error_reading_config = 无法创建设置文件。
 error_saving = 无法保存设置。
 settings_saved = 设置已保存。
+error_saving_token = 设置已保存，但令牌保存失败。
 
 ## Piece letters of the move notation
 

@@ -69,6 +69,7 @@ no_puzzle_found = No puzzle matches these filters.
 error_reading_config = Could not create the settings file.
 error_saving = Could not save the settings.
 settings_saved = Settings saved.
+error_saving_token = Settings saved, but saving the token failed.
 
 ## Piece letters of the move notation
 

@@ -69,6 +69,7 @@ no_puzzle_found = Ningún problema coincide con estos filtros.
 error_reading_config = No se pudo crear el archivo de configuración.
 error_saving = No se pudo guardar la configuración.
 settings_saved = Configuración guardada.
+error_saving_token = Configuración guardada, pero no se pudo guardar el token.
 
 ## Piece letters of the move notation
 

@@ -69,6 +69,7 @@ no_puzzle_found = Aucun problème ne correspond à ces filtres.
 error_reading_config = Impossible de créer le fichier des paramètres.
 error_saving = Impossible d'enregistrer les paramètres.
 settings_saved = Paramètres enregistrés.
+error_saving_token = Paramètres enregistrés, mais l'enregistrement du jeton a échoué.
 
 ## Piece letters of the move notation
 

@@ -69,6 +69,7 @@ no_puzzle_found = Geen enkele puzzel voldoet aan deze filters.
 error_reading_config = Het instellingenbestand kon niet worden aangemaakt.
 error_saving = De instellingen konden niet worden opgeslagen.
 settings_saved = Instellingen opgeslagen.
+error_saving_token = Instellingen opgeslagen, maar het token kon niet worden opgeslagen.
 
 ## Piece letters of the move notation
 

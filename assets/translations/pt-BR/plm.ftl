@@ -69,6 +69,7 @@ no_puzzle_found = Nenhum problema corresponde a esses filtros.
 error_reading_config = Não foi possível criar o arquivo de configurações.
 error_saving = Não foi possível salvar as configurações.
 settings_saved = Configurações salvas.
+error_saving_token = Configurações salvas, mas não foi possível salvar o token.
 
 ## Piece letters of the move notation
 

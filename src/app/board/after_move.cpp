@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/board/board_helpers.h"
+#include "app/engine/engine_commands.h"
 
 namespace {
 
@@ -29,20 +30,6 @@ std::optional<std::string> fen_opening_lookup(const FenOpeningMap& map, std::str
   return std::nullopt;
 }
 
-Task send_engine_fen_task(EngineSender sender, std::string fen) {
-  return Task::async([sender = std::move(sender), fen = std::move(fen)]() mutable -> std::optional<Message> {
-    // A closed channel means the engine worker has ended; nothing is left to tell.
-    if (sender) sender->send(std::move(fen));
-    sender.reset();
-    return Message{msg::EngineCommandSent{}};
-  });
-}
-
-Task engine_position_task(const App& app) {
-  if (app.engine_stopped || !app.engine_channel) return Task::none();
-  return send_engine_fen_task(app.engine_channel, fix_fen_en_passant(app.game.board().fen()));
-}
-
 Task after_move_update(App& app) {
   std::optional<std::string> name;
   for (auto it = app.positions.rbegin(); it != app.positions.rend(); ++it) {
@@ -55,8 +42,8 @@ Task after_move_update(App& app) {
     app.opening_name = "Starting Position";
   }
 
+  send_engine_position(app);
   std::vector<Task> tasks;
-  tasks.push_back(engine_position_task(app));
   if (app.mode == AppMode::Classroom || app.mode == AppMode::Training) {
     tasks.push_back(app.explorer_online ? Task::ready(Message{msg::ExplorerLookup{}})
                                         : Task::ready(Message{msg::TrainingReply{}}));

@@ -153,6 +153,7 @@ BoardView board_view(const App& app, const AppTheme& theme, int square_size) {
   v.overlay = board_overlay(app, square_size);
   v.show_eval_bar = app.show_eval_bar;
   v.eval_bar = EvalBar{app.eval_score, !v.flipped, !app.engine_stopped};
-  if (app.mode == AppMode::Puzzle) v.status_line = app.status_text;
+  // Every mode: a refused move says why (a mode change clears the text).
+  v.status_line = app.status_text;
   return v;
 }

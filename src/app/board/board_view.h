@@ -55,7 +55,7 @@ struct BoardView {
   BoardOverlay overlay;
   bool show_eval_bar = false;
   EvalBar eval_bar;
-  std::string status_line;  // only in Puzzle mode
+  std::string status_line;
   friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 

@@ -32,8 +32,5 @@ Task check_and_make_pgn_move(App& app) {
   app.current_fen = fix_fen_en_passant(app.game.board().fen());
   if (app.settings_tab.config.play_sound) play_sound_effect(app.audio, SoundKind::OnePiece);
   refresh_opening_name(app);
-  std::vector<Task> tasks;
-  tasks.push_back(engine_position_task(app));
-  tasks.push_back(after_move_update(app));
-  return Task::batch(std::move(tasks));
+  return after_move_update(app);
 }

@@ -5,6 +5,7 @@
 
 #include "app/board/after_move.h"
 #include "app/board/board_helpers.h"
+#include "app/engine/engine_commands.h"
 #include "app/explorer/opening_name.h"
 #include "chess/san.h"
 #include "chess/uci.h"
@@ -45,7 +46,8 @@ void clear_drawn_arrows(App& app) {
 // The start position as the engine and the explorer see it, and the task that tells a running engine.
 Task show_start_to_engine(App& app) {
   app.current_fen = fix_fen_en_passant(app.game.board().fen());
-  return engine_position_task(app);
+  send_engine_position(app);
+  return Task::none();
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ void set_game_list(App& app, std::vector<PgnGame> games);
 // rewinds to the start.
 void replay_and_rewind(App& app, const std::vector<std::string>& moves);
 
-// The first game of the text. The task sends the start position to a running engine (none otherwise
-// or when nothing was loaded).
+// The first game of the text; a running engine is told the start position at once. No task.
 [[nodiscard]] Task load_pgn_games(App& app, std::string_view text);
 // Game `index` of the library, with its comments (or "📖 Book" marks) and variations.
 [[nodiscard]] Task select_pgn_game(App& app, std::uint32_t index);

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "app/board/board_view.h"
+#include "app/shell/contrast.h"
+#include "app/shell/theme.h"
 
 using chess::Color;
 using chess::PieceKind;
@@ -58,6 +60,7 @@ PlayerBarsView player_bars_view(const App& app) {
   const chess::Board& p = shown_position(app);
   const auto [top_name, bottom_name] = player_bar_names(app.mode, flipped, app.user_side, app.white_name, app.black_name);
   const Color top_colour = flipped ? Color::White : Color::Black;
+  const OnBackgroundColours fixed = on_background_colours(theme(app));
   auto bar = [&](Color own, const std::string& name) {
     const Color opponent = chess::opposite(own);
     const MissingPieces theirs = missing_pieces(p, opponent), mine = missing_pieces(p, own);
@@ -68,6 +71,8 @@ PlayerBarsView player_bars_view(const App& app) {
     v.captured_colour = opponent;
     v.lead = theirs.lost_value - mine.lost_value;
     if (v.lead > 0) v.lead_text = fmt::format(" +{}", v.lead);
+    v.lead_colour = fixed.lead;
+    v.halo = opponent == Color::Black && fixed.halo_black_pieces;
     return v;
   };
   return PlayerBarsView{bar(top_colour, top_name), bar(chess::opposite(top_colour), bottom_name)};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/shell/theme_palette.h"
 
 struct PlayerBarView {
   std::string icon;
@@ -15,6 +16,8 @@ struct PlayerBarView {
   chess::Color captured_colour = chess::Color::Black;
   int lead = 0;
   std::string lead_text;  // " +3" when the lead is positive, else empty
+  Rgba lead_colour;       // grey 0.4, lightened where the background is dark
+  bool halo = false;      // black pieces on a dark background get a light halo
 };
 
 struct PlayerBarsView {

@@ -13,6 +13,7 @@
 #include "app/overloaded.h"
 #include "app/puzzles/puzzle_loading.h"
 #include "app/update.h"
+#include "app/engine/engine_commands.h"
 #include "app/engine/vs_engine_controller.h"
 #include "chess/san.h"
 #include "chess/uci.h"
@@ -26,11 +27,6 @@ namespace {
 bool engine_running(const App& app) { return !app.engine_stopped && app.engine_channel != nullptr; }
 
 std::string engine_fen(const App& app) { return fix_fen_en_passant(app.game.board().fen()); }
-
-// Blocking send of the game's position; a worker that is gone is ignored.
-void send_position_to_engine(App& app) {
-  if (app.engine_channel) app.engine_channel->send(engine_fen(app));
-}
 
 void end_selection(App& app) { app.selection_active = false; }
 
@@ -100,10 +96,18 @@ void arrow_finished(App& app, SquareIndex square) {
 
 // --- Walking the history -------------------------------------------------------------------------
 
+// Engine and Training with the program playing one side: the program is to move.
+bool program_to_move(const App& app) {
+  return (app.mode == AppMode::Engine || app.mode == AppMode::Training) && app.play_as != PlayAs::Both &&
+         app.game.board().side_to_move() != app.user_side;
+}
+
 Task step_back(App& app) {
   if (history_step_back(app)) {
+    // A takeback against the program gives the move back to the user; one ply would only take
+    // back the program's reply, which it then plays again at once.
+    if (program_to_move(app)) history_step_back(app);
     app.best_move_arrow.reset();
-    if (engine_running(app)) send_position_to_engine(app);
   }
   refresh_trainer_moves(app);
   refresh_opening_name(app);
@@ -196,7 +200,7 @@ Task reset_board(App& app) {
   app.eval_score = 0;
   app.last_move_from.reset();
   app.last_move_to.reset();
-  if (app.play_as != PlayAs::Both) send_position_to_engine(app);
+  app.engine_sent_fen.clear();  // a fresh search of the start position
   refresh_trainer_moves(app);
   refresh_opening_name(app);
   return after_move_update(app);
@@ -243,7 +247,8 @@ Task mode_selected(App& app, AppMode mode) {
   }
   refresh_opening_name(app);
   if (!app.engine_stopped) {
-    if (app.engine_channel) app.engine_channel->try_send("STOP");
+    send_engine_command(app.engine_channel, "STOP");
+    app.engine_sent_fen.clear();
     app.engine_stopped = true;
   }
   app.user_arrows.clear();
@@ -272,7 +277,7 @@ Task play_as_selected(App& app, PlayAs play_as) {
   if (play_as != PlayAs::Both) app.user_side = play_as == PlayAs::White ? chess::Color::White : chess::Color::Black;
   Task task;
   if (app.mode == AppMode::Engine) {
-    if (engine_running(app)) app.engine_channel->try_send(engine_fen(app));
+    resend_engine_position(app);
     make_computer_book_move(app);
   } else if (app.mode == AppMode::Course) {
     make_computer_book_move(app);
@@ -293,7 +298,7 @@ Task puzzles_found(App& app, const PuzzlesFound& found) {
   app.search_tab.searching = false;
   if (found.puzzles) std::cout << "FOUND PUZZLES = " << found.puzzles->size() << std::endl;
   app.mode = AppMode::Puzzle;
-  if (engine_running(app)) app.engine_channel->send("STOP");
+  if (engine_running(app)) send_engine_command(app.engine_channel, "STOP");
   if (!found.puzzles || found.puzzles->empty()) {
     app.last_move_from.reset();
     app.last_move_to.reset();

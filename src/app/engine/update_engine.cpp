@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "app/board/after_move.h"
-#include "app/shell/blocking_dialog.h"
 #include "app/board/board_helpers.h"
 #include "app/board/board_moves.h"
 #include "app/dispatcher_tasks.h"
@@ -21,6 +20,7 @@
 #include "services/data_folder.h"
 #include "services/explorer_cache.h"
 #include "services/lichess_game.h"
+#include "services/polyglot_book.h"
 #include "services/review.h"
 #include "services/settings.h"
 
@@ -160,19 +160,26 @@ Task on_book_selected(App& app, const std::string& name) {
   const auto first = stem.find_first_not_of(" \t\r\n");
   const auto last = stem.find_last_not_of(" \t\r\n");
   stem = first == std::string::npos ? "" : stem.substr(first, last - first + 1);
-  app.trainer_book_path = "bin/" + stem + ".bin";
+  // The listed file itself: its extension may be written in capitals.
+  const auto listed = find_book_file("bin", stem);
+  app.trainer_book_path = listed ? listed->generic_string() : "bin/" + stem + ".bin";
   store_trainer_book(*app.trainer_book_path);
   refresh_trainer_moves(app);
   return Task::none();
 }
 
-Task on_load_book_file(App& app) {
+// The dialog is the shell's: its answer comes back as BookFileChosen, so update never waits in it.
+Task on_load_book_file() {
   std::cout << "LOAD BOOK BUTTON CLICKED" << std::endl;
-  const auto path = run_blocking_file_dialog(platform::FileDialog{.kind = platform::DialogKind::Open,
-                                                                  .title = "Opening Book",
-                                                                  .filters = {{"Opening Book", {"bin", "pgn"}}},
-                                                                  .default_name = "",
-                                                                  .answer = nullptr});
+  return Task::platform(platform::FileDialog{
+      .kind = platform::DialogKind::Open,
+      .title = "Opening Book",
+      .filters = {{"Opening Book", {"bin", "pgn"}}},
+      .default_name = "",
+      .answer = [](std::optional<std::string> path) -> Message { return BookFileChosen{std::move(path)}; }});
+}
+
+Task on_book_file_chosen(App& app, const std::optional<std::string>& path) {
   if (!path) return Task::none();
   app.settings_tab.book_path_input = *path;
   app.trainer_book_path = *path;
@@ -228,7 +235,8 @@ std::optional<SquareIndex> vacated_square(const chess::Board& before, const ches
 Task on_review_finished(App& app, ReviewFinished& m) {
   app.review_running = false;
   if (!m.result) {
-    app.status_text = "Game review failed to start engine.";
+    // No result rather than a review built on evaluations the engine never gave.
+    app.status_text = m.engine_stopped ? "The engine stopped during the game review." : "Game review failed to start engine.";
     return Task::none();
   }
   app.move_annotations = m.result->labels;
@@ -282,7 +290,8 @@ std::optional<Task> update_engine(App& app, Message& message) {
             Task task = load_pgn_games(app, *m.pgn);
             return task.then(after_move_update(app));
           },
-          [&](LoadBookFile&) -> std::optional<Task> { return on_load_book_file(app); },
+          [&](LoadBookFile&) -> std::optional<Task> { return on_load_book_file(); },
+          [&](BookFileChosen& m) -> std::optional<Task> { return on_book_file_chosen(app, m.path); },
           [&](BookSelected& m) -> std::optional<Task> { return on_book_selected(app, m.name); },
           [&](PlayBookMove& m) -> std::optional<Task> { return on_play_book_move(app, m.uci); },
           [&](ReviewGame&) -> std::optional<Task> { return on_review_game(app); },

@@ -7,6 +7,7 @@
 #include "app/board/after_move.h"
 #include "app/board/board_helpers.h"
 #include "app/board/board_moves.h"
+#include "app/engine/engine_commands.h"
 #include "app/explorer/opening_name.h"
 #include "app/overloaded.h"
 #include "app/board/sound.h"
@@ -40,10 +41,6 @@ std::optional<chess::Move> legal_move_between(const chess::Board& board, Arrow s
   return found;
 }
 
-void send_position(const App& app, const chess::Board& board) {
-  if (app.engine_channel) app.engine_channel->send(fix_fen_en_passant(board.fen()));
-}
-
 SoundKind move_sound(const chess::Board& after, bool capture) {
   if (after.status() == chess::Status::Checkmate) return SoundKind::Checkmate;
   if (after.in_check()) return SoundKind::Check;
@@ -75,8 +72,9 @@ float eval_score_of(std::string_view text) {
 }
 
 void stop_engine(App& app) {
-  if (app.engine_channel) app.engine_channel->send("STOP");  // a worker that is gone makes this fail
+  send_engine_command(app.engine_channel, "STOP");  // a worker that is gone makes this fail
   app.engine_stopped = true;
+  app.engine_sent_fen.clear();
   app.engine_eval_text.clear();
   app.engine_best_move.clear();
   app.engine_lines.clear();
@@ -130,7 +128,6 @@ Task handle_engine_output(App& app, const EngineOutput& output) {
   }
   refresh_opening_name(app);
   play_board_sound(app, move_sound(app.game.board(), capture));
-  send_position(app, app.game.board());
   clear_engine_overlay(app);
   return after_move_update(app);
 }
@@ -138,7 +135,6 @@ Task handle_engine_output(App& app, const EngineOutput& output) {
 void step_forward(App& app) {
   if (history_step_forward(app)) {
     refresh_opening_name(app);
-    if (!app.engine_stopped && app.engine_channel) send_position(app, app.game.board());
     return;
   }
   const chess::Board& board = app.game.board();
@@ -186,6 +182,10 @@ Task engine_message_update(App& app, Message& message) {
                         [&](msg::EngineAnalysis& m) { return handle_engine_output(app, m.output); },
                         [&](msg::EngineReady& m) {
                           app.engine_channel = std::move(m.sender);
+                          // The worker starts on current_fen; the board may have moved on while it
+                          // started.
+                          app.engine_sent_fen = app.current_fen;
+                          send_engine_position(app);
                           return Task::none();
                         },
                         [&](auto&) { return Task::none(); },

@@ -53,6 +53,11 @@ SearchPageView search_page_view(const SearchTab& tab) {
     for (Variation& var : variations_of(tab.opening.family)) v.variations.push_back(VariationItem{std::move(var), lang});
   }
   v.variation = tab.variation;
+  for (std::size_t i = 0; i < v.variations.size() && !v.variation_index; ++i) {
+    const Variation& entry = v.variations[i].variation;
+    if (entry == tab.variation.variation || (entry.name == any_variation_name && tab.variation.variation.name == any_variation_name))
+      v.variation_index = i;
+  }
   v.side_label = tr(lang, "side");
   v.any_text = tr(lang, "any");
   v.white_text = tr(lang, "white");

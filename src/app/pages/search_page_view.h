@@ -42,6 +42,9 @@ struct SearchPageView {
   bool show_variations = false;
   std::vector<VariationItem> variations;
   VariationItem variation;
+  // The entry shown as selected. "Any_Variation" is stored with family Any after an opening is
+  // picked, while the list's first entry carries the family, so it is matched by name.
+  std::optional<std::size_t> variation_index;
   std::string any_text, white_text, black_text;
   std::optional<OpeningSide> side;
   std::string promotion_label;

@@ -1,10 +1,16 @@
 #include "app/pages/settings_page_view.h"
 
+#include "app/shell/contrast.h"
+#include "app/shell/styles.h"
+
 #include "services/lang.h"
 
 SettingsPageView settings_page_view(const SettingsTab& tab) {
   const Language lang = tab.lang;
   SettingsPageView v;
+  const OnBackgroundColours fixed = on_background_colours(app_theme_for(tab.board_theme));
+  v.title_colour = fixed.section_title;
+  v.status_colour = fixed.saved_status;
   v.engine_path_label = tr(lang, "engine_path");
   v.engine_path = tab.engine_path_input;
   v.pgn_path_label = tr(lang, "pgn_path");

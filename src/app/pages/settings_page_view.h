@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/shell/theme_palette.h"
 
 struct SettingsPageView {
   std::string engine_path_label, engine_path;
@@ -20,6 +21,9 @@ struct SettingsPageView {
   std::string first_puzzles_before, first_puzzles, first_puzzles_after;
   std::string save_text;
   std::string status;
+  // The headers' blue and the result line's green, made readable on the theme's background.
+  Rgba title_colour;
+  Rgba status_colour;
 };
 
 // Placeholder of the token box: the prefix of the service's personal tokens.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "services/atomic_file.h"
+#include "services/settings.h"
 #include "services/token_protection.h"
 
 namespace {
@@ -55,11 +56,12 @@ PellumarConfig settings_from_page(const SettingsTab& tab) {
 
 SettingsWrite write_settings_file(const PellumarConfig& config) {
   PellumarConfig stored = config;
-  // A token that cannot be protected is not written at all, never in clear.
-  stored.lichess_api_token = protect_token(config.lichess_api_token).value_or(std::string());
+  // A token that cannot be protected is never written in clear: the file keeps the one it held.
+  const auto sealed = protect_token(config.lichess_api_token);
+  stored.lichess_api_token = sealed ? *sealed : stored_token_in_file();
   const AtomicWriteResult result = write_file_replacing(settings_path(), write_settings_text(stored));
   switch (result.status) {
-    case AtomicWriteResult::Status::Written: return SettingsWrite::Saved;
+    case AtomicWriteResult::Status::Written: return sealed ? SettingsWrite::Saved : SettingsWrite::SavedWithoutToken;
     case AtomicWriteResult::Status::CreateFailed: return SettingsWrite::CreateFailed;
     case AtomicWriteResult::Status::WriteFailed:
       std::fprintf(stderr, "Error saving config: %s\n", result.error.c_str());

@@ -14,6 +14,8 @@ std::optional<std::uint32_t> read_unsigned_decimal(std::string_view text);
 // The page's values over the current record; unreadable numbers give 300 results and 50 pages.
 PellumarConfig settings_from_page(const SettingsTab& tab);
 
-enum class SettingsWrite { Saved, CreateFailed, WriteFailed };
+// SavedWithoutToken: everything but a token that could not be protected was written; the file
+// keeps the token it held before.
+enum class SettingsWrite { Saved, SavedWithoutToken, CreateFailed, WriteFailed };
 // Replaces settings.json with the record, its token protected.
 SettingsWrite write_settings_file(const PellumarConfig& config);

@@ -15,13 +15,15 @@ PellumarConfig merge_settings(PellumarConfig c, const SettingsChange& change) {
   return c;
 }
 
-Task merge_settings_task(SettingsChange change) {
-  return Task::async([change = std::move(change)]() -> std::optional<Message> {
-    return msg::SettingsLoaded{merge_settings(load_settings(), change)};
+Task merge_settings_task(SettingsChange change, std::uint64_t sequence) {
+  return Task::async([change = std::move(change), sequence]() -> std::optional<Message> {
+    return msg::SettingsLoaded{merge_settings(load_settings(), change), sequence};
   });
 }
 
-Task saved_settings_task(PellumarConfig record) { return Task::ready(msg::SettingsLoaded{std::move(record)}); }
+Task saved_settings_task(PellumarConfig record, std::uint64_t sequence) {
+  return Task::ready(msg::SettingsLoaded{std::move(record), sequence});
+}
 
 Task pgn_database_dialog() {
   return Task::platform(platform::FileDialog{

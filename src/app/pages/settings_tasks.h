@@ -19,7 +19,8 @@ struct SettingsChange {
 
 // The file's record with the change applied; the file itself is not written.
 PellumarConfig merge_settings(PellumarConfig from_file, const SettingsChange& change);
-Task merge_settings_task(SettingsChange change);
-Task saved_settings_task(PellumarConfig record);
+// Both answer SettingsLoaded carrying `sequence`, so a late answer can be told from a newer one.
+Task merge_settings_task(SettingsChange change, std::uint64_t sequence = 0);
+Task saved_settings_task(PellumarConfig record, std::uint64_t sequence = 0);
 Task pgn_database_dialog();
 Task engine_file_dialog();

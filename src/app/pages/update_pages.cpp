@@ -5,6 +5,7 @@
 
 #include "app/board/board_helpers.h"
 #include "app/shell/export_dialogs.h"
+#include "app/library/load_game_file_task.h"
 #include "app/overloaded.h"
 #include "app/puzzles/search_tab.h"
 #include "app/pages/settings_save.h"
@@ -37,21 +38,6 @@ SettingsChange change_of(const SettingsTab& tab) {
   };
 }
 
-// The PGN database as GamesLoaded. Scrambled ".dat" files are unscrambled first; the whole-file
-// variant reads every game, the other stops at the file reader's game limit.
-Task pgn_database_task(std::string path, bool whole_file) {
-  return Task::async([path = std::move(path), whole_file]() -> std::optional<Message> {
-    std::string lower = path;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string text;
-    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".dat") == 0)
-      text = read_scrambled_file(path).value_or("");
-    else
-      text = read_pgn_file(path, whole_file ? pgn_no_game_limit : pgn_file_game_limit);
-    return GamesLoaded{parse_pgn_games(text)};
-  });
-}
-
 Task save_settings_pressed(App& app) {
   SettingsTab& tab = app.settings_tab;
   PellumarConfig record = settings_from_page(tab);
@@ -62,16 +48,21 @@ Task save_settings_pressed(App& app) {
     case SettingsWrite::WriteFailed:
       tab.settings_status = tr(tab.lang, "error_saving");
       return Task::none();
+    case SettingsWrite::SavedWithoutToken:
+      tab.settings_status = tr(tab.lang, "error_saving_token");
+      record.lichess_api_token = tab.config.lichess_api_token;  // what the file still holds
+      tab.config = record;
+      return saved_settings_task(std::move(record), ++tab.settings_started);
     case SettingsWrite::Saved: break;
   }
   tab.settings_status = tr(tab.lang, "settings_saved");
   tab.config = record;
-  return saved_settings_task(std::move(record));
+  return saved_settings_task(std::move(record), ++tab.settings_started);
 }
 
 Task settings_page(App& app, const SettingsMessage& message) {
   SettingsTab& tab = app.settings_tab;
-  const auto merge = [&] { return merge_settings_task(change_of(tab)); };
+  const auto merge = [&] { return merge_settings_task(change_of(tab), ++tab.settings_started); };
   return std::visit(
       overloaded{
           [&](const st::PlaySoundToggled& m) { tab.play_sound = m.value; return merge(); },
@@ -110,17 +101,25 @@ Task settings_page(App& app, const SettingsMessage& message) {
       message);
 }
 
-Task settings_loaded(App& app, const std::optional<PellumarConfig>& record) {
+Task settings_loaded(App& app, const std::optional<PellumarConfig>& record, std::uint64_t sequence) {
   if (!record) return Task::none();
   SettingsTab& tab = app.settings_tab;
+  // An answer older than one already applied would bring back the value it replaced.
+  if (sequence != 0) {
+    if (sequence <= tab.settings_applied) return Task::none();
+    tab.settings_applied = sequence;
+  }
   app.search_tab.piece_theme = tab.piece_theme;
   app.engine_exe_path = tab.engine_path_input;
   app.ui_lang = app.search_tab.lang = app.search_tab.theme.language = app.search_tab.opening.language =
       app.puzzle_lang = record->lang;
+  // Only a new database is read again: a toggle or a keystroke in a text box changes nothing in it.
+  const bool new_database = record->pgn_database_path != tab.config.pgn_database_path;
   tab.config = *record;
   app.piece_images = load_piece_images(record->piece_theme);
   app.search_tab.promotion_images = search_piece_images(record->piece_theme);
-  if (record->pgn_database_path) return pgn_database_task(*record->pgn_database_path, /*whole_file=*/true);
+  if (new_database && record->pgn_database_path)
+    return load_game_file_task(*record->pgn_database_path, /*whole_file=*/true);
   return Task::none();
 }
 
@@ -159,11 +158,11 @@ std::optional<Task> update_pages(App& app, Message& message) {
           [&](SearchPage& m) -> std::optional<Task> { return search_filter_update(app.search_tab, m.message); },
           [&](SettingsPage& m) -> std::optional<Task> { return settings_page(app, m.message); },
           [&](CurrentPuzzlePage& m) -> std::optional<Task> { return current_puzzle_page(app, m.message); },
-          [&](SettingsLoaded& m) -> std::optional<Task> { return settings_loaded(app, m.config); },
+          [&](SettingsLoaded& m) -> std::optional<Task> { return settings_loaded(app, m.config, m.sequence); },
           [&](PgnDatabaseChosen& m) -> std::optional<Task> {
             if (!m.path) return Task::none();
             app.settings_tab.pgn_path_input = *m.path;
-            return pgn_database_task(*m.path, /*whole_file=*/false);
+            return load_game_file_task(*m.path, /*whole_file=*/false);
           },
           [&](ScreenshotTaken& m) -> std::optional<Task> { return save_image_dialog(std::move(m.screenshot)); },
           [&](ScreenshotSaveChosen& m) -> std::optional<Task> {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/board/board_helpers.h"
+#include "app/engine/engine_commands.h"
 #include "chess/uci.h"
 #include "services/favorites_db.h"
 #include "services/lang.h"
@@ -96,7 +97,7 @@ bool load_puzzle(App& app, bool advance) {
   app.puzzle_fen = fix_fen_en_passant(app.puzzle_board.fen());
   app.puzzle_status = 0;
   app.mode = AppMode::Puzzle;
-  if (!app.engine_stopped && app.engine_channel) app.engine_channel->send(app.puzzle_fen);
+  send_engine_fen(app, app.puzzle_fen);
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell/contrast.h"
+
 namespace {
 
 constexpr Rgba rgb(float r, float g, float b, float a = 1.0f) { return Rgba{r, g, b, a}; }
@@ -134,7 +136,8 @@ ButtonStyle palette_button_style(const AppTheme& t, ButtonStatus s) {
 ButtonStyle danger_button_style(const AppTheme& t, ButtonStatus s) {
   const ExtendedPalette p = extended_palette(t);
   const Rgba bg = s == ButtonStatus::Hovered ? p.danger.strong : s == ButtonStatus::Disabled ? p.danger.weak : p.danger.base;
-  return button(bg, white, radius(2));
+  // Bordered like the other toolbar buttons, so it reads as a button and not as marked text.
+  return button(bg, white, line(p.danger.strong, 1, 3));
 }
 
 // ---- Buttons without a status
@@ -274,9 +277,11 @@ PickListMenuStyle pick_list_menu_style(const AppTheme& t) {
   return PickListMenuStyle{p.primary.base, p.success.strong, line(ink, 1, 4), p.primary.strong, white, shadow(0.2f, 2, 2, 10)};
 }
 
-RadioStyle radio_style(const AppTheme&, bool hovered) {
+RadioStyle radio_style(const AppTheme& t, bool hovered) {
   const Rgba accent = rgb8(233, 76, 98);
-  return RadioStyle{hovered ? grey(0.98f) : white, accent, accent, 1.5f, black};
+  // Black labels vanish on the dark themes' window background; on light cards the sheet sets them dark.
+  const Rgba label = contrast_ratio(black, t.background) >= min_contrast ? black : t.text;
+  return RadioStyle{hovered ? grey(0.98f) : white, accent, accent, 1.5f, label};
 }
 
 SliderStyle slider_style(const AppTheme& t, SliderStatus s) {

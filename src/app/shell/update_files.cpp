@@ -1,4 +1,29 @@
+// Files, game library, game fetch, report, download and update messages.
+#include "app/board/game_loading.h"
+#include "app/dispatcher_tasks.h"
+#include "app/explorer/opening_name.h"
+#include "app/overloaded.h"
 #include "app/update.h"
 
-// Handlers of this group arrive with their features.
-std::optional<Task> update_files(App&, Message&) { return std::nullopt; }
+using namespace msg;
+
+namespace {
+
+// A game list that arrives in Training is the database the program plays from: when it is the
+// database's turn, its reply follows as after any move.
+Task games_loaded(App& app, std::vector<PgnGame>& games) {
+  set_game_list(app, std::move(games));
+  refresh_opening_name(app);
+  if (app.mode != AppMode::Training) return Task::none();
+  return ready_message_task(app.explorer_online ? Message{ExplorerLookup{}} : Message{TrainingReply{}});
+}
+
+}  // namespace
+
+std::optional<Task> update_files(App& app, Message& message) {
+  return std::visit(overloaded{
+                        [&](GamesLoaded& m) -> std::optional<Task> { return games_loaded(app, m.games); },
+                        [&](auto&) -> std::optional<Task> { return std::nullopt; },
+                    },
+                    message);
+}

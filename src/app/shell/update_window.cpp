@@ -1,5 +1,7 @@
 // Window and lifecycle messages: open, close, resize, arrow keys, start-up, URLs.
 #include "app/board/after_move.h"
+#include "app/engine/engine_commands.h"
+#include "app/library/load_game_file_task.h"
 #include "app/engine/vs_engine_controller.h"
 #include "app/overloaded.h"
 #include "app/update.h"
@@ -24,7 +26,7 @@ void save_window(const App& app) {
 Task on_close_requested(App& app) {
   if (app.engine_stopped) return ask_maximized_then_exit(app);
   if (!app.engine_channel) return Task::none();  // still starting: the user closes again later
-  if (app.engine_channel->send("EXIT")) return Task::none();  // the worker answers StopEngine(true)
+  if (send_engine_command(app.engine_channel, "EXIT")) return Task::none();  // the worker answers StopEngine(true)
   // The worker is already gone: nobody will answer, so save and close now.
   stop_engine(app);
   return ask_maximized_then_exit(app);
@@ -50,6 +52,8 @@ Task on_event(App& app, const Event& event) {
 Task on_startup(App& app) {
   std::vector<Task> tasks;
   tasks.push_back(after_move_update(app));
+  if (const auto& database = app.settings_tab.config.pgn_database_path)
+    tasks.push_back(load_game_file_task(*database, /*whole_file=*/true));
   return Task::batch(std::move(tasks));
 }
 

@@ -1,5 +1,7 @@
 #include "ui/board/player_bar.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -17,6 +19,26 @@ QFont sized(int pixels, const char* family = nullptr) {
   f.setPixelSize(pixels);
   return f;
 }
+// The piece over a light outline one pixel wide, so a black piece stands out on a dark bar.
+QPixmap with_halo(const QPixmap& piece) {
+  QImage silhouette = piece.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&silhouette);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(silhouette.rect(), QColor(235, 235, 235));
+  }
+  QPixmap out(piece.size());
+  out.setDevicePixelRatio(piece.devicePixelRatio());
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  const qreal step = 1.0;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      if (dx || dy) p.drawImage(QPointF(dx * step, dy * step), silhouette);
+  p.drawPixmap(0, 0, piece);
+  return out;
+}
+
 }  // namespace
 
 PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
@@ -38,7 +60,6 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
   lead_ = new QLabel(this);
   lead_->setObjectName("lead");
   lead_->setFont(sized(13));
-  lead_->setStyleSheet("color: rgb(102, 102, 102);");
   row->addWidget(icon_);
   row->addWidget(name_);
   row->addWidget(captured_);
@@ -48,8 +69,9 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
 void PlayerBar::render(const PlayerBarView& view, const std::vector<std::string>& images) {
   set_label_text(icon_, view.icon);
   set_label_text(name_, view.name);
+  set_text_colour(lead_, view.lead_colour);
   if (view.captured == shown_.captured && view.captured_colour == shown_.captured_colour && view.lead_text == shown_.lead_text &&
-      images == images_)
+      view.halo == shown_.halo && images == images_)
     return;
   shown_ = view;
   images_ = images;
@@ -63,7 +85,10 @@ void PlayerBar::render(const PlayerBarView& view, const std::vector<std::string>
     auto* label = new QLabel(captured_);
     label->setFixedSize(16, 16);
     const std::size_t slot = static_cast<std::size_t>(piece_slot(chess::Piece{kind, view.captured_colour}));
-    if (slot < images.size()) label->setPixmap(piece_pixmap(images[slot], 16, devicePixelRatioF()));
+    if (slot < images.size()) {
+      const QPixmap piece = piece_pixmap(images[slot], 16, devicePixelRatioF());
+      label->setPixmap(view.halo ? with_halo(piece) : piece);
+    }
     pieces->addWidget(label);
   }
   lead_->setText(to_qt(view.lead_text));

@@ -261,10 +261,7 @@ void SearchPage::render(const SearchTab& tab) {
   set_combo(openings_, texts(v.openings), index_of(v.openings, v.opening));
   variation_box_->setVisible(v.show_variations);
   if (v.show_variations) {
-    int current = -1;
-    for (std::size_t i = 0; i < v.variations.size(); ++i)
-      if (v.variations[i].variation == v.variation.variation) current = static_cast<int>(i);
-    set_combo(variations_, texts(v.variations), current);
+    set_combo(variations_, texts(v.variations), v.variation_index ? static_cast<int>(*v.variation_index) : -1);
   }
   for (OpeningSide s : all_values<OpeningSide>())
     side_radio(s)->setText(to_qt(s == OpeningSide::Any ? v.any_text : s == OpeningSide::White ? v.white_text : v.black_text));

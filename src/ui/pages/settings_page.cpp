@@ -17,14 +17,14 @@ namespace st = settings_msg;
 
 namespace {
 
-QHBoxLayout* header(QWidget* parent, const char* icon, const char* title) {
+QHBoxLayout* header(QWidget* parent, const char* icon, const char* title, std::vector<QLabel*>& titles) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   QLabel* i = sized_label(parent, 20);
   i->setText(QString::fromUtf8(icon));
   QLabel* t = sized_label(parent, 18, true);
   t->setText(QString::fromUtf8(title));
-  set_text_colour(t, Rgba{0.1f, 0.4f, 0.8f, 1});
+  titles.push_back(t);
   row->addWidget(i);
   row->addWidget(t);
   row->addStretch(1);
@@ -66,7 +66,7 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
 
   auto* dirs = new QVBoxLayout;
   dirs->setSpacing(14);
-  dirs->addLayout(header(content, "📁", "Directories, Engines & APIs"));
+  dirs->addLayout(header(content, "📁", "Directories, Engines & APIs", titles_));
   browse_engine_ = styled_button(content, "palette_button_style", 14);
   field(dirs, engine_label_, engine_path_, "Path to chess engine...")->addWidget(browse_engine_);
   browse_pgn_ = styled_button(content, "palette_button_style", 14);
@@ -90,7 +90,7 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
   };
   auto* looks = new QVBoxLayout;
   looks->setSpacing(12);
-  looks->addLayout(header(content, "🎨", "Board Appearance"));
+  looks->addLayout(header(content, "🎨", "Board Appearance", titles_));
   pick_row(looks, piece_label_, piece_themes_);
   pick_row(looks, board_label_, board_themes_);
   for (PieceTheme t : all_values<PieceTheme>()) piece_themes_->addItem(to_qt(display_name(t)));
@@ -100,7 +100,7 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
 
   auto* general = new QVBoxLayout;
   general->setSpacing(12);
-  general->addLayout(header(content, "⚙️", "General Preferences"));
+  general->addLayout(header(content, "⚙️", "General Preferences", titles_));
   pick_row(general, language_label_, languages_);
   auto* pages_row = new QHBoxLayout;
   pages_row->setSpacing(10);
@@ -131,7 +131,6 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
   save_->setMinimumHeight(44);
   status_ = sized_label(content, 14);
   status_->setMinimumHeight(18);  // an empty status still takes its line
-  set_text_colour(status_, Rgba{0.12f, 0.58f, 0.23f, 1});
   save_col->addWidget(save_);
   save_col->addWidget(status_);
   page->addLayout(save_col);
@@ -192,4 +191,6 @@ void SettingsPage::render(const SettingsTab& tab) {
   set_label_text(first_after_, v.first_puzzles_after);
   set_button_text(save_, v.save_text);
   set_label_text(status_, v.status);
+  set_text_colour(status_, v.status_colour);
+  for (QLabel* t : titles_) set_text_colour(t, v.title_colour);
 }

@@ -43,4 +43,5 @@ class SettingsPage : public QWidget {
   QLineEdit *engine_path_, *pgn_path_, *token_, *pages_, *first_puzzles_;
   QPushButton *browse_engine_, *browse_pgn_, *save_;
   QComboBox *piece_themes_, *board_themes_, *languages_;
+  std::vector<QLabel*> titles_;
 };

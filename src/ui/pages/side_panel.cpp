@@ -1,25 +1,35 @@
 #include "ui/pages/side_panel.h"
 
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/side/engine_lines_view.h"
 #include "app/side/side_column_view.h"
 #include "ui/pages/current_puzzle_page.h"
 #include "ui/pages/page_widgets.h"
-#include "ui/qt_text.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages/settings_page.h"
+#include "ui/qt_text.h"
+#include "ui/side/engine_line_block.h"
+#include "ui/side/notation_panel.h"
 #include "ui/side/placeholder_page.h"
+#include "ui/side/reference_db_panel.h"
+#include "ui/side/trainer_panel.h"
 #include "ui/style_sheet.h"
 
 SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : QWidget(parent), dispatch_(std::move(dispatch)) {
   setObjectName("side_panel");
-  auto* col = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  modes_ = new QStackedWidget(this);
+  outer->addWidget(modes_);
+
+  column_ = new QWidget(modes_);
+  auto* col = new QVBoxLayout(column_);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  auto* selector_box = new QWidget(this);
+  auto* selector_box = new QWidget(column_);
   auto* selector_row = new QVBoxLayout(selector_box);
   selector_row->setContentsMargins(8, 4, 8, 4);
   selector_ = new QComboBox(selector_box);
@@ -34,19 +44,29 @@ SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : Q
   selector_row->addWidget(selector_);
   col->addWidget(selector_box);
 
-  pages_ = new QStackedWidget(this);
+  engine_ = new EngineLineBlock(dispatch_, column_);
+  engine_->hide();
+  col->addWidget(engine_);
+
+  pages_ = new QStackedWidget(column_);
   col->addWidget(pages_, 1);
   search_ = new SearchPage(dispatch_, pages_);
   settings_ = new SettingsPage(dispatch_, pages_);
   current_puzzle_ = new CurrentPuzzlePage(dispatch_, pages_);
+  notation_ = new NotationPanel(dispatch_, pages_);
+  reference_db_ = new ReferenceDbPanel(dispatch_, pages_);
   add_page(PanelTab::SearchAndPuzzles, search_);
   add_page(PanelTab::Settings, settings_);
   add_page(PanelTab::CurrentPuzzle, current_puzzle_);
-  add_page(PanelTab::Notation, new PlaceholderPage(PanelTab::Notation));
-  add_page(PanelTab::ReferenceDb, new PlaceholderPage(PanelTab::ReferenceDb));
+  add_page(PanelTab::Notation, notation_);
+  add_page(PanelTab::ReferenceDb, reference_db_);
   add_page(PanelTab::Explorer, new PlaceholderPage(PanelTab::Explorer));
   add_page(PanelTab::DownloadGames, new PlaceholderPage(PanelTab::DownloadGames));
   add_page(PanelTab::AboutApp, new PlaceholderPage(PanelTab::AboutApp));
+  modes_->addWidget(column_);
+
+  trainer_ = new TrainerPanel(dispatch_, modes_);
+  modes_->addWidget(trainer_);
 }
 
 void SidePanel::add_page(PanelTab tab, QWidget* page) {
@@ -60,9 +80,18 @@ QWidget* SidePanel::current_page() const { return pages_->currentWidget(); }
 
 void SidePanel::render(const App& app) {
   const SideColumnView view = side_column_view(app);
+  if (view.trainer_only) {
+    modes_->setCurrentWidget(trainer_);
+    trainer_->render(app);
+    return;
+  }
+  modes_->setCurrentWidget(column_);
   QStringList names;
   for (const std::string& name : view.tab_names) names << to_qt(name);
   set_combo(selector_, names, static_cast<int>(view.tab));
+  const EngineLinesView lines = engine_lines_view(app);
+  engine_->setVisible(lines.shown);
+  if (lines.shown) engine_->render(lines);
   pages_->setCurrentWidget(page_of_tab_[view.tab]);
   // Only the page on show is brought up to date; the others follow when they are chosen.
   switch (static_cast<PanelTab>(view.tab)) {

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/shell/contrast.h"
+#include "app/shell/styles.h"
 #include "services/enums.h"
 #include "ui/pages/page_widgets.h"
 #include "ui/qt_text.h"
@@ -145,6 +147,8 @@ FloatingToolbar::FloatingToolbar(std::function<void(Message)> dispatch, QWidget*
 
 QCheckBox* FloatingToolbar::check(const char* text, std::function<ToolbarMessage(bool)> message) {
   auto* box = new QCheckBox(QString::fromUtf8(text), this);
+  // At the default 16 pixels the first row would not fit the default window width.
+  set_pixel_size(box, 12);
   connect(box, &QCheckBox::clicked, this, [this, message = std::move(message)](bool value) { send(message(value)); });
   return box;
 }
@@ -161,12 +165,16 @@ void FloatingToolbar::render(const ToolbarView& view) {
   const ToolbarLayout t = toolbar_layout(view);
   // The bar's colours follow the board theme alone.
   if (styled_theme_ != view.board_theme) {
+    const OnBackgroundColours fixed = on_background_colours(app_theme_for(view.board_theme));
     setStyleSheet(
         QString("QFrame#floating_toolbar { background-color: %1; border: 1px solid %2; border-radius: 8px; }"
                 "QFrame#floating_toolbar QCheckBox, QFrame#floating_toolbar QLabel { color: %3; }"
-                "QFrame#floating_toolbar QLabel#toolbar_separator { color: rgba(102, 102, 102, 1); }"
+                "QFrame#floating_toolbar QCheckBox { spacing: 8px; }"
+                "QFrame#floating_toolbar QCheckBox::indicator { width: 15px; height: 15px; }"
+                "QFrame#floating_toolbar QLabel#toolbar_separator { color: %5; }"
                 "QFrame#floating_toolbar QLabel#toolbar_mode_label, QFrame#floating_toolbar QWidget#toolbar_puzzle_row QLabel { color: %4; }")
-            .arg(qss_colour(t.background), qss_colour(t.border), qss_colour(t.text), qss_colour(t.label_colour)));
+            .arg(qss_colour(t.background), qss_colour(t.border), qss_colour(t.text), qss_colour(t.label_colour),
+                 qss_colour(fixed.separator)));
     styled_theme_ = view.board_theme;
   }
   set_checked(flip_, view.flip_board);

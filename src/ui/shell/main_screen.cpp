@@ -1,5 +1,7 @@
 #include "ui/shell/main_screen.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -65,7 +67,9 @@ MainScreen::MainScreen(std::function<void(Message)> dispatch, QWidget* parent) :
   status_ = new QLabel(board_column_);
   status_->setObjectName("status_text");
   status_->setAlignment(Qt::AlignCenter);
-  status_->setFixedHeight(18);
+  // A long message wraps onto more lines instead of being cut; an empty one still keeps its line.
+  status_->setWordWrap(true);
+  status_->setMinimumHeight(QFontMetrics(status_->font()).height());
 
   modes_ = new ModeSelector(dispatch, board_column_);
   modes_->setFixedHeight(22);
@@ -113,14 +117,28 @@ void MainScreen::resizeEvent(QResizeEvent* event) {
 
 void MainScreen::lay_out() {
   const App& app = *app_;
-  // The width budget already leaves room for the outer margins.
-  sizes_ = main_layout(app, static_cast<float>(width()), static_cast<float>(height()));
+  // The width budget already leaves room for the outer margins. A status message that wraps
+  // takes its extra lines from the board's height, so the mode selector stays in the window.
+  const float w = static_cast<float>(width()), h = static_cast<float>(height());
+  const int line = QFontMetrics(status_->font()).height();
+  auto column_width = [this](const MainLayout& l) {
+    // Never narrower than the mode selector: its labels would be cut on a small board.
+    return std::max(l.board_column_width, modes_->sizeHint().width());
+  };
+  sizes_ = main_layout(app, w, h);
+  const int s0 = sizes_.square_size;
+  BoardView view = board_view(app, theme(app), s0);
+  const std::string status = view.status_line;
+  set_label_text(status_, status);
+  const int extra_height = status.empty() ? 0 : std::max(0, status_->heightForWidth(column_width(sizes_)) - line);
+  if (extra_height > 0) {
+    sizes_ = main_layout(app, w, h - static_cast<float>(extra_height));
+    if (sizes_.square_size != s0) view = board_view(app, theme(app), sizes_.square_size);
+  }
   const int s = sizes_.square_size;
-  BoardView view = board_view(app, theme(app), s);
   const std::vector<std::string> images = view.images;
   const EvalBar bar = view.eval_bar;
   const bool eval_shown = view.show_eval_bar;
-  const std::string status = view.status_line;
   board_->render(std::move(view), app.square_ids);
   eval_bar_->setVisible(eval_shown);
   eval_bar_->render(bar, 8 * s);
@@ -129,9 +147,16 @@ void MainScreen::lay_out() {
   const PlayerBarsView bars = player_bars_view(app);
   top_bar_->render(bars.top, images);
   bottom_bar_->render(bars.bottom, images);
-  set_label_text(status_, status);
   modes_->render(app.mode);
-  if (board_column_->width() != sizes_.board_column_width || board_column_->minimumWidth() != sizes_.board_column_width)
-    board_column_->setFixedWidth(sizes_.board_column_width);
+  const int column = column_width(sizes_);
+  if (board_column_->width() != column || board_column_->minimumWidth() != column) board_column_->setFixedWidth(column);
   side_->setVisible(sizes_.side_column);
+
+  // The smallest screen that shows everything: the smallest board, the mode selector, the side
+  // column. The window cannot be made smaller than this.
+  const MainLayout smallest = main_layout(app, 0, 0);
+  const QSize minimum(2 * outer_margin_x + column_width(smallest) + (sizes_.side_column ? side_column_spacing + side_column_width : 0),
+                      2 * outer_margin_y + 8 * smallest.square_size + (app.settings_tab.show_coordinates ? 20 : 0) +
+                          board_column_extra_height + extra_height);
+  if (minimumSize() != minimum) setMinimumSize(minimum);
 }

@@ -1,11 +1,19 @@
 #include "ui/shell/main_window.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QTextEdit>
 
 #include "ui/board/board_widget.h"
 #include "ui/shell/main_screen.h"
+#include "ui/setup/setup_page.h"
+#include "ui/style_shadows.h"
 #include "ui/style_sheet.h"
 #include "ui/shell/top_level_view.h"
 
@@ -19,6 +27,16 @@ event::Key named_key(int key) {
     default: return event::Key::Other;
   }
 }
+// Widgets that keep the arrow keys: they move a text cursor there.
+bool takes_arrow_keys(const QWidget* focus) {
+  if (!focus) return false;
+  if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus)) return true;
+  if (const auto* text = qobject_cast<const QTextEdit*>(focus)) return !text->isReadOnly();
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(focus)) return !text->isReadOnly();
+  if (const auto* combo = qobject_cast<const QComboBox*>(focus)) return combo->isEditable();
+  return false;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::function<void(Message)> dispatch, QWidget* parent)
@@ -27,18 +45,39 @@ MainWindow::MainWindow(std::function<void(Message)> dispatch, QWidget* parent)
   screen_ = view_->main_screen();
   setCentralWidget(view_);
   setFocusPolicy(Qt::StrongFocus);
+  // Seen before the focused widget gets them (see eventFilter).
+  qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QMainWindow::eventFilter(watched, event);
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  const event::Key key = named_key(static_cast<QKeyEvent*>(event)->key());
+  // Only this window's widgets; dialogs and open pick lists are windows of their own.
+  if (key == event::Key::Other || !widget || widget->window() != this || QApplication::activePopupWidget() ||
+      takes_arrow_keys(QApplication::focusWidget()))
+    return QMainWindow::eventFilter(watched, event);
+  const auto* key_event = static_cast<QKeyEvent*>(event);
+  if (type == QEvent::KeyPress)
+    dispatch_(msg::EventOccurred{event::KeyPressed{key, key_event->isAutoRepeat()}});
+  else
+    dispatch_(msg::EventOccurred{event::KeyReleased{key}});
+  return true;
 }
 
 void MainWindow::render(const App& app) {
   const BoardTheme board_theme = app.settings_tab.board_theme;
   if (styled_theme_ != board_theme) {
     setStyleSheet(style_sheet(board_theme));
+    use_style_shadows(board_theme);
     styled_theme_ = board_theme;
   }
   view_->render(app);
 }
 
 std::vector<WidgetId> MainWindow::drop_zones_at(Point point) const {
+  if (view_->shown_screen() == Screen::Setup) return view_->setup_page()->zones_at(QPointF(point.x, point.y));
   const BoardWidget* board = screen_->board();
   if (!board->isVisible()) return {};
   return board->zones_at(board->mapFrom(this, QPointF(point.x, point.y)));

@@ -1,6 +1,8 @@
 #pragma once
 // The one application window. It never closes itself: the close button, resizes and the arrow keys
-// that no widget took become messages.
+// become messages. Arrow keys go to the board whatever has focus in the window, except a text
+// field or an open pick list: a focused button, check box or radio never moves focus or changes
+// the mode with them.
 #include <QMainWindow>
 #include <functional>
 
@@ -17,7 +19,7 @@ class MainWindow : public QMainWindow {
   void render(const App& app);
   MainScreen& main_screen() { return *screen_; }
   TopLevelView& top_level_view() { return *view_; }
-  // The drop zones under a point in window coordinates (the board's squares).
+  // The drop zones under a point in window coordinates (the board's or the setup editor's squares).
   std::vector<WidgetId> drop_zones_at(Point point) const;
   // The application decided to close: the next close event is let through.
   void close_for_real();
@@ -27,6 +29,7 @@ class MainWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::function<void(Message)> dispatch_;

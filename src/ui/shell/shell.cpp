@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,6 +17,7 @@
 #include "ui/board/board_widget.h"
 #include "ui/exports/jpeg_writer.h"
 #include "ui/shell/main_screen.h"
+#include "ui/shell/file_dialog.h"
 #include "ui/shell/main_window.h"
 #include "ui/qt_text.h"
 
@@ -94,17 +94,7 @@ void Shell::carry_out(PlatformOp op) {
                    if (is_web_url(u.url)) QDesktopServices::openUrl(QUrl(to_qt(u.url), QUrl::StrictMode));
                  },
                  [&](platform::FileDialog& d) {
-                   QStringList filters;
-                   for (const auto& [name, exts] : d.filters) {
-                     QString pattern;
-                     for (const auto& e : exts) pattern += (pattern.isEmpty() ? "" : " ") + QString("*.") + to_qt(e);
-                     filters << to_qt(name) + " (" + pattern + ")";
-                   }
-                   const QString filter = filters.join(";;");
-                   const QString path = d.kind == platform::DialogKind::Open
-                                            ? QFileDialog::getOpenFileName(&w, to_qt(d.title), QString(), filter)
-                                            : QFileDialog::getSaveFileName(&w, to_qt(d.title), to_qt(d.default_name), filter);
-                   post(d.answer(path.isEmpty() ? std::nullopt : std::optional<std::string>(from_qt(path))));
+                   show_file_dialog(&w, std::move(d), [this](Message m) { post(std::move(m)); });
                  },
              },
              op);

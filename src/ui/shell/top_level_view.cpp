@@ -9,6 +9,8 @@
 #include "ui/shell/main_screen.h"
 #include "ui/shell/puzzle_db_prompt.h"
 #include "ui/pages/side_panel.h"
+#include "ui/setup/setup_page.h"
+#include "ui/report/report_screen.h"
 #include "ui/shell/update_screen.h"
 
 TopLevelView::TopLevelView(std::function<void(Message)> dispatch, QWidget* parent) : QWidget(parent) {
@@ -23,8 +25,8 @@ TopLevelView::TopLevelView(std::function<void(Message)> dispatch, QWidget* paren
 
   installer_ = new InstallerScreen(dispatch, screens_);
   update_ = new UpdateScreen(dispatch, screens_);
-  setup_ = new QWidget(screens_);
-  report_ = new QWidget(screens_);
+  setup_ = new SetupPage(dispatch, screens_);
+  report_ = new ReportScreen(dispatch, screens_);
   prompt_ = new PuzzleDbPrompt(dispatch, screens_);
   main_ = new MainScreen(dispatch, screens_);
   // The main screen sizes its board from the space it is given, so its current content must not
@@ -34,7 +36,7 @@ TopLevelView::TopLevelView(std::function<void(Message)> dispatch, QWidget* paren
   side_panel_ = new SidePanel(dispatch);
   main_->set_side_panel(side_panel_);
   // In Screen order, so a screen's index is its value.
-  for (QWidget* w : {static_cast<QWidget*>(installer_), static_cast<QWidget*>(update_), setup_, report_,
+  for (QWidget* w : {static_cast<QWidget*>(installer_), static_cast<QWidget*>(update_), static_cast<QWidget*>(setup_), static_cast<QWidget*>(report_),
                      static_cast<QWidget*>(prompt_), static_cast<QWidget*>(main_)})
     screens_->addWidget(w);
 }
@@ -48,7 +50,9 @@ void TopLevelView::render(const App& app) {
   switch (shown_) {
     case Screen::EngineInstaller: installer_->render(app); break;
     case Screen::Update: update_->render(app); break;
+    case Screen::Report: report_->render(app); break;
     case Screen::PuzzleDbPrompt: prompt_->render(app); break;
+    case Screen::Setup: setup_->render(app); break;
     case Screen::Main:
       main_->render(app);
       side_panel_->render(app);

@@ -12,6 +12,8 @@ class InstallerScreen;
 class MainScreen;
 class PuzzleDbPrompt;
 class QStackedWidget;
+class SetupPage;
+class ReportScreen;
 class SidePanel;
 class UpdateScreen;
 
@@ -29,14 +31,16 @@ class TopLevelView : public QWidget {
   InstallerScreen* installer() const { return installer_; }
   UpdateScreen* update_screen() const { return update_; }
   PuzzleDbPrompt* puzzle_db_prompt() const { return prompt_; }
+  SetupPage* setup_page() const { return setup_; }
+  ReportScreen* report_screen() const { return report_; }
 
  private:
   FloatingToolbar* toolbar_;
   QStackedWidget* screens_;
   InstallerScreen* installer_;
   UpdateScreen* update_;
-  QWidget* setup_;
-  QWidget* report_;
+  SetupPage* setup_;
+  ReportScreen* report_;
   PuzzleDbPrompt* prompt_;
   MainScreen* main_;
   SidePanel* side_panel_;

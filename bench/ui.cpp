@@ -1,0 +1,126 @@
+// talvoric-bench ui [messages]: the window (offscreen) with a 200-ply game in Classroom mode and the
+// notation panel shown, fed engine output through the real message loop. Prints the time of update
+// and render per message, last "update_render_ms median <m> p95 <p>".
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/board/game_loading.h"
+#include "app/subscription.h"
+#include "app/update.h"
+#include "chess/san.h"
+#include "chess/uci.h"
+#include "command.h"
+#include "runtime/loop.h"
+#include "runtime/thread_pool.h"
+#include "ui/shell/main_window.h"
+
+namespace {
+
+// A random legal game of exactly `plies` plies (seeds are tried until one lasts that long).
+std::vector<std::string> random_game(int plies) {
+  for (unsigned seed = 1;; ++seed) {
+    std::mt19937 rng(seed);
+    chess::Board board = chess::Board::start();
+    std::vector<std::string> sans;
+    for (int ply = 0; ply < plies; ++ply) {
+      const chess::MoveList legal = board.legal_moves();
+      if (legal.empty()) break;
+      const chess::Move move = legal[std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(rng)];
+      sans.push_back(chess::to_san(board, move));
+      board = *board.make_move(move);
+    }
+    if (static_cast<int>(sans.size()) == plies) return sans;
+  }
+}
+
+// Engine output for the position on the board: three lines of its legal moves, changing evaluation.
+EngineOutput engine_output(const chess::Board& board, int i) {
+  EngineOutput out;
+  const chess::MoveList legal = board.legal_moves();
+  const double eval = 0.01 * ((i * 37) % 301 - 150);
+  out.eval_text = fmt::format("{:.2f}", eval);
+  for (int line = 0; line < 3 && line < static_cast<int>(legal.size()); ++line) {
+    std::string text = fmt::format("{:.2f} |", eval - 0.1 * line);
+    text += ' ' + chess::to_uci(legal[static_cast<std::size_t>((i + line) % static_cast<int>(legal.size()))]);
+    text += " e7e5 g1f3 b8c6 f1b5";
+    out.lines.push_back(std::move(text));
+  }
+  if (!legal.empty()) out.best_move = chess::to_uci(legal[static_cast<std::size_t>(i % static_cast<int>(legal.size()))]);
+  return out;
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[at];
+}
+
+int ui_bench(const std::vector<std::string>& args) {
+  int count = 1000;
+  if (!args.empty()) count = std::max(1, std::atoi(args[0].c_str()));
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int argc = 1;
+  char name[] = "talvoric-bench";
+  char* argv[] = {name, nullptr};
+  QApplication qt(argc, argv);
+
+  App app;
+  app.settings_tab.engine_path_input = "/";  // an existing path: the main screen, not the installer
+  app.puzzle_db_present = true;
+  for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
+  app.mode = AppMode::Classroom;
+  replay_and_rewind(app, random_game(200));
+  app.panel_tab = PanelTab::Notation;
+  app.engine_stopped = false;
+  const char* classes[] = {"Best Move", "Excellent", "Good Move", "Inaccuracy", "Mistake", "Blunder"};
+  for (std::uint32_t ply = 0; ply < 200; ++ply) app.move_annotations[ply] = classes[(ply * 7) % 6];
+  update(app, msg::GoToPly{120});
+
+  runtime::ThreadPool pool(2);
+  MainWindow window([](Message) {});
+  window.resize(1010, 680);
+  window.show();
+  std::vector<double> render_ms;
+  runtime::Loop<Message, PlatformOp> loop(pool, {.update = [&](Message m) { return update(app, std::move(m)); },
+                                                 .subscriptions = nullptr,
+                                                 .platform = nullptr,
+                                                 .after_update =
+                                                     [&] {
+                                                       const auto t0 = std::chrono::steady_clock::now();
+                                                       window.render(app);
+                                                       render_ms.push_back(std::chrono::duration<double, std::milli>(
+                                                                               std::chrono::steady_clock::now() - t0)
+                                                                               .count());
+                                                     },
+                                                 .wake = nullptr});
+  loop.start();
+  QApplication::processEvents();
+  render_ms.clear();
+
+  std::vector<double> ms;
+  ms.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    loop.post(msg::EngineAnalysis{engine_output(app.game.board(), i)});
+    const auto t0 = std::chrono::steady_clock::now();
+    loop.drain();
+    const auto t1 = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    QApplication::processEvents();  // painting is the toolkit's, outside the measured part
+  }
+  std::printf("messages %d, move list rows %zu\n", count, (app.move_texts.size() + app.move_texts_redo.size() + 1) / 2);
+  std::printf("render_ms median %.3f p95 %.3f\n", percentile(render_ms, 0.5), percentile(render_ms, 0.95));
+  std::printf("update_render_ms median %.3f p95 %.3f\n", percentile(ms, 0.5), percentile(ms, 0.95));
+  return 0;
+}
+
+}  // namespace
+
+TALVORIC_BENCH_COMMAND("ui", "ui [messages]", ui_bench);

@@ -1,0 +1,22 @@
+#include "app/engine/engine_commands.h"
+
+#include <utility>
+
+#include "app/board/board_helpers.h"
+
+bool send_engine_command(const EngineSender& channel, std::string command) {
+  return channel && channel->push(std::move(command));
+}
+
+void send_engine_fen(App& app, std::string fen) {
+  if (app.engine_stopped || !app.engine_channel || fen == app.engine_sent_fen) return;
+  app.engine_sent_fen = fen;
+  send_engine_command(app.engine_channel, std::move(fen));
+}
+
+void send_engine_position(App& app) { send_engine_fen(app, fix_fen_en_passant(app.game.board().fen())); }
+
+void resend_engine_position(App& app) {
+  app.engine_sent_fen.clear();
+  send_engine_position(app);
+}

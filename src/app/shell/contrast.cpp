@@ -1,0 +1,52 @@
+#include "app/shell/contrast.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/shell/styles.h"
+
+namespace {
+
+float linear(float channel) {
+  const float c = std::clamp(channel, 0.0f, 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float relative_luminance(const Rgba& c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); }
+
+Rgba mix(const Rgba& a, const Rgba& b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a}; }
+
+constexpr Rgba black{0, 0, 0, 1};
+
+}  // namespace
+
+float contrast_ratio(const Rgba& a, const Rgba& b) {
+  const float la = relative_luminance(a), lb = relative_luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Rgba readable_on(const Rgba& colour, const Rgba& background) {
+  // A small margin keeps float rounding (and the 8-bit style sheet) from landing just under.
+  const float wanted = min_contrast + 0.05f;
+  if (contrast_ratio(colour, background) >= wanted) return colour;
+  // White reaches at least 3:1 on any background darker than mid grey, black on any lighter one.
+  const Rgba target = contrast_ratio(Rgba{1, 1, 1, 1}, background) >= contrast_ratio(black, background) ? Rgba{1, 1, 1, 1} : black;
+  for (int step = 1; step <= 20; ++step) {
+    const Rgba c = mix(colour, target, static_cast<float>(step) / 20.0f);
+    if (contrast_ratio(c, background) >= wanted) return c;
+  }
+  return mix(colour, target, 1.0f);
+}
+
+OnBackgroundColours on_background_colours(const AppTheme& t) {
+  const Rgba bg = t.background;
+  OnBackgroundColours c;
+  c.section_title = readable_on(Rgba{0.1f, 0.4f, 0.8f, 1}, bg);
+  c.saved_status = readable_on(Rgba{0.12f, 0.58f, 0.23f, 1}, bg);
+  c.lead = readable_on(Rgba{0.4f, 0.4f, 0.4f, 1}, bg);
+  c.separator = readable_on(Rgba{0.4f, 0.4f, 0.4f, 1}, bg);
+  // Thin black outlines at 16 pixels vanish well before the ratio of a filled shape would say so,
+  // so the dark themes halo them all.
+  c.halo_black_pieces = is_dark_theme(t);
+  return c;
+}

@@ -1,0 +1,156 @@
+#include "app/side/notation_view.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "app/shell/theme.h"
+#include "app/side/readable_colour.h"
+#include "services/review_result.h"
+
+namespace {
+
+// Saved and appended games are written by the game-file exports; until then the buttons stay off.
+constexpr bool game_files_writable = false;
+
+bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+Rgba to_rgba(const MoveClassColor& c) { return {c.r, c.g, c.b, c.a}; }
+
+// The list's colours, worked out once per view rather than once per move.
+struct MoveColours {
+  Rgba played, current, upcoming;
+  Rgba background;
+  std::vector<std::pair<MoveClassColor, Rgba>> annotations;  // class colour -> shown colour
+
+  explicit MoveColours(const Rgba& bg) : background(bg) {
+    // In the dark themes played moves turn white and moves to come stay a dimmer grey.
+    played = readable_on({0, 0, 0, 1}, bg, 21.0f);
+    current = readable_on({0.506f, 0.714f, 0.298f, 1}, bg);
+    upcoming = readable_on({0.6f, 0.6f, 0.6f, 1}, bg, 3.0f);
+  }
+  Rgba annotation(const std::string& text) {
+    const MoveClassColor c = move_class_color(text);
+    for (const auto& [from, to] : annotations)
+      if (from == c) return to;
+    annotations.emplace_back(c, readable_on(to_rgba(c), background));
+    return annotations.back().second;
+  }
+};
+
+MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, bool upcoming, MoveColours& colours) {
+  MoveEntryView e;
+  e.ply = ply;
+  e.go_to = ply + 1;
+  e.text = text;
+  e.upcoming = upcoming;
+  e.current = !upcoming && ply + 1 == app.move_texts.size();
+  e.colour = e.current ? colours.current : upcoming ? colours.upcoming : colours.played;
+  if (!app.move_annotations.empty())
+    if (auto it = app.move_annotations.find(ply); it != app.move_annotations.end()) {
+      e.annotation = it->second;
+      e.annotation_colour = colours.annotation(it->second);
+    }
+  if (!app.move_variations.empty())
+    if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) e.variation = "↳ " + it->second;
+  return e;
+}
+
+SideSummaryView side_summary(const char* name, const SideCounts& c) {
+  SideSummaryView s;
+  s.name = name;
+  // On the summary's light card: the fixed colours read in every theme.
+  s.lines = {
+      {fmt::format("Accuracy: {:.1f}%", c.accuracy), {0.5f, 0.6f, 0.1f, 1}},
+      {fmt::format("Best/Book: {}", c.best_book), {0.1f, 0.6f, 0.1f, 1}},
+      {fmt::format("Excellent: {}", c.excellent), {0.2f, 0.7f, 0.2f, 1}},
+      {fmt::format("Good: {}", c.good), {0.4f, 0.6f, 0.4f, 1}},
+      {fmt::format("Inacc: {}", c.inaccuracies), {0.8f, 0.7f, 0.1f, 1}},
+      {fmt::format("Mistakes: {}", c.mistakes), {0.9f, 0.4f, 0.0f, 1}},
+      {fmt::format("Blunders: {}", c.blunders), {0.8f, 0.1f, 0.1f, 1}},
+  };
+  return s;
+}
+
+}  // namespace
+
+std::array<SideCounts, 2> review_counts(const std::map<std::uint32_t, std::string>& annotations) {
+  std::array<SideCounts, 2> sides{};
+  for (const auto& [ply, text] : annotations) {
+    SideCounts& s = sides[ply % 2];
+    ++s.moves;
+    if (contains(text, "Blunder"))
+      ++s.blunders;
+    else if (contains(text, "Mistake"))
+      ++s.mistakes;
+    else if (contains(text, "Inaccuracy"))
+      ++s.inaccuracies;
+    else if (contains(text, "Excellent") || contains(text, "Great"))
+      ++s.excellent;
+    else if (contains(text, "Good"))
+      ++s.good;
+    else if (contains(text, "Best") || contains(text, "Book") || contains(text, "Brilliant"))
+      ++s.best_book;
+  }
+  for (SideCounts& s : sides) {
+    const float penalty = (20.0f * static_cast<float>(s.blunders) + 10.0f * static_cast<float>(s.mistakes) +
+                           4.0f * static_cast<float>(s.inaccuracies)) /
+                          static_cast<float>(std::max<std::uint32_t>(s.moves, 1));
+    s.accuracy = std::clamp(100.0f - 2.0f * penalty, 0.0f, 100.0f);
+  }
+  return sides;
+}
+
+NotationInputs NotationInputs::of(const App& app) {
+  return {app.opening_name,   app.move_texts,     app.move_texts_redo,          app.move_annotations,
+          app.move_variations, app.mode,          app.review_running,           app.show_review_details,
+          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme};
+}
+
+bool NotationInputs::matches(const App& app) const {
+  return mode == app.mode && review_running == app.review_running && show_review_details == app.show_review_details &&
+         board_theme == app.settings_tab.board_theme && move_texts == app.move_texts &&
+         move_texts_redo == app.move_texts_redo && move_annotations == app.move_annotations &&
+         move_variations == app.move_variations && opening_name == app.opening_name && game_result == app.game_result &&
+         pgn_line_text == app.pgn_line_text;
+}
+
+std::vector<MoveRowView> move_rows(const App& app, const Rgba& background) {
+  MoveColours colours(background);
+  std::vector<MoveEntryView> entries;
+  entries.reserve(app.move_texts.size() + app.move_texts_redo.size());
+  for (std::size_t i = 0; i < app.move_texts.size(); ++i)
+    entries.push_back(entry(app, static_cast<std::uint32_t>(i), app.move_texts[i], false, colours));
+  // The redo stack's top is the next ply.
+  for (auto it = app.move_texts_redo.rbegin(); it != app.move_texts_redo.rend(); ++it)
+    entries.push_back(entry(app, static_cast<std::uint32_t>(entries.size()), *it, true, colours));
+
+  std::vector<MoveRowView> rows;
+  rows.reserve((entries.size() + 1) / 2);
+  for (std::size_t i = 0; i < entries.size(); i += 2) {
+    MoveRowView row{std::to_string(i / 2 + 1) + ".", std::move(entries[i]), std::nullopt};
+    if (i + 1 < entries.size()) row.black = std::move(entries[i + 1]);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+NotationView notation_view(const App& app) {
+  NotationView v;
+  const Rgba background = theme(app).background;
+  if (!app.opening_name.empty() && app.opening_name != "Starting Position") v.opening = app.opening_name;
+  v.opening_colour = readable_on({0.1f, 0.5f, 0.8f, 1}, background);
+  v.number_colour = readable_on({0.5f, 0.5f, 0.5f, 1}, background);
+  v.rows = move_rows(app, background);
+  if (app.mode == AppMode::Classroom && !app.review_running) {
+    const std::array<SideCounts, 2> counts = review_counts(app.move_annotations);
+    ReviewSummaryView s;
+    s.title = fmt::format("📊 Pro Game Analysis Report ({})", app.game_result);
+    s.details = app.show_review_details;
+    s.toggle = s.details ? "▲ Hide Details" : "▼ View Report";
+    s.sides = {side_summary("White", counts[0]), side_summary("Black", counts[1])};
+    v.summary = std::move(s);
+  }
+  v.pgn_text = app.pgn_line_text;
+  v.file_buttons_enabled = game_files_writable;
+  return v;
+}

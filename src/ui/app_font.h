@@ -1,0 +1,6 @@
+#pragma once
+// The application's default text: the system sans-serif at 16 pixels, with the colour emoji font
+// as the first fallback so that emoji in labels and buttons draw in colour rather than as boxes.
+
+// Sets the font on the running QApplication.
+void use_application_font();

@@ -1,0 +1,197 @@
+#include "ui/side/notation_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/shell/theme.h"
+#include "ui/pages/page_widgets.h"
+#include "ui/qt_text.h"
+#include "ui/side/cell_list.h"
+#include "ui/style_sheet.h"
+
+namespace {
+
+QColor qcolour(const Rgba& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+
+Cell move_cell(const MoveEntryView& e) {
+  Cell c;
+  c.lines.push_back({to_qt(e.text), qcolour(e.colour), 14});
+  if (e.annotation) c.lines.push_back({to_qt(*e.annotation), qcolour(e.annotation_colour), 12});
+  if (e.variation) c.lines.push_back({to_qt(*e.variation), QColor::fromRgbF(0.35f, 0.55f, 0.75f), 11});
+  c.click = static_cast<int>(e.go_to);
+  c.padding = QMargins(8, 4, 8, 4);
+  if (e.current) c.background = QColor::fromRgbF(0.5f, 0.7f, 0.3f, 0.15f);
+  c.hover = e.current ? c.background : QColor::fromRgbF(0.5f, 0.7f, 0.3f, 0.08f);
+  c.radius = {2, 2, 2, 2};
+  return c;
+}
+
+CellRow move_row(const MoveRowView& r, const QColor& number_colour) {
+  CellRow row;
+  row.padding = QMargins(0, 1, 0, 1);
+  Cell number;
+  number.lines.push_back({to_qt(r.number), number_colour, 14});
+  number.width = 40;
+  number.padding = QMargins(0, 4, 0, 4);
+  row.cells.push_back(std::move(number));
+  row.cells.push_back(move_cell(r.white));
+  row.cells.push_back(r.black ? move_cell(*r.black) : Cell{});
+  return row;
+}
+
+}  // namespace
+
+NotationPanel::NotationPanel(std::function<void(Message)> dispatch, QWidget* parent)
+    : SidePage(parent), dispatch_(std::move(dispatch)) {
+  setObjectName("notation_panel");
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(10, 5, 10, 5);
+  col->setSpacing(10);
+
+  opening_ = sized_label(this, 13, true);
+  opening_->setWordWrap(true);
+  col->addWidget(opening_);
+
+  moves_ = new CellList(this);
+  moves_->setObjectName("move_list");
+  moves_->set_margins(12, 10);
+  moves_->setMinimumHeight(90);
+  moves_->on_click = [this](int plies) { dispatch_(msg::GoToPly{static_cast<std::uint32_t>(plies)}); };
+  col->addWidget(moves_, 1);
+
+  summary_ = new QWidget(this);
+  summary_->setObjectName("review_summary");
+  summary_->setProperty(style_property, "soft_card_style");
+  summary_->setAttribute(Qt::WA_StyledBackground);
+  auto* summary_col = new QVBoxLayout(summary_);
+  summary_col->setContentsMargins(0, 0, 0, 0);
+  summary_col->setSpacing(0);
+  summary_toggle_ = styled_button(summary_, "palette_button_style", 16);
+  summary_toggle_->setObjectName("review_summary_toggle");
+  summary_toggle_->setFocusPolicy(Qt::NoFocus);
+  auto* toggle_row = new QHBoxLayout(summary_toggle_);
+  toggle_row->setContentsMargins(12, 8, 12, 8);
+  summary_title_ = sized_label(summary_toggle_, 16, true);
+  summary_title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  summary_toggle_text_ = sized_label(summary_toggle_, 12);
+  summary_toggle_text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  set_text_colour(summary_title_, {0.1f, 0.4f, 0.8f, 1});
+  set_text_colour(summary_toggle_text_, {0.4f, 0.4f, 0.4f, 1});
+  // A button sizes itself by its own text; the row inside it needs the room of its labels.
+  summary_toggle_->setMinimumHeight(summary_title_->fontMetrics().height() + 16);
+  toggle_row->addWidget(summary_title_);
+  toggle_row->addStretch(1);
+  toggle_row->addWidget(summary_toggle_text_);
+  connect(summary_toggle_, &QPushButton::clicked, this, [this] { dispatch_(msg::ToggleReviewReport{}); });
+  summary_col->addWidget(summary_toggle_);
+
+  details_ = new QWidget(summary_);
+  auto* sides = new QHBoxLayout(details_);
+  sides->setContentsMargins(12, 6, 12, 8);
+  sides->setSpacing(20);
+  for (std::size_t s = 0; s < 2; ++s) {
+    auto* side = new QVBoxLayout;
+    side->setSpacing(1);
+    side_names_[s] = sized_label(details_, 14, true);
+    side->addWidget(side_names_[s]);
+    for (QLabel*& line : side_lines_[s]) {
+      line = sized_label(details_, 13);
+      side->addWidget(line);
+    }
+    sides->addLayout(side);
+  }
+  sides->addStretch(1);
+  summary_col->addWidget(details_);
+  col->addWidget(summary_);
+
+  auto* pgn_col = new QVBoxLayout;
+  pgn_col->setContentsMargins(10, 10, 10, 10);
+  pgn_col->setSpacing(10);
+  auto* pgn_row = new QHBoxLayout;
+  pgn_row->setSpacing(10);
+  pgn_ = new QLineEdit(this);
+  pgn_->setObjectName("pgn_line_box");
+  set_pixel_size(pgn_, 14);
+  pgn_->setTextMargins(4, 4, 4, 4);
+  connect(pgn_, &QLineEdit::textEdited, this, [this](const QString& t) { dispatch_(msg::PgnLineChanged{from_qt(t)}); });
+  connect(pgn_, &QLineEdit::returnPressed, this, [this] { dispatch_(msg::AnalyzePgnLine{}); });
+  analyze_ = styled_button(this, "palette_button_style", 14);
+  analyze_->setObjectName("analyze_pgn_line");
+  connect(analyze_, &QPushButton::clicked, this, [this] { dispatch_(msg::AnalyzePgnLine{}); });
+  pgn_row->addWidget(pgn_, 1);
+  pgn_row->addWidget(analyze_);
+  pgn_col->addLayout(pgn_row);
+  auto* file_row = new QHBoxLayout;
+  file_row->setSpacing(15);
+  save_ = styled_button(this, "palette_button_style", 14);
+  save_->setObjectName("save_game");
+  update_ = styled_button(this, "palette_button_style", 14);
+  update_->setObjectName("append_game");
+  connect(save_, &QPushButton::clicked, this, [this] { dispatch_(msg::SaveGame{}); });
+  connect(update_, &QPushButton::clicked, this, [this] { dispatch_(msg::AppendGame{}); });
+  for (QPushButton* b : {analyze_, save_, update_}) {
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(b == analyze_ ? "padding: 8px;" : "padding: 6px 15px;");
+  }
+  file_row->addWidget(save_);
+  file_row->addWidget(update_);
+  file_row->addStretch(1);
+  pgn_col->addLayout(file_row);
+  col->addLayout(pgn_col);
+}
+
+void NotationPanel::render(const App& app) {
+  if (inputs_ && inputs_->matches(app)) return;
+  inputs_ = NotationInputs::of(app);
+  render(notation_view(app), theme(app));
+}
+
+void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
+  moves_->set_theme(theme);
+  if (shown_ && *shown_ == v) return;
+  ++rebuilds_;
+  opening_->setVisible(v.opening.has_value());
+  if (v.opening) {
+    set_label_text(opening_, *v.opening);
+    set_text_colour(opening_, v.opening_colour);
+  }
+
+  if (!shown_ || shown_->rows != v.rows || shown_->number_colour != v.number_colour) {
+    std::vector<CellRow> rows;
+    rows.reserve(v.rows.size());
+    int current_row = -1;
+    for (std::size_t i = 0; i < v.rows.size(); ++i) {
+      rows.push_back(move_row(v.rows[i], qcolour(v.number_colour)));
+      if (v.rows[i].white.current || (v.rows[i].black && v.rows[i].black->current)) current_row = static_cast<int>(i);
+    }
+    moves_->set_rows(std::move(rows));
+    moves_->show_row(current_row >= 0 ? current_row : 0);
+  }
+
+  summary_->setVisible(v.summary.has_value());
+  if (v.summary) {
+    set_label_text(summary_title_, v.summary->title);
+    set_label_text(summary_toggle_text_, v.summary->toggle);
+    details_->setVisible(v.summary->details);
+    for (std::size_t s = 0; s < 2; ++s) {
+      set_label_text(side_names_[s], v.summary->sides[s].name);
+      for (std::size_t i = 0; i < side_lines_[s].size() && i < v.summary->sides[s].lines.size(); ++i) {
+        set_label_text(side_lines_[s][i], v.summary->sides[s].lines[i].text);
+        set_text_colour(side_lines_[s][i], v.summary->sides[s].lines[i].colour);
+      }
+    }
+  }
+
+  pgn_->setPlaceholderText(to_qt(v.pgn_placeholder));
+  // The box keeps what is being typed until the text reaches the app state.
+  if (!pgn_->hasFocus()) set_line_text(pgn_, v.pgn_text);
+  set_button_text(analyze_, v.analyze_text);
+  set_button_text(save_, v.save_text);
+  set_button_text(update_, v.update_text);
+  save_->setEnabled(v.file_buttons_enabled);
+  update_->setEnabled(v.file_buttons_enabled);
+  shown_ = v;
+}

@@ -1,0 +1,65 @@
+// The file dialogs open without a nested event loop and answer exactly once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "ui/shell/file_dialog.h"
+
+namespace {
+
+QFileDialog* open_dialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+platform::FileDialog book_dialog() {
+  return platform::FileDialog{
+      .kind = platform::DialogKind::Open,
+      .title = "Opening Book",
+      .filters = {{"Opening Book", {"bin", "pgn"}}},
+      .default_name = "",
+      .answer = [](std::optional<std::string> path) -> Message { return msg::BookFileChosen{std::move(path)}; }};
+}
+
+}  // namespace
+
+TEST(FileDialog, ReturnsAtOnceAndAnswersOnceWhenClosed) {
+  QWidget parent;
+  parent.show();
+  std::vector<Message> posted;
+  show_file_dialog(&parent, book_dialog(), [&](Message m) { posted.push_back(std::move(m)); });
+  // Back here while the dialog is still open: nothing waited for it.
+  QFileDialog* dialog = open_dialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(dialog->nameFilters(), QStringList{"Opening Book (*.bin *.pgn)"});
+
+  dialog->reject();
+  QApplication::processEvents();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_FALSE(std::get<msg::BookFileChosen>(posted[0]).path);
+  QApplication::processEvents();
+  EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST(FileDialog, AChosenFileComesBackAsItsPath) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("openings.bin");
+  QFile(file).open(QIODevice::WriteOnly);
+  QWidget parent;
+  parent.show();
+  std::vector<Message> posted;
+  show_file_dialog(&parent, book_dialog(), [&](Message m) { posted.push_back(std::move(m)); });
+  QFileDialog* dialog = open_dialog();
+  ASSERT_TRUE(dialog);
+  dialog->setDirectory(dir.path());
+  dialog->selectFile(file);
+  QMetaObject::invokeMethod(dialog, "accept");  // the OK button
+  QApplication::processEvents();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(std::get<msg::BookFileChosen>(posted[0]).path, file.toStdString());
+}

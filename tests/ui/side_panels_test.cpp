@@ -1,0 +1,312 @@
+// The side column's engine block, notation, reference-database and opening-trainer panels as
+// widgets in the real window: what their buttons and rows send, what Course mode shows, that an
+// unchanged view rebuilds nothing, and that every control fits the default window. With
+// TALVORIC_SHOT_DIR set, each panel is also saved as a picture in a light and a dark theme.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <vector>
+
+#include "app/board/game_loading.h"
+#include "app/update.h"
+#include "ui/pages/side_panel.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/top_level_view.h"
+#include "ui/side/cell_list.h"
+#include "ui/side/engine_line_block.h"
+#include "ui/side/notation_panel.h"
+#include "ui/side/reference_db_panel.h"
+#include "ui/side/trainer_panel.h"
+
+namespace {
+
+struct Window {
+  App app;
+  std::vector<Message> sent;
+  MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
+  Window() {
+    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;  // exists: the main screen is shown
+    app.puzzle_db_present = true;
+    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
+    app.mode = AppMode::Classroom;
+  }
+  void show(int w = 1010, int h = 680) {
+    window.resize(w, h);
+    window.render(app);
+    window.show();
+    QApplication::processEvents();
+    render();
+  }
+  void render() {
+    window.render(app);
+    QApplication::processEvents();
+  }
+  SidePanel& side() { return *window.top_level_view().side_panel(); }
+  // Hands every message sent so far to update, then renders.
+  void deliver() {
+    std::vector<Message> pending;
+    pending.swap(sent);
+    for (Message& m : pending) update(app, std::move(m));
+    render();
+  }
+  template <class T>
+  const T* last() const {
+    return sent.empty() ? nullptr : std::get_if<T>(&sent.back());
+  }
+};
+
+// Clicks the middle of a cell of a row of a list.
+void click_cell(CellList* list, int row, int cell) {
+  const QRect r = list->row_rect(row);
+  const std::vector<QRect> cells = list->cell_rects(list->rows()[static_cast<std::size_t>(row)], r);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cells[static_cast<std::size_t>(cell)].center());
+}
+
+void click_row(CellList* list, int row) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->row_rect(row).center()); }
+
+// Every visible button, box and list of the widget lies inside the window.
+void expect_inside_window(QWidget* root, QWidget* window) {
+  const QRect frame(QPoint(0, 0), window->size());
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+        !dynamic_cast<CellList*>(w))
+      continue;
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(frame.contains(r)) << w->objectName().toStdString() << " " << w->metaObject()->className() << " at "
+                                   << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+  }
+}
+
+std::vector<std::string> game_of(int plies) {
+  static const char* moves[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+  std::vector<std::string> out;
+  for (int i = 0; i < plies; ++i) out.push_back(moves[i % 4]);
+  return out;
+}
+
+void save_shot(QWidget* w, const std::string& name) {
+  const char* dir = std::getenv("TALVORIC_SHOT_DIR");
+  const QPixmap shot = w->grab();
+  EXPECT_FALSE(shot.isNull());
+  if (dir) shot.save(QDir(dir).filePath(QString::fromStdString(name + ".png")));
+}
+
+}  // namespace
+
+TEST(EngineBlock, PressingALinePlaysItsFirstMove) {
+  Window w;
+  w.app.engine_eval_text = "0.25";
+  w.app.engine_best_move = "e2e4";
+  w.app.engine_lines = {"0.25 | e2e4 e7e5", "0.20 | d2d4 d7d5", ""};
+  w.show();
+  EngineLineBlock* block = w.side().engine_block();
+  ASSERT_TRUE(block->isVisible());
+  EXPECT_EQ(block->eval_label()->text(), "+0.25");
+  ASSERT_EQ(block->line_buttons().size(), 2u);
+  EXPECT_EQ(block->line_buttons()[1]->text(), "2. 0.20 | d2d4 d7d5");
+  EXPECT_EQ(block->line_buttons()[0]->focusPolicy(), Qt::NoFocus);
+  QTest::mouseClick(block->line_buttons()[1], Qt::LeftButton);
+  ASSERT_TRUE(w.last<msg::PlaySanMove>());
+  EXPECT_EQ(w.last<msg::PlaySanMove>()->san, "d4");
+  w.deliver();
+  EXPECT_EQ(w.app.san_moves, std::vector<std::string>{"d4"});
+
+  // The lines of the old position are no moves on the new one: a press changes nothing.
+  w.sent.clear();
+  QTest::mouseClick(block->line_buttons()[0], Qt::LeftButton);
+  EXPECT_TRUE(w.sent.empty());
+  w.app.mode = AppMode::Puzzle;
+  w.render();
+  EXPECT_FALSE(block->line_buttons()[0]->isEnabled());
+  w.app.mode = AppMode::Classroom;
+  w.app.engine_eval_text.clear();
+  w.render();
+  EXPECT_FALSE(block->isVisible());
+}
+
+TEST(SideColumn, CourseModeShowsOnlyTheTrainerEvenWithTheEngineRunning) {
+  Window w;
+  w.app.mode = AppMode::Course;
+  w.app.engine_eval_text = "0.25";
+  w.app.engine_lines = {"0.25 | e2e4 e7e5"};
+  w.app.book_names = {"gm2001", "komodo"};
+  w.app.selected_book = "gm2001";
+  w.app.book_moves = {{"e2e4", 3}, {"d2d4", 1}};
+  w.show();
+  EXPECT_FALSE(w.side().column()->isVisible());
+  EXPECT_FALSE(w.side().selector()->isVisible());
+  EXPECT_FALSE(w.side().engine_block()->isVisible());
+  TrainerPanel* t = w.side().trainer();
+  ASSERT_TRUE(t->isVisible());
+  ASSERT_EQ(t->candidates()->rows().size(), 2u);
+  EXPECT_EQ(t->candidates()->rows()[1].cells[2].lines[0].text, "25.0%");
+  click_row(t->candidates(), 1);
+  ASSERT_TRUE(w.last<msg::PlayBookMove>());
+  EXPECT_EQ(w.last<msg::PlayBookMove>()->uci, "d2d4");
+  t->book_list()->activated(1);
+  ASSERT_TRUE(w.last<msg::BookSelected>());
+  EXPECT_EQ(w.last<msg::BookSelected>()->name, "komodo");
+  QTest::mouseClick(t->load_button(), Qt::LeftButton);
+  EXPECT_TRUE(w.last<msg::LoadBookFile>());
+  EXPECT_EQ(t->current_line()->text(), "Start");
+  EXPECT_FALSE(t->end_of_theory()->isVisible());
+
+  w.app.book_moves.clear();
+  w.render();
+  EXPECT_TRUE(t->end_of_theory()->isVisible());
+  EXPECT_FALSE(t->candidates()->isVisible());
+  expect_inside_window(t, &w.window);
+
+  w.app.mode = AppMode::Classroom;
+  w.render();
+  EXPECT_TRUE(w.side().selector()->isVisible());
+  EXPECT_TRUE(w.side().engine_block()->isVisible());
+}
+
+TEST(NotationPanel, MoveButtonsSendTheirPlyAndTheSummaryToggles) {
+  Window w;
+  w.app.panel_tab = PanelTab::Notation;
+  replay_and_rewind(w.app, {"e4", "e5", "Nf3", "Nc6", "Bb5"});
+  update(w.app, msg::GoToPly{3});  // three plies played, two to come
+  w.show();
+  NotationPanel* n = w.side().notation_panel();
+  ASSERT_TRUE(n->isVisible());
+  CellList* list = n->move_list();
+  ASSERT_EQ(list->rows().size(), 3u);
+  // Row 1 holds 2. Nf3 Nc6: a click on the grey Nc6 shows the position after it, four plies in.
+  click_cell(list, 1, 2);
+  ASSERT_TRUE(w.last<msg::GoToPly>());
+  EXPECT_EQ(w.last<msg::GoToPly>()->ply, 4u);
+  w.deliver();
+  EXPECT_EQ(w.app.move_texts.size(), 4u);
+  EXPECT_EQ(w.app.move_texts.back(), "Nc6");
+  EXPECT_TRUE(list->rows()[1].cells[2].background.isValid()) << "the clicked move is the current one";
+  click_cell(list, 0, 1);
+  EXPECT_EQ(w.last<msg::GoToPly>()->ply, 1u);
+  w.deliver();
+  EXPECT_EQ(w.app.move_texts, std::vector<std::string>{"e4"});
+  // The last row's right half is empty and sends nothing.
+  w.sent.clear();
+  click_cell(list, 2, 2);
+  EXPECT_TRUE(w.sent.empty());
+
+  ASSERT_TRUE(n->summary()->isVisible());
+  EXPECT_TRUE(n->summary_details()->isVisible());
+  QTest::mouseClick(n->summary_toggle(), Qt::LeftButton);
+  ASSERT_TRUE(w.last<msg::ToggleReviewReport>());
+  w.deliver();
+  EXPECT_FALSE(n->summary_details()->isVisible());
+
+  EXPECT_FALSE(n->save_button()->isEnabled());
+  EXPECT_FALSE(n->update_button()->isEnabled());
+  QTest::mouseClick(n->analyze_button(), Qt::LeftButton);
+  EXPECT_TRUE(w.last<msg::AnalyzePgnLine>());
+  QTest::keyClicks(n->pgn_box(), "1.");
+  ASSERT_TRUE(w.last<msg::PgnLineChanged>());
+  EXPECT_EQ(w.last<msg::PgnLineChanged>()->text, "1.");
+
+  w.app.mode = AppMode::Engine;
+  w.render();
+  EXPECT_FALSE(n->summary()->isVisible());
+}
+
+TEST(NotationPanel, EngineOutputAloneRebuildsNothing) {
+  Window w;
+  w.app.panel_tab = PanelTab::Notation;
+  replay_and_rewind(w.app, game_of(300));
+  w.show();
+  NotationPanel* n = w.side().notation_panel();
+  EXPECT_EQ(n->move_list()->rows().size(), 150u);
+  const int rebuilds = n->rebuilds();
+  for (int i = 0; i < 20; ++i) {
+    w.app.engine_eval_text = std::to_string(i);
+    w.app.engine_lines = {"0.1" + std::to_string(i) + " | g1f3"};
+    w.render();
+  }
+  EXPECT_EQ(n->rebuilds(), rebuilds);
+  update(w.app, msg::StepForward{});
+  w.render();
+  EXPECT_EQ(n->rebuilds(), rebuilds + 1);
+}
+
+TEST(ReferenceDbPanel, RowsSendTheirMoveAndTheStoredGameIndex) {
+  Window w;
+  w.app.panel_tab = PanelTab::ReferenceDb;
+  w.app.explorer_online = false;
+  w.show();
+  ReferenceDbPanel* r = w.side().reference_db_panel();
+  EXPECT_TRUE(r->no_moves_label()->isVisible());
+  EXPECT_EQ(r->no_moves_label()->text(), "No evaluations loaded in active context.");
+  EXPECT_TRUE(r->no_games_label()->isVisible());
+
+  w.app.explorer_rows = {{"e4", 10, "W:100% D:0% L:0%"}, {"d4", 5, "W:40% D:20% L:40%"}};
+  for (std::uint32_t i = 0; i < 30; ++i) w.app.explorer_games.push_back({"Game " + std::to_string(i), 900 + 7 * i});
+  w.render();
+  ASSERT_TRUE(r->move_rows()->isVisible());
+  click_row(r->move_rows(), 1);
+  ASSERT_TRUE(w.last<msg::PlaySanMove>());
+  EXPECT_EQ(w.last<msg::PlaySanMove>()->san, "d4");
+  r->game_rows()->show_row(29);
+  QApplication::processEvents();
+  click_row(r->game_rows(), 29);
+  ASSERT_TRUE(w.last<msg::ExplorerGameSelected>());
+  EXPECT_EQ(w.last<msg::ExplorerGameSelected>()->index, 900u + 7 * 29);
+  QTest::mouseClick(r->online_toggle(), Qt::LeftButton);
+  EXPECT_TRUE(w.last<msg::ToggleExplorerOnline>());
+  // The bar of 100% wins: 240, 22 and 32 pixels, inside the row.
+  const CellRow& row = r->move_rows()->rows()[0];
+  EXPECT_EQ(row.cells[2].width, 240);
+  EXPECT_EQ(row.cells[3].width, 22);
+  EXPECT_EQ(row.cells[4].width, 32);
+  const QRect rect = r->move_rows()->row_rect(0);
+  const std::vector<QRect> cells = r->move_rows()->cell_rects(row, rect);
+  EXPECT_LE(cells[4].right(), rect.right());
+  EXPECT_EQ(cells[3].left(), cells[2].right() + 1);
+}
+
+TEST(SidePanels, EveryPanelFitsTheDefaultWindowAndIsGrabbedInALightAndADarkTheme) {
+  for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BrownDark}) {
+    for (Language lang : {Language::English, Language::Chinese}) {
+      const std::string theme_name = std::string(display_name(board_theme)) + (lang == Language::Chinese ? "-cn" : "");
+      SCOPED_TRACE(theme_name);
+      Window w;
+      w.app.settings_tab.board_theme = board_theme;
+      w.app.ui_lang = lang;
+      w.app.engine_eval_text = "-0.45";
+      w.app.engine_best_move = "g1f3";
+      w.app.engine_lines = {"-0.45 | g1f3 g8f6 c2c4", "-0.50 | e2e4 e7e5", "-0.61 | d2d4 d7d5 c2c4 e7e6 b1c3 g8f6"};
+      replay_and_rewind(w.app, game_of(80));
+      update(w.app, msg::GoToPly{41});
+      w.app.move_annotations = {{0, "Best Move"}, {1, "Blunder"}, {3, "Inaccuracy"}, {4, "📖 Book"}};
+      w.app.move_variations = {{2, "Nc3 Nc6"}};
+      w.app.opening_name = "Réti Opening: King's Indian Attack";
+      w.app.explorer_rows = {{"Nf3", 120, "W:45% D:30% L:25%"}, {"e4", 80, "W:100% D:0% L:0%"}, {"d4", 3, "W:0% D:100% L:0%"}};
+      for (std::uint32_t i = 0; i < 30; ++i)
+        w.app.explorer_games.push_back({"Kasparov, Garry vs Karpov, Anatoly (1-0) [1985.10." + std::to_string(i) + "]", i});
+      w.app.book_names = {"gm2001", "komodo"};
+      w.app.selected_book = "gm2001";
+      // Black to move after the 41st ply: its pawn and knight moves.
+      const char* replies[] = {"g8f6", "b8c6", "e7e5", "d7d5", "c7c5", "e7e6", "g7g6", "b8a6", "h7h5", "a7a5"};
+      for (int i = 0; i < 40; ++i) w.app.book_moves.push_back({replies[i % 10], static_cast<std::uint16_t>(400 / (i + 1))});
+      w.show();
+      for (PanelTab tab : {PanelTab::Notation, PanelTab::ReferenceDb, PanelTab::Explorer}) {
+        w.app.panel_tab = tab;
+        w.render();
+        expect_inside_window(w.side().column(), &w.window);
+        save_shot(&w.window, theme_name + "-" + std::string(json_name(tab)));
+      }
+      w.app.mode = AppMode::Course;
+      w.render();
+      expect_inside_window(w.side().trainer(), &w.window);
+      save_shot(&w.window, theme_name + "-trainer");
+    }
+  }
+}

@@ -1,0 +1,86 @@
+// At the smallest size the window allows and at its default size nothing in the toolbar, the board
+// column or the side panel's pages is cut, in English and in Chinese.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+
+#include "ui/shell/main_screen.h"
+#include "ui/shell/main_window.h"
+
+namespace {
+
+QRect in_window(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
+
+// The rectangle a widget may use: the window, or the viewport of the scroll area it sits in (only
+// across: scrolled pages grow downwards).
+QRect allowed_rect(const QWidget* w, const QWidget* window) {
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (const auto* area = qobject_cast<const QScrollArea*>(p)) {
+      const QRect v = in_window(area->viewport(), window);
+      return QRect(v.left(), -100000, v.width(), 200000);
+    }
+  return QRect(QPoint(0, 0), window->size());
+}
+
+// Names the first cut widget among the visible texts and buttons under root, or returns empty.
+std::string first_cut(const QWidget* root, const QWidget* window) {
+  for (const QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window)) continue;
+    const auto* label = qobject_cast<const QLabel*>(w);
+    const bool text_widget = (label && !label->text().isEmpty()) || qobject_cast<const QAbstractButton*>(w) ||
+                             qobject_cast<const QComboBox*>(w);
+    if (!text_widget) continue;
+    const QString text = label ? label->text() : qobject_cast<const QAbstractButton*>(w) ? qobject_cast<const QAbstractButton*>(w)->text() : "pick list";
+    const QRect r = in_window(w, window);
+    if (!allowed_rect(w, window).contains(r)) return "outside: " + text.toStdString();
+    if (qobject_cast<const QComboBox*>(w)) continue;  // a pick list elides its text by design
+    const QSize need = label && label->wordWrap() ? QSize(0, label->heightForWidth(w->width())) : w->minimumSizeHint();
+    if (w->width() < need.width() || w->height() < need.height())
+      return "squeezed: " + text.toStdString() + " " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
+             " needs " + std::to_string(need.width()) + "x" + std::to_string(need.height());
+  }
+  return {};
+}
+
+TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
+  App app;
+  app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
+  app.puzzle_db_present = true;
+  app.show_panel = true;
+  app.show_eval_bar = true;
+  app.settings_tab.show_coordinates = true;
+  app.puzzle_list.resize(3);
+  app.puzzle_status = 0;
+  app.status_text = "Wrong move! The correct continuation was found by the engine; try the next puzzle when ready.";
+  for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
+  MainWindow window{[](Message) {}};
+  window.resize(1010, 680);
+  window.render(app);
+  window.show();
+  QApplication::processEvents();
+  for (Language lang : {Language::English, Language::Chinese})
+    for (PanelTab tab : {PanelTab::SearchAndPuzzles, PanelTab::Settings})
+      for (AppMode mode : {AppMode::Puzzle, AppMode::Classroom, AppMode::Engine})
+        for (bool smallest : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "lang " << static_cast<int>(lang) << " tab " << static_cast<int>(tab) << " mode "
+                                          << static_cast<int>(mode) << (smallest ? " smallest" : " 1010x680"));
+          app.settings_tab.lang = lang;
+          app.search_tab.lang = lang;
+          app.panel_tab = tab;
+          app.mode = mode;
+          window.render(app);
+          QApplication::processEvents();
+          window.resize(smallest ? QSize(1, 1) : QSize(1010, 680));
+          QApplication::processEvents();
+          window.render(app);
+          QApplication::processEvents();
+          if (!smallest) EXPECT_EQ(window.size(), QSize(1010, 680)) << "the default size is allowed";
+          EXPECT_EQ(first_cut(&window, &window), "") << window.width() << "x" << window.height();
+        }
+}
+
+}  // namespace
