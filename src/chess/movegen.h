@@ -21,6 +21,79 @@ struct MoveGen {
            them;
   }
 
+  // Origins of the legal moves of our `kind` (0 pawn .. 5 king) onto `to`, castling aside: the pieces
+  // that reach the square, each checked by testing the king on the occupancy after the move. Gives the
+  // same set as generate(), without generating the other moves.
+  static Bitboard origins_to(const Board& b, int kind, int to) {
+    const int us = static_cast<int>(b.side_), them = us ^ 1;
+    const Bitboard ours = b.colors_[us], theirs = b.colors_[them], occ = ours | theirs;
+    const Bitboard tb = Bitboard{1} << to;
+    if (ours & tb) return 0;
+    const Bitboard checkers = b.checkers_;
+    if (kind != 5 && (checkers & (checkers - 1))) return 0;  // double check: only the king moves
+    const Bitboard mine = b.kinds_[kind] & ours;
+    const bool en_passant = kind == 0 && to == b.ep_ && !(occ & tb);
+    Bitboard from_set = 0;
+    switch (kind) {
+      case 0: {
+        if ((theirs & tb) || en_passant) from_set = attacks::pawn(them, to) & mine;
+        if (!(occ & tb)) {
+          const int one = us == W ? to - 8 : to + 8;
+          if (one >= 0 && one < 64) {
+            const Bitboard ob = Bitboard{1} << one;
+            if (mine & ob) {
+              from_set |= ob;
+            } else if (!(occ & ob) && (to >> 3) == (us == W ? 3 : 4)) {
+              from_set |= mine & (Bitboard{1} << (us == W ? to - 16 : to + 16));
+            }
+          }
+        }
+        break;
+      }
+      case 1: from_set = attacks::knight(to) & mine; break;
+      case 2: from_set = attacks::bishop(to, occ) & mine; break;
+      case 3: from_set = attacks::rook(to, occ) & mine; break;
+      case 4: from_set = (attacks::bishop(to, occ) | attacks::rook(to, occ)) & mine; break;
+      case 5: from_set = attacks::king(to) & mine; break;
+      default: return 0;
+    }
+    const int ksq = std::countr_zero(b.kinds_[5] & ours);
+    Bitboard legal = 0;
+    for (Bitboard p = from_set; p; p &= p - 1) {
+      const int from = std::countr_zero(p);
+      const Bitboard fb = Bitboard{1} << from;
+      Bitboard occ_after = (occ ^ fb) | tb, theirs_after = theirs & ~tb;
+      if (en_passant && (attacks::pawn(them, to) & fb)) {
+        const int victim = us == W ? to - 8 : to + 8;
+        // As in generate(): the capture answers a check only when the checker is the pawn that just moved.
+        if (checkers && !(checkers & (Bitboard{1} << victim))) continue;
+        occ_after &= ~(Bitboard{1} << victim);
+        theirs_after &= ~(Bitboard{1} << victim);
+      }
+      const int k = kind == 5 ? to : ksq;
+      const Bitboard attackers = ((attacks::pawn(us, k) & b.kinds_[0]) | (attacks::knight(k) & b.kinds_[1]) |
+                                  (attacks::king(k) & b.kinds_[5]) |
+                                  (attacks::bishop(k, occ_after) & (b.kinds_[2] | b.kinds_[4])) |
+                                  (attacks::rook(k, occ_after) & (b.kinds_[3] | b.kinds_[4]))) &
+                                 theirs_after;
+      if (!attackers) legal |= fb;
+    }
+    return legal;
+  }
+
+  // Whether castling on that side is among the legal moves (the king on its home square).
+  static bool can_castle(const Board& b, bool king_side) {
+    const int us = static_cast<int>(b.side_), them = us ^ 1;
+    const Bitboard occ = b.colors_[0] | b.colors_[1];
+    const int home = us == W ? 0 : 56;
+    if (b.checkers_ || std::countr_zero(b.kinds_[5] & b.colors_[us]) != home + 4) return false;
+    if (king_side)
+      return b.castling_.king_side(b.side_) && !(occ & (Bitboard{0x60} << home)) &&
+             !attackers_to(b, home + 5, them, occ) && !attackers_to(b, home + 6, them, occ);
+    return b.castling_.queen_side(b.side_) && !(occ & (Bitboard{0x0E} << home)) &&
+           !attackers_to(b, home + 3, them, occ) && !attackers_to(b, home + 2, them, occ);
+  }
+
   // Sink: add(from, targets) for ordinary moves, add_promotions(from, targets), add_pawns(targets, delta)
   // for pawn moves that all shift by `delta` (to = from + delta), add_pawn_promotions(targets, delta),
   // add_move(Move) for single special moves.

@@ -92,11 +92,12 @@ std::span<const std::uint64_t, 781> polyglot_randoms() { return randoms(); }
 std::uint64_t polyglot_key(const Board& board) {
   const auto& r = randoms();
   u64 key = 0;
-  for (Bitboard occ = board.occupied(); occ; occ &= occ - 1) {
-    const Square s = first_square(occ);
-    const Piece p = *board.piece_at(s);
-    const int kind = 2 * static_cast<int>(p.kind) + (p.color == Color::White ? 1 : 0);
-    key ^= r[64 * kind + s.index()];
+  for (int k = 0; k < 6; ++k) {
+    for (const Color c : {Color::Black, Color::White}) {
+      const int kind = 2 * k + (c == Color::White ? 1 : 0);
+      for (Bitboard b = board.pieces(c, static_cast<PieceKind>(k)); b; b &= b - 1)
+        key ^= r[64 * kind + first_square(b).index()];
+    }
   }
   const CastlingRights c = board.castling();
   if (c.king_side(Color::White)) key ^= r[castle_offset + 0];
@@ -107,14 +108,7 @@ std::uint64_t polyglot_key(const Board& board) {
     // Only when some pawn can legally take en passant.
     const Bitboard takers = attacks::pawn(static_cast<int>(opposite(board.side_to_move())), ep->index()) &
                             board.pieces(board.side_to_move(), PieceKind::Pawn);
-    if (takers) {
-      for (const Move& m : board.legal_moves()) {
-        if (m.to == *ep && contains(takers, m.from)) {
-          key ^= r[ep_offset + ep->file()];
-          break;
-        }
-      }
-    }
+    if (takers && (MoveGen::origins_to(board, 0, ep->index()) & takers)) key ^= r[ep_offset + ep->file()];
   }
   if (board.side_to_move() == Color::White) key ^= r[turn_offset];
   return key;

@@ -1,5 +1,7 @@
 #include "chess/san.h"
 
+#include "chess/movegen.h"
+
 namespace chess {
 
 namespace {
@@ -31,7 +33,7 @@ std::optional<Move> castle(const Board& board, bool king_side) {
   const int to = from.index() + (king_side ? 2 : -2);
   if (to < 0 || to > 63) return std::nullopt;
   const Move m{from, Square(static_cast<std::uint8_t>(to)), std::nullopt};
-  if (!is_castling(board, m) || !board.is_legal(m)) return std::nullopt;
+  if (!MoveGen::can_castle(board, king_side)) return std::nullopt;
   return m;
 }
 
@@ -94,17 +96,13 @@ std::optional<Move> parse_san(const Board& board, std::string_view san) {
     else if (from_file == to->file()) return std::nullopt;
   }
 
-  std::optional<Move> found;
-  for (const Move& m : board.legal_moves()) {
-    if (m.to != *to || m.promotion != promotion) continue;
-    const auto p = board.piece_at(m.from);
-    if (!p || p->kind != kind) continue;
-    if (kind == PieceKind::King && is_castling(board, m)) continue;
-    if (from_file >= 0 && m.from.file() != from_file) continue;
-    if (from_rank >= 0 && m.from.rank() != from_rank) continue;
-    if (found) return std::nullopt;  // ambiguous
-    found = m;
-  }
+  const bool last_rank = to->rank() == (board.side_to_move() == Color::White ? 7 : 0);
+  if (kind == PieceKind::Pawn && last_rank != promotion.has_value()) return std::nullopt;
+  Bitboard origins = MoveGen::origins_to(board, static_cast<int>(kind), to->index());
+  if (from_file >= 0) origins &= file_a << from_file;
+  if (from_rank >= 0) origins &= rank_1 << (8 * from_rank);
+  if (!origins || (origins & (origins - 1))) return std::nullopt;  // none, or ambiguous
+  const std::optional<Move> found = Move{first_square(origins), *to, promotion};
   if (found && capture_mark && !is_capture(board, *found)) return std::nullopt;
   return found;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <optional>
 
@@ -234,7 +237,9 @@ std::string read_pgn_file(const std::filesystem::path& path, std::size_t max_gam
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   std::string out;
-  out.reserve(5'000'000);
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  if (!size_error) out.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, std::uintmax_t{1} << 28)));
   std::size_t events = 0;
   // Returns false once the game limit is reached.
   const auto take_line = [&](std::string_view line) {
@@ -279,21 +284,56 @@ std::string read_pgn_file(const std::filesystem::path& path, std::size_t max_gam
 }
 
 std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_games) {
+  return parse_pgn_games(text, max_games, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_games, unsigned threads) {
   std::string repaired;
   if (!is_valid_utf8(text)) {
     repaired = utf8_lossy(text);
     text = repaired;
   }
+  threads = std::max(1u, threads);
   std::vector<PgnGame> games;
-  Scratch scratch;
+  std::vector<std::string_view> batch;
+  std::vector<std::optional<PgnGame>> parsed;
+  std::vector<Scratch> scratch(threads);
   std::size_t pos = 0;
-  while (games.size() < max_games) {
-    const std::size_t next = text.find(event_prefix, pos);
-    const std::string_view chunk =
-        next == std::string_view::npos ? text.substr(pos) : text.substr(pos, next - pos);
-    if (auto game = parse_chunk(chunk, scratch)) games.push_back(std::move(*game));
-    if (next == std::string_view::npos) break;
-    pos = next + event_prefix.size();
+  bool at_end = false;
+  while (!at_end && games.size() < max_games) {
+    // A chunk gives at most one game: a batch never holds more chunks than games still wanted,
+    // except that a parallel batch is large enough to share out.
+    const std::size_t wanted = max_games - games.size();
+    const std::size_t batch_size = threads == 1 ? std::min<std::size_t>(wanted, 256)
+                                                : std::clamp<std::size_t>(wanted, 64 * threads, 4096);
+    batch.clear();
+    while (batch.size() < batch_size) {
+      const std::size_t next = text.find(event_prefix, pos);
+      batch.push_back(next == std::string_view::npos ? text.substr(pos) : text.substr(pos, next - pos));
+      if (next == std::string_view::npos) {
+        at_end = true;
+        break;
+      }
+      pos = next + event_prefix.size();
+    }
+    parsed.assign(batch.size(), std::nullopt);
+    const unsigned workers = batch.size() >= 8 * std::size_t{threads} ? threads : 1;
+    std::atomic<std::size_t> next_chunk{0};
+    const auto work = [&](Scratch& own) {
+      for (std::size_t i; (i = next_chunk.fetch_add(1, std::memory_order_relaxed)) < batch.size();)
+        parsed[i] = parse_chunk(batch[i], own);
+    };
+    if (workers == 1) {
+      work(scratch[0]);
+    } else {
+      std::vector<std::jthread> pool;
+      for (unsigned t = 1; t < workers; ++t) pool.emplace_back(work, std::ref(scratch[t]));
+      work(scratch[0]);
+    }
+    for (auto& game : parsed) {
+      if (games.size() == max_games) break;
+      if (game) games.push_back(std::move(*game));
+    }
   }
   return games;
 }

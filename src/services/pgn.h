@@ -21,4 +21,7 @@ std::string read_pgn_file(const std::filesystem::path& path, std::size_t max_gam
 
 // Games with at least one legal move, at most max_games of them. Invalid UTF-8 in the text is
 // replaced by U+FFFD first, so every text in the result is valid UTF-8.
+// Large collections are parsed on all cores; the result is the same as a serial parse.
 std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_games = pgn_parse_game_limit);
+// The same on at most `threads` threads (1: serial).
+std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_games, unsigned threads);

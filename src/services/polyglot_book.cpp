@@ -16,6 +16,7 @@
 namespace {
 
 constexpr std::int64_t entry_size = 16;
+constexpr std::int64_t small_book_bytes = std::int64_t{1} << 20;
 
 struct Entry {
   std::uint64_t key = 0;
@@ -29,13 +30,17 @@ std::uint64_t big_endian(const unsigned char* p, int bytes) {
   return v;
 }
 
+Entry entry_of(const unsigned char* raw) {
+  return Entry{big_endian(raw, 8), static_cast<std::uint16_t>(big_endian(raw + 8, 2)),
+               static_cast<std::uint16_t>(big_endian(raw + 10, 2))};
+}
+
 std::optional<Entry> read_entry(std::ifstream& in, std::int64_t index) {
   std::array<unsigned char, entry_size> raw;
   in.clear();
   if (!in.seekg(index * entry_size)) return std::nullopt;
   if (!in.read(reinterpret_cast<char*>(raw.data()), raw.size())) return std::nullopt;
-  return Entry{big_endian(raw.data(), 8), static_cast<std::uint16_t>(big_endian(raw.data() + 8, 2)),
-               static_cast<std::uint16_t>(big_endian(raw.data() + 10, 2))};
+  return entry_of(raw.data());
 }
 
 std::string decode_move(std::uint16_t bits, const chess::Board& position) {
@@ -159,11 +164,23 @@ std::vector<BookCandidate> get_book_moves(const std::filesystem::path& path, con
   if (size % entry_size != 0)
     log << "BOOK FILE SIZE " << size << " IS NOT A MULTIPLE OF 16, TRAILING BYTES IGNORED\n";
   const std::int64_t n = size / entry_size;
+  // A small book is read in one go and searched in memory; a large one by seeking to each probe.
+  std::vector<unsigned char> whole;
+  if (size <= small_book_bytes) {
+    whole.resize(static_cast<std::size_t>(n * entry_size));
+    in.clear();
+    if (!in.read(reinterpret_cast<char*>(whole.data()), static_cast<std::streamsize>(whole.size()))) whole.clear();
+  }
+  const auto entry_at = [&](std::int64_t index) -> std::optional<Entry> {
+    if (whole.empty()) return read_entry(in, index);
+    if (index < 0 || index >= n) return std::nullopt;
+    return entry_of(whole.data() + index * entry_size);
+  };
 
   std::int64_t lo = 0, hi = n - 1, mid = -1;
   while (lo <= hi) {
     const std::int64_t probe = lo + (hi - lo) / 2;
-    const auto entry = read_entry(in, probe);
+    const auto entry = entry_at(probe);
     if (!entry) {
       log << "BOOK FILE READ FAILED AT ENTRY " << probe << '\n';
       return {};
@@ -178,12 +195,12 @@ std::vector<BookCandidate> get_book_moves(const std::filesystem::path& path, con
   std::vector<BookCandidate> out;
   if (mid >= 0) {
     while (mid >= 1) {
-      const auto before = read_entry(in, mid - 1);
+      const auto before = entry_at(mid - 1);
       if (!before || before->key != key) break;
       --mid;
     }
     for (; mid < n; ++mid) {
-      const auto entry = read_entry(in, mid);
+      const auto entry = entry_at(mid);
       if (!entry || entry->key != key) break;
       BookCandidate candidate{decode_move(entry->move, board), entry->weight};
       log << "DECODED MOVE = " << candidate.uci << '\n';

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -405,8 +406,12 @@ std::optional<PuzzleCsvReader> deserialize_puzzle_record(const std::filesystem::
   struct stat info {};
   if (::fstat(impl->fd, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
   ::posix_fadvise(impl->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  impl->capacity = block_size;
-  impl->buffer.reset(static_cast<char*>(std::malloc(block_size + slack)));
+  // A small file gets a buffer of its size (the buffer still grows if the file does).
+  const auto file_bytes = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  impl->capacity = S_ISREG(info.st_mode) && file_bytes < block_size
+                       ? std::max<std::size_t>(4096, (file_bytes + 1 + 63) / 64 * 64)
+                       : block_size;
+  impl->buffer.reset(static_cast<char*>(std::malloc(impl->capacity + slack)));
   if (!impl->buffer) return std::nullopt;
   impl->pos = impl->end = impl->buffer.get();
 
