@@ -21,9 +21,3 @@ TEST(SideColumnView, CourseModeShowsOnlyTheTrainer) {
     EXPECT_EQ(side_column_view(app).trainer_only, mode == AppMode::Course) << display_name(mode);
   }
 }
-
-TEST(SideColumnView, PlaceholderNamesItsTab) {
-  const PlaceholderView v = placeholder_view(PanelTab::DownloadGames);
-  EXPECT_EQ(v.title, "Download Games");
-  EXPECT_EQ(v.text, "This panel is not available yet.");
-}

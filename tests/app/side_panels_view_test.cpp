@@ -269,8 +269,6 @@ TEST(NotationView, OpeningLineAndFileButtons) {
   EXPECT_FALSE(notation_view(app).opening);
   app.opening_name = "Sicilian Defense";
   EXPECT_EQ(notation_view(app).opening, "Sicilian Defense");
-  // Saving waits for the game-file writer.
-  EXPECT_FALSE(notation_view(app).file_buttons_enabled);
 }
 
 TEST(ReferenceDbView, StatsGiveTheBarSegments) {

@@ -55,17 +55,6 @@ TEST(SideColumn, ChoosingEachTabInThePickListShowsItsPage) {
   EXPECT_EQ(c.panel.page(PanelTab::Settings), static_cast<QWidget*>(c.panel.settings_page()));
 }
 
-TEST(SideColumn, TabsWithoutTheirPanelYetSaySo) {
-  Column c;
-  for (PanelTab tab : {PanelTab::Notation, PanelTab::ReferenceDb}) {
-    SCOPED_TRACE(std::string(display_name(tab)));
-    c.app.panel_tab = tab;
-    c.panel.render(c.app);
-    EXPECT_TRUE(shows_text(c.panel.current_page(), "This panel is not available yet."));
-    EXPECT_TRUE(shows_text(c.panel.current_page(), QString::fromStdString(std::string(display_name(tab)))));
-  }
-}
-
 TEST(SideColumn, LibraryDownloadAndAboutTabsShowTheirPages) {
   Column c;
   const std::pair<PanelTab, const char*> cases[] = {

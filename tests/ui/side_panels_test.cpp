@@ -205,8 +205,10 @@ TEST(NotationPanel, MoveButtonsSendTheirPlyAndTheSummaryToggles) {
   w.deliver();
   EXPECT_FALSE(n->summary_details()->isVisible());
 
-  EXPECT_FALSE(n->save_button()->isEnabled());
-  EXPECT_FALSE(n->update_button()->isEnabled());
+  QTest::mouseClick(n->save_button(), Qt::LeftButton);
+  EXPECT_TRUE(w.last<msg::SaveGame>());
+  QTest::mouseClick(n->update_button(), Qt::LeftButton);
+  EXPECT_TRUE(w.last<msg::AppendGame>());
   QTest::mouseClick(n->analyze_button(), Qt::LeftButton);
   EXPECT_TRUE(w.last<msg::AnalyzePgnLine>());
   QTest::keyClicks(n->pgn_box(), "1.");

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Saved and appended games are written by the game-file exports; until then the buttons stay off.
-constexpr bool game_files_writable = false;
-
 bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 Rgba to_rgba(const MoveClassColor& c) { return {c.r, c.g, c.b, c.a}; }
@@ -151,6 +148,5 @@ NotationView notation_view(const App& app) {
     v.summary = std::move(s);
   }
   v.pgn_text = app.pgn_line_text;
-  v.file_buttons_enabled = game_files_writable;
   return v;
 }

@@ -75,8 +75,6 @@ struct NotationView {
   std::string analyze_text = "🚀 Analyze";
   std::string save_text = "📥 Save";
   std::string update_text = "➕ Update";
-  // Saving and appending wait for the game-file writer; one flag turns both buttons on.
-  bool file_buttons_enabled = false;
   friend bool operator==(const NotationView&, const NotationView&) = default;
 };
 

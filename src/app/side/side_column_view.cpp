@@ -8,7 +8,3 @@ SideColumnView side_column_view(const App& app) {
   if (v.tab >= v.tab_names.size()) v.tab = 0;
   return v;
 }
-
-PlaceholderView placeholder_view(PanelTab tab) {
-  return {std::string(display_name(tab)), "This panel is not available yet."};
-}

@@ -15,11 +15,3 @@ struct SideColumnView {
 };
 
 SideColumnView side_column_view(const App& app);
-
-// The short page of a tab whose panel is not built yet.
-struct PlaceholderView {
-  std::string title;
-  std::string text;
-};
-
-PlaceholderView placeholder_view(PanelTab tab);

@@ -191,7 +191,5 @@ void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
   set_button_text(analyze_, v.analyze_text);
   set_button_text(save_, v.save_text);
   set_button_text(update_, v.update_text);
-  save_->setEnabled(v.file_buttons_enabled);
-  update_->setEnabled(v.file_buttons_enabled);
   shown_ = v;
 }
