@@ -177,7 +177,8 @@ class Worker {
 
   bool send(const std::string& text) {
     if (engine_->write(text)) return true;
-    if (!engine_->running()) return vanished();
+    // A write into a pipe whose reader just ended can fail before the process's end is seen.
+    if (!engine_->running() || engine_->wait_for_exit(t_.quit_wait)) return vanished();
     diagnostic("Error communicating with engine\n");
     shut_down(false, /*announce=*/false);
     return false;

@@ -43,7 +43,7 @@ void save_board_image(App& app, const Screenshot& shot, const std::string& path)
 Task append_game_dialog() {
   return Task::platform(platform::FileDialog{
       .kind = platform::DialogKind::Open,
-      .title = "",
+      .title = "Select PGN file to append game",
       .filters = {{"pgn", {"pgn"}}},
       .default_name = "",
       .answer = [](std::optional<std::string> path) -> Message { return AppendGameChosen{std::move(path)}; }});

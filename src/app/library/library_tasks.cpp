@@ -41,12 +41,6 @@ Task open_pgn_dialog() {
   return pgn_open_dialog("", [](std::optional<std::string> path) -> Message { return msg::PgnFileChosen{std::move(path)}; });
 }
 
-Task append_game_dialog() {
-  return pgn_open_dialog("Select PGN file to append game", [](std::optional<std::string> path) -> Message {
-    return msg::AppendGameChosen{std::move(path)};
-  });
-}
-
 Task fetch_lichess_games_task(std::string username, std::string colour) {
   return Task::async([username = std::move(username), colour = std::move(colour)]() -> std::optional<Message> {
     return msg::LichessGamesFetched{fetch_lichess_games(username, colour)};

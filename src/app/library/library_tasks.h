@@ -15,7 +15,6 @@ Task load_game_file_task(std::string path, GameFileRead read);
 Task read_pgn_text_task(std::string path);
 
 Task open_pgn_dialog();
-Task append_game_dialog();
 
 Task fetch_lichess_games_task(std::string username, std::string colour);
 Task fetch_chesscom_games_task(std::string username, bool as_black);

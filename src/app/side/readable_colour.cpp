@@ -11,12 +11,7 @@ Rgba towards(const Rgba& c, float target, float t) {
 }
 }  // namespace
 
-float contrast_ratio(const Rgba& a, const Rgba& b) {
-  const float la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
-Rgba readable_on(const Rgba& colour, const Rgba& background, float wanted) {
+Rgba readable_text_on(const Rgba& colour, const Rgba& background, float wanted) {
   if (luminance(background) >= 0.18f || contrast_ratio(colour, background) >= wanted) return colour;
   const float target = 1.0f;
   for (int step = 1; step <= 20; ++step) {
