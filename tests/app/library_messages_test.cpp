@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/board/game_loading.h"
+#include "app/exports/update_exports.h"
 #include "app/library/library_tasks.h"
 #include "app/library/library_view.h"
 #include "app/update.h"
