@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* user_agent = "Talvoric/" TALVORIC_VERSION;
+constexpr const char* download_user_agent = "Talvoric/" TALVORIC_VERSION;
 constexpr std::uint64_t checksum_text_limit = 4096;
 
 // The target file behind a buffer of engine_write_buffer_bytes.
@@ -88,7 +88,7 @@ void make_executable(const fs::path& path) {
 }
 
 std::uint64_t announced_size(const std::string& url) {
-  const HttpResponse answer = http_head(url, {}, user_agent);
+  const HttpResponse answer = http_head(url, {}, download_user_agent);
   if (!answer.ok || !is_success_status(answer.head.status)) return 0;
   return answer.head.content_length.value_or(0);
 }
@@ -101,7 +101,7 @@ struct PublishedChecksum {
 PublishedChecksum published_checksum(const std::string& url) {
   HttpRequest request;
   request.url = url + std::string(checksum_suffix);
-  request.user_agent = user_agent;
+  request.user_agent = download_user_agent;
   request.max_body_bytes = checksum_text_limit;
   const HttpResponse answer = http_send(request);
   if (!answer.ok) return {std::nullopt, fmt::format("The engine's checksum could not be fetched: {}", answer.error)};
@@ -170,7 +170,7 @@ void download_engine_stream(const std::string& url, const fs::path& target, std:
 
   HttpRequest request;
   request.url = url;
-  request.user_agent = user_agent;
+  request.user_agent = download_user_agent;
   HttpStream stream;
   stream.on_head = [&](const HttpResponseHead& head) {
     if (!is_success_status(head.status)) {

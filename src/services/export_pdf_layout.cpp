@@ -1,4 +1,5 @@
 #include "services/export_pdf_layout.h"
+#include "services/ascii_text.h"
 
 #include <array>
 #include <sstream>
@@ -34,13 +35,6 @@ std::optional<char> win_ansi_byte(char32_t c) {
   for (std::size_t i = 0; i < cp1252_high.size(); ++i)
     if (cp1252_high[i] == c) return static_cast<char>(0x80 + i);
   return std::nullopt;
-}
-
-std::vector<std::string> split_moves(std::string_view moves) {
-  std::vector<std::string> out;
-  std::istringstream in{std::string(moves)};
-  for (std::string m; in >> m;) out.push_back(m);
-  return out;
 }
 
 struct PuzzleTexts {
@@ -155,7 +149,7 @@ std::string pdf_literal(std::string_view bytes) {
 PdfPuzzleResult pdf_puzzle(const Puzzle& p, std::size_t k, Language lang) {
   const chess::FenResult fen = chess::Board::from_fen(p.fen);
   if (!fen.board) return {std::nullopt, fmt::format("puzzle {}: the position cannot be read", p.puzzle_id)};
-  const std::vector<std::string> moves = split_moves(p.moves);
+  const std::vector<std::string> moves = blank_separated(p.moves);
   if (moves.empty()) return {std::nullopt, fmt::format("puzzle {} has no moves", p.puzzle_id)};
   const chess::Board& start = *fen.board;
   const std::optional<chess::Move> first = chess::parse_uci(start, moves[0]);

@@ -1,4 +1,5 @@
 #include "services/export_pgn.h"
+#include "services/ascii_text.h"
 
 #include <ctime>
 #include <sstream>
@@ -9,17 +10,6 @@
 #include "services/atomic_file.h"
 #include "services/endpoints.h"
 #include "services/pgn_write.h"
-
-namespace {
-
-std::vector<std::string> split_moves(std::string_view moves) {
-  std::vector<std::string> out;
-  std::istringstream in{std::string(moves)};
-  for (std::string m; in >> m;) out.push_back(m);
-  return out;
-}
-
-}  // namespace
 
 std::string pgn_date_today() {
   const std::time_t now = std::time(nullptr);
@@ -34,7 +24,7 @@ PuzzlesPgn puzzles_pgn_text(const std::vector<Puzzle>& puzzles, std::string_view
   for (const Puzzle& p : puzzles) {
     const chess::FenResult fen = chess::Board::from_fen(p.fen);
     if (!fen.board) return {std::nullopt, fmt::format("puzzle {}: the position cannot be read", p.puzzle_id)};
-    const std::vector<std::string> moves = split_moves(p.moves);
+    const std::vector<std::string> moves = blank_separated(p.moves);
     if (moves.empty()) return {std::nullopt, fmt::format("puzzle {} has no moves", p.puzzle_id)};
 
     chess::Board board = *fen.board;

@@ -1,4 +1,5 @@
 #include "services/game_fetch.h"
+#include "services/ascii_text.h"
 
 #include <cctype>
 #include <cstdint>
@@ -12,29 +13,17 @@
 
 namespace {
 
-constexpr const char* user_agent = "Talvoric/1.0";
+constexpr const char* games_user_agent = "Talvoric/1.0";
 // 1000 games with clocks are a few MB; a month of bullet on Chess.com some tens of MB.
 constexpr std::uint64_t max_games_body = 64ull * 1024 * 1024;
 constexpr std::uint64_t max_archive_list_body = 1024 * 1024;
-
-bool is_blank(std::string_view text) {
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The body of a complete 2xx answer; an error page is not games.
 std::optional<std::string> get_body(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_body) {
   HttpRequest request;
   request.url = url;
   request.headers = std::move(headers);
-  request.user_agent = user_agent;
+  request.user_agent = games_user_agent;
   request.max_body_bytes = max_body;
   HttpResponse response = http_send(request);
   if (!response.ok || !is_success_status(response.head.status)) return std::nullopt;
@@ -78,7 +67,7 @@ bool is_chesscom_archive_url(std::string_view url, std::string_view service_base
 
 std::optional<std::string> fetch_lichess_games(const std::string& username, const std::string& colour) {
   auto body = get_body(lichess_games_url(username, colour), {{"Accept", "application/x-chess-pgn"}}, max_games_body);
-  if (!body || is_blank(*body)) return std::nullopt;
+  if (!body || all_blank(*body)) return std::nullopt;
   // Saving is best effort: the games are delivered even when the file cannot be written.
   write_file_atomically(app_data_path(colour == "white" ? "LichessWhite.pgn" : "LichessBlack.pgn"), *body);
   return body;
@@ -113,7 +102,7 @@ std::optional<std::string> fetch_chesscom_games(const std::string& username, boo
       ++count;
     }
   }
-  if (is_blank(collected)) return std::nullopt;
+  if (all_blank(collected)) return std::nullopt;
   write_scrambled_file(app_data_path(as_black ? "ChessComBlack.dat" : "ChessComWhite.dat"), collected);
   return collected;
 }

@@ -1,4 +1,5 @@
 #include "services/http.h"
+#include "services/ascii_text.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -19,17 +20,10 @@ void global_init_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool has_allowed_scheme(std::string_view url) {
   const auto colon = url.find("://");
   if (colon == std::string_view::npos) return false;
-  const std::string scheme = lower(url.substr(0, colon));
+  const std::string scheme = ascii_lower(url.substr(0, colon));
   return scheme == "http" || scheme == "https";
 }
 
@@ -45,7 +39,7 @@ bool is_valid_header_name(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return is_token_char(c); });
 }
 
-std::string_view trim(std::string_view text) {
+std::string_view trim_header(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
@@ -77,7 +71,7 @@ struct Transfer {
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
-  const std::string_view line = trim(std::string_view(data, n));
+  const std::string_view line = trim_header(std::string_view(data, n));
   t.last_activity = Clock::now();
   if (line.substr(0, 5) == "HTTP/") {
     HttpResponseHead fresh;
@@ -87,15 +81,15 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
       int code = 0;
       const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), code);
       if (ec == std::errc()) fresh.status = code;
-      fresh.reason = std::string(trim(rest.substr(static_cast<size_t>(ptr - rest.data()))));
+      fresh.reason = std::string(trim_header(rest.substr(static_cast<size_t>(ptr - rest.data()))));
     }
     t.response.head = std::move(fresh);
     return n;
   }
   const auto colon = line.find(':');
   if (colon != std::string_view::npos && colon > 0) {
-    HttpHeader h{std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1)))};
-    if (lower(h.name) == "content-length") {
+    HttpHeader h{std::string(line.substr(0, colon)), std::string(trim_header(line.substr(colon + 1)))};
+    if (ascii_lower(h.name) == "content-length") {
       std::uint64_t length = 0;
       const auto [ptr, ec] = std::from_chars(h.value.data(), h.value.data() + h.value.size(), length);
       if (ec == std::errc() && ptr == h.value.data() + h.value.size()) t.response.head.content_length = length;
@@ -211,7 +205,7 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
   if (rc != CURLE_OK) {
     t.response.ok = false;
     if (!t.failure.empty()) t.response.error = t.failure;
-    else if (errbuf[0] != '\0') t.response.error = trim(errbuf);
+    else if (errbuf[0] != '\0') t.response.error = trim_header(errbuf);
     else t.response.error = curl_easy_strerror(rc);
     return std::move(t.response);
   }
@@ -250,9 +244,9 @@ void set_default_http_timeouts(HttpTimeouts value) {
 }
 
 std::optional<std::string> HttpResponseHead::header(std::string_view name) const {
-  const std::string wanted = lower(name);
+  const std::string wanted = ascii_lower(name);
   for (const auto& h : headers)
-    if (lower(h.name) == wanted) return h.value;
+    if (ascii_lower(h.name) == wanted) return h.value;
   return std::nullopt;
 }
 

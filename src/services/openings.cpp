@@ -1,4 +1,5 @@
 #include "services/openings.h"
+#include "services/ascii_text.h"
 
 #include <cstddef>
 #include <optional>
@@ -30,15 +31,13 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
   }
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 std::vector<std::string_view> words(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && is_blank(text[i])) ++i;
+    while (i < text.size() && is_ascii_blank(text[i])) ++i;
     const std::size_t start = i;
-    while (i < text.size() && !is_blank(text[i])) ++i;
+    while (i < text.size() && !is_ascii_blank(text[i])) ++i;
     if (i > start) out.push_back(text.substr(start, i - start));
   }
   return out;

@@ -1,4 +1,5 @@
 #include "services/pgn.h"
+#include "services/ascii_text.h"
 
 #include <algorithm>
 #include <array>
@@ -16,17 +17,9 @@ namespace {
 
 constexpr std::string_view event_prefix = "[Event ";
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Value of a name-like tag: the rest of the line after `[Name "`, without the closing `"]`.
 std::string_view rest_value(std::string_view rest) {
-  while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
+  while (!rest.empty() && is_ascii_blank(rest.back())) rest.remove_suffix(1);
   while (!rest.empty() && (rest.back() == ']' || rest.back() == '"')) rest.remove_suffix(1);
   return rest;
 }
@@ -163,7 +156,7 @@ class MovetextReader {
         comment_.push_back(ch);
       } else if (variation_depth_) {
         variation_.push_back(ch);
-      } else if (is_blank(ch) || ch == '.') {
+      } else if (is_ascii_blank(ch) || ch == '.') {
         flush();
       } else {
         if (!token_len) token_start = i;
@@ -177,13 +170,13 @@ class MovetextReader {
 
  private:
   void store(std::map<std::uint32_t, std::string>& where, std::string& buffer) {
-    const std::string_view text = trim(buffer);
+    const std::string_view text = trim_blank(buffer);
     if (!text.empty()) where.insert_or_assign(ply_, std::string(text));
     buffer.clear();
   }
 
   void move_piece(std::string_view token) {
-    token = trim(token);
+    token = trim_blank(token);
     if (token.empty() || is_skipped_token(token)) return;
     clean_san(token, san_);
     ++ply_;
@@ -209,7 +202,7 @@ class MovetextReader {
 };
 
 std::optional<PgnGame> parse_chunk(std::string_view chunk, Scratch& scratch) {
-  if (trim(chunk).empty()) return std::nullopt;
+  if (trim_blank(chunk).empty()) return std::nullopt;
   PgnGame game;
   Tags tags;
   for (std::size_t pos = 0; pos < chunk.size();) {

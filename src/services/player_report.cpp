@@ -1,4 +1,5 @@
 #include "services/player_report.h"
+#include "services/ascii_text.h"
 
 #include <algorithm>
 #include <array>
@@ -20,20 +21,6 @@ constexpr std::size_t game_limit = 500;
 constexpr std::size_t longest_opening_line = 15;
 constexpr std::size_t middlegame_from = 42;  // half-moves
 constexpr std::size_t endgame_from = 82;
-
-std::string_view trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::int32_t parse_rating(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -58,7 +45,7 @@ OpeningLineMap opening_line_map(std::string_view table) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const auto bar1 = line.find('|');
     if (bar1 == std::string_view::npos) continue;
-    const std::string_view moves = trim(line.substr(0, bar1));
+    const std::string_view moves = trim_blank(line.substr(0, bar1));
     std::string_view rest = line.substr(bar1 + 1);
     const auto bar2 = rest.find('|');
     std::string label(rest.substr(0, bar2));
@@ -149,7 +136,7 @@ enum class TimeClass { None, Blitz, Rapid, Bullet };
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 TimeClass time_class(std::string_view event_text, std::string_view control_text) {
-  const std::string event = lower(event_text), tc = lower(control_text);
+  const std::string event = ascii_lower(event_text), tc = ascii_lower(control_text);
   const auto has = [&](std::string_view word) { return event.find(word) != std::string::npos; };
   if (has("blitz") || tc == "180" || tc == "300" || starts_with(tc, "180+") || starts_with(tc, "300+"))
     return TimeClass::Blitz;
@@ -207,7 +194,7 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
   PlayerReport r;
   r.source = std::string(source);
   const OpeningLineMap lines = opening_line_map(embedded_opening_table());
-  const std::string id = lower(player_id);
+  const std::string id = ascii_lower(player_id);
 
   std::map<std::string, WinLossDraw> openings;  // label order: ties resolve the same way on every run
   std::map<std::string, MonthCounts> months;
@@ -219,8 +206,8 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
     GameTags tags;
     const std::size_t movetext_at = read_tags(game, tags);
     bool white;
-    if (lower(tags.white).find(id) != std::string::npos) white = true;
-    else if (lower(tags.black).find(id) != std::string::npos) white = false;
+    if (ascii_lower(tags.white).find(id) != std::string::npos) white = true;
+    else if (ascii_lower(tags.black).find(id) != std::string::npos) white = false;
     else return;
     ++counted;
 
@@ -298,7 +285,7 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
   for (std::size_t pos = 0;;) {
     const std::size_t next = pgn_text.find(marker, pos);
     const std::string_view piece = pgn_text.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
-    if (!trim(piece).empty()) {
+    if (!trim_blank(piece).empty()) {
       if (counted >= game_limit) break;
       analyze_game(std::string(marker) + std::string(piece));
     }

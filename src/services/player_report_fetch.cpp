@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr const char* user_agent = "Talvoric";
+constexpr const char* report_user_agent = "Talvoric";
 constexpr int chesscom_months = 12;
 constexpr std::size_t chesscom_enough_games = 499;
 // 500 games with opening names are about 1 MB; a month of a busy bullet player a few MB.
@@ -25,7 +25,7 @@ std::optional<std::string> fetch_text(const std::string& url, std::vector<HttpHe
   HttpRequest request;
   request.url = url;
   request.headers = std::move(headers);
-  request.user_agent = user_agent;
+  request.user_agent = report_user_agent;
   request.max_body_bytes = max_bytes;
   const auto deadline = steady_clock::now() + time_limit;
   std::string body;

@@ -9,10 +9,9 @@
 
 #include "app/shell/styles.h"
 #include "ui/style_sheet.h"
+#include "ui/frame_painter.h"
 
 namespace {
-
-QColor to_qcolor(const Rgba& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 
 class ShadowWatcher : public QObject {
  public:

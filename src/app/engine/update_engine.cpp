@@ -114,7 +114,7 @@ Task on_explorer_fetched(App& app, ExplorerFetched& m) {
   return task;
 }
 
-std::string player_label(const std::optional<LichessPlayer>& p, const char* fallback) {
+std::string lichess_player_label(const std::optional<LichessPlayer>& p, const char* fallback) {
   if (!p) return fallback;
   return p->rating ? fmt::format("{} ({})", p->name, *p->rating) : p->name;
 }
@@ -140,8 +140,8 @@ Task on_explorer_game_selected(App& app, std::uint32_t index) {
   if (cached == app.explorer_cache.end() || index - master_game_base >= cached->second.top_games.size())
     return Task::none();
   const LichessTopGame& g = cached->second.top_games[index - master_game_base];
-  app.white_name = player_label(g.white, "White Player");
-  app.black_name = player_label(g.black, "Black Player");
+  app.white_name = lichess_player_label(g.white, "White Player");
+  app.black_name = lichess_player_label(g.black, "Black Player");
   app.status_text = "Downloading Master Game...";
   return Task::async([id = g.id]() -> std::optional<Message> { return MasterGameFetched{fetch_lichess_game_pgn(id)}; });
 }

@@ -1,20 +1,14 @@
 #include "app/library/pgn_line_tags.h"
+#include "services/ascii_text.h"
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n\f\v");
-  return s.substr(first, last - first + 1);
-}
-
 // The value of a `[Name "value"]` line: the rest after the opening quote, less the closing `"]`.
 std::string tag_value(std::string_view rest) {
-  rest = trim(rest);
+  rest = trim_blank(rest);
   if (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
   if (!rest.empty() && rest.back() == '"') rest.remove_suffix(1);
-  return std::string(trim(rest));
+  return std::string(trim_blank(rest));
 }
 
 }  // namespace

@@ -30,8 +30,6 @@ std::string dashed(std::string date) {
   return date;
 }
 
-constexpr Rgba rgb(float r, float g, float b) { return Rgba{r, g, b, 1}; }
-constexpr Rgba grey(float v) { return Rgba{v, v, v, 1}; }
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "app/update.h"
 
 using namespace msg;
-namespace sm = setup_msg;
+namespace setup_m = setup_msg;
 
 namespace {
 
@@ -51,7 +51,7 @@ std::optional<SquareIndex> zone_square(const SetupEditor& editor, const std::vec
   return it->second;
 }
 
-void board_piece_zones(SetupEditor& editor, const sm::BoardPieceZones& m) {
+void board_piece_zones(SetupEditor& editor, const setup_m::BoardPieceZones& m) {
   const auto from = editor.pieces.find(m.from);
   if (from == editor.pieces.end()) return;
   if (m.zones.empty()) {  // dragged off the board
@@ -67,7 +67,7 @@ void board_piece_zones(SetupEditor& editor, const sm::BoardPieceZones& m) {
   position_edited(editor);
 }
 
-void palette_piece_zones(SetupEditor& editor, const sm::PalettePieceZones& m) {
+void palette_piece_zones(SetupEditor& editor, const setup_m::PalettePieceZones& m) {
   const std::optional<EditorPiece> piece = editor_piece(m.kind, m.colour);
   if (!piece) return;
   editor.palette_kind = m.kind;
@@ -123,32 +123,32 @@ Task setup_page(App& app, const SetupMessage& message) {
   SetupEditor& editor = app.setup_editor;
   return std::visit(
       overloaded{
-          [&](const sm::PaletteSelected& m) {
+          [&](const setup_m::PaletteSelected& m) {
             if (m.kind < piece_kinds && m.colour <= eraser_colour) {
               editor.palette_kind = m.kind;
               editor.palette_colour = m.colour;
             }
             return Task::none();
           },
-          [&](const sm::EditorSquareClicked& m) {
+          [&](const setup_m::EditorSquareClicked& m) {
             square_clicked(editor, m.square);
             return Task::none();
           },
-          [&](const sm::FlipEditor&) {
+          [&](const setup_m::FlipEditor&) {
             editor.flipped = !editor.flipped;
             return Task::none();
           },
-          [&](const sm::ClearEditor&) {
+          [&](const setup_m::ClearEditor&) {
             editor.pieces.clear();
             position_edited(editor);
             return Task::none();
           },
-          [&](const sm::ResetEditor&) {
+          [&](const setup_m::ResetEditor&) {
             reset_editor_board(editor);
             editor.refusal.clear();
             return Task::none();
           },
-          [&](const sm::SideToMoveSelected& m) {
+          [&](const setup_m::SideToMoveSelected& m) {
             if (m.colour > 1) return Task::none();
             const auto side = static_cast<chess::Color>(m.colour);
             if (side != editor.side_to_move) {
@@ -157,45 +157,45 @@ Task setup_page(App& app, const SetupMessage& message) {
             }
             return Task::none();
           },
-          [&](const sm::SystemSelected& m) {
+          [&](const setup_m::SystemSelected& m) {
             editor.system = m.system;
             editor.variation = std::string(any_variation);
             return Task::none();
           },
-          [&](const sm::SetupVariationSelected& m) {
+          [&](const setup_m::SetupVariationSelected& m) {
             editor.variation = m.name;
             return Task::none();
           },
-          [&](const sm::BoardPieceDropped& m) {
+          [&](const setup_m::BoardPieceDropped& m) {
             const std::uint8_t from = m.from;
             return drop_zones_query(m.point, [from](std::vector<WidgetId> zones) -> Message {
-              return SetupPage{sm::BoardPieceZones{std::move(zones), from}};
+              return SetupPage{setup_m::BoardPieceZones{std::move(zones), from}};
             });
           },
-          [&](const sm::PalettePieceDropped& m) {
+          [&](const setup_m::PalettePieceDropped& m) {
             const std::uint8_t kind = m.kind, colour = m.colour;
             return drop_zones_query(m.point, [kind, colour](std::vector<WidgetId> zones) -> Message {
-              return SetupPage{sm::PalettePieceZones{std::move(zones), kind, colour}};
+              return SetupPage{setup_m::PalettePieceZones{std::move(zones), kind, colour}};
             });
           },
-          [&](const sm::BoardPieceZones& m) {
+          [&](const setup_m::BoardPieceZones& m) {
             board_piece_zones(editor, m);
             return Task::none();
           },
-          [&](const sm::PalettePieceZones& m) {
+          [&](const setup_m::PalettePieceZones& m) {
             palette_piece_zones(editor, m);
             return Task::none();
           },
-          [&](const sm::LoadSetup&) {
+          [&](const setup_m::LoadSetup&) {
             load_catalogue_line(editor);
             editor.refusal.clear();
             return Task::none();
           },
-          [&](const sm::CancelSetup&) {
+          [&](const setup_m::CancelSetup&) {
             app.setup_open = false;
             return Task::none();
           },
-          [&](const sm::ApplySetup&) { return apply_setup(app); },
+          [&](const setup_m::ApplySetup&) { return apply_setup(app); },
       },
       message);
 }

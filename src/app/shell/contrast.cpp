@@ -16,7 +16,7 @@ float relative_luminance(const Rgba& c) { return 0.2126f * linear(c.r) + 0.7152f
 
 Rgba mix(const Rgba& a, const Rgba& b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a}; }
 
-constexpr Rgba black{0, 0, 0, 1};
+constexpr Rgba pure_black{0, 0, 0, 1};
 
 }  // namespace
 
@@ -30,7 +30,7 @@ Rgba readable_on(const Rgba& colour, const Rgba& background) {
   const float wanted = min_contrast + 0.05f;
   if (contrast_ratio(colour, background) >= wanted) return colour;
   // White reaches at least 3:1 on any background darker than mid grey, black on any lighter one.
-  const Rgba target = contrast_ratio(Rgba{1, 1, 1, 1}, background) >= contrast_ratio(black, background) ? Rgba{1, 1, 1, 1} : black;
+  const Rgba target = contrast_ratio(Rgba{1, 1, 1, 1}, background) >= contrast_ratio(pure_black, background) ? Rgba{1, 1, 1, 1} : pure_black;
   for (int step = 1; step <= 20; ++step) {
     const Rgba c = mix(colour, target, static_cast<float>(step) / 20.0f);
     if (contrast_ratio(c, background) >= wanted) return c;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr Rgba rgb(float r, float g, float b, float a = 1.0f) { return Rgba{r, g, b, a}; }
-constexpr Rgba grey(float v, float a = 1.0f) { return Rgba{v, v, v, a}; }
 constexpr Rgba white{1, 1, 1, 1};
 constexpr Rgba black{0, 0, 0, 1};
 constexpr Rgba ink = rgb8(45, 45, 45);

@@ -31,3 +31,7 @@ ThemePalette theme_palette(BoardTheme theme);
 constexpr Rgba rgb8(int r, int g, int b) {
   return Rgba{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
 }
+
+// The colour from float components in 0..1.
+constexpr Rgba rgb(float r, float g, float b, float a = 1.0f) { return Rgba{r, g, b, a}; }
+constexpr Rgba grey(float v, float a = 1.0f) { return Rgba{v, v, v, a}; }

@@ -48,8 +48,6 @@ namespace {
 
 ToolbarButton button(std::string label, bool enabled = true) { return {true, enabled, std::move(label)}; }
 
-Rgba grey(float v) { return Rgba{v, v, v, 1}; }
-
 }  // namespace
 
 ToolbarLayout toolbar_layout(const ToolbarView& v) {

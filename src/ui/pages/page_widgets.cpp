@@ -32,6 +32,13 @@ QPushButton* styled_button(QWidget* parent, const char* style, int pixel_size, b
   return button;
 }
 
+QWidget* styled_box(QWidget* parent, const char* style) {
+  auto* w = new QWidget(parent);
+  w->setProperty(style_property, style);
+  w->setAttribute(Qt::WA_StyledBackground, true);
+  return w;
+}
+
 QComboBox* pick_list(QWidget* parent) {
   auto* combo = new QComboBox(parent);
   combo->setProperty(style_property, "pick_list_style");

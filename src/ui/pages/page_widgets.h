@@ -16,6 +16,8 @@ class QWidget;
 
 QLabel* sized_label(QWidget* parent, int pixel_size, bool bold = false);
 QPushButton* styled_button(QWidget* parent, const char* style, int pixel_size, bool bold = false);
+// A plain widget that draws the named style's background.
+QWidget* styled_box(QWidget* parent, const char* style);
 void set_pixel_size(QWidget* widget, int pixel_size, bool bold = false);
 void set_text_colour(QLabel* label, const Rgba& colour);
 // A pick list in the pages' style that ignores the wheel until focused.

@@ -20,7 +20,7 @@
 #include "ui/setup/palette_cell.h"
 #include "ui/style_sheet.h"
 
-namespace sm = setup_msg;
+namespace setup_m = setup_msg;
 
 namespace {
 
@@ -33,13 +33,6 @@ constexpr Rgba grey_text{0.4f, 0.4f, 0.4f, 1};
 constexpr Rgba notation_title{0.1f, 0.4f, 0.7f, 1};
 constexpr Rgba refusal_colour{0.75f, 0.15f, 0.15f, 1};
 constexpr Rgba unselected_choice{0.9f, 0.9f, 0.9f, 1};
-
-QWidget* styled_box(QWidget* parent, const char* style) {
-  auto* w = new QWidget(parent);
-  w->setProperty(style_property, style);
-  w->setAttribute(Qt::WA_StyledBackground, true);
-  return w;
-}
 
 QPushButton* text_button(QWidget* parent, const char* style, int pixel_size, const char* text, int pad) {
   QPushButton* b = styled_button(parent, style, pixel_size);
@@ -130,7 +123,7 @@ QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch)
   systems_ = pick_list(column);
   col->addWidget(systems_);
   connect(systems_, &QComboBox::activated, this, [dispatch](int index) {
-    if (index >= 0) dispatch(msg::SetupPage{sm::SystemSelected{static_cast<std::uint8_t>(index)}});
+    if (index >= 0) dispatch(msg::SetupPage{setup_m::SystemSelected{static_cast<std::uint8_t>(index)}});
   });
   QLabel* variation_label = sized_label(column, 14);
   variation_label->setText("Select Variation:");
@@ -139,11 +132,11 @@ QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch)
   variations_ = pick_list(column);
   col->addWidget(variations_);
   connect(variations_, &QComboBox::activated, this, [this, dispatch](int index) {
-    if (index >= 0) dispatch(msg::SetupPage{sm::SetupVariationSelected{from_qt(variations_->itemText(index))}});
+    if (index >= 0) dispatch(msg::SetupPage{setup_m::SetupVariationSelected{from_qt(variations_->itemText(index))}});
   });
   col->addSpacing(6);
   load_ = text_button(column, "load_setup_button_style", 16, "🚀 Load Setup", 12);
-  connect(load_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::LoadSetup{}}); });
+  connect(load_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::LoadSetup{}}); });
   col->addWidget(load_);
 
   notation_block_ = new QWidget(column);
@@ -170,8 +163,8 @@ QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch)
   actions->setSpacing(10);
   cancel_ = text_button(column, "cancel_button_style", 16, "Cancel", 10);
   apply_ = text_button(column, "apply_button_style", 16, "✅ Apply", 10);
-  connect(cancel_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::CancelSetup{}}); });
-  connect(apply_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::ApplySetup{}}); });
+  connect(cancel_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::CancelSetup{}}); });
+  connect(apply_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::ApplySetup{}}); });
   actions->addWidget(cancel_, 1);
   actions->addWidget(apply_, 1);
   col->addLayout(actions);
@@ -211,7 +204,7 @@ QWidget* SetupPage::tool_column(const std::function<void(Message)>& dispatch) {
     col->addLayout(cells);
   }
   eraser_ = text_button(column, nullptr, 15, "🗑 Eraser (Delete Piece)", 10);
-  connect(eraser_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::PaletteSelected{0, eraser_colour}}); });
+  connect(eraser_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::PaletteSelected{0, eraser_colour}}); });
   col->addWidget(eraser_);
 
   col->addSpacing(6);
@@ -222,8 +215,8 @@ QWidget* SetupPage::tool_column(const std::function<void(Message)>& dispatch) {
   sides->setSpacing(10);
   white_ = text_button(column, nullptr, 16, "⚪ White", 10);
   black_ = text_button(column, nullptr, 16, "⚫ Black", 10);
-  connect(white_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::SideToMoveSelected{0}}); });
-  connect(black_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::SideToMoveSelected{1}}); });
+  connect(white_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::SideToMoveSelected{0}}); });
+  connect(black_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::SideToMoveSelected{1}}); });
   sides->addWidget(white_, 1);
   sides->addWidget(black_, 1);
   col->addLayout(sides);
@@ -234,9 +227,9 @@ QWidget* SetupPage::tool_column(const std::function<void(Message)>& dispatch) {
   flip_ = text_button(column, "palette_button_style", 15, "🔄 Flip", 10);
   reset_ = text_button(column, "palette_button_style", 15, "🔄 Reset", 10);
   clear_ = text_button(column, "palette_button_style", 15, "❌ Clear", 10);
-  connect(flip_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::FlipEditor{}}); });
-  connect(reset_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::ResetEditor{}}); });
-  connect(clear_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::ClearEditor{}}); });
+  connect(flip_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::FlipEditor{}}); });
+  connect(reset_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::ResetEditor{}}); });
+  connect(clear_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::ClearEditor{}}); });
   for (QPushButton* b : {flip_, reset_, clear_}) board_actions->addWidget(b, 1);
   col->addLayout(board_actions);
   col->addStretch(1);

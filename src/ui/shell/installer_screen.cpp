@@ -10,15 +10,6 @@
 #include "ui/pages/page_widgets.h"
 #include "ui/style_sheet.h"
 
-namespace {
-QWidget* styled_box(QWidget* parent, const char* style) {
-  auto* w = new QWidget(parent);
-  w->setProperty(style_property, style);
-  w->setAttribute(Qt::WA_StyledBackground, true);
-  return w;
-}
-}  // namespace
-
 InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget* parent) : QWidget(parent) {
   setObjectName("installer_screen");
   setProperty(style_property, "installer_backdrop_style");

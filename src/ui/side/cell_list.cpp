@@ -1,4 +1,5 @@
 #include "ui/side/cell_list.h"
+#include "ui/frame_painter.h"
 
 #include <QAbstractListModel>
 #include <QFontMetrics>
@@ -10,8 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor to_qcolor(const Rgba& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 
 QFont font_of(const QFont& base, const CellText& t) {
   QFont f = base;

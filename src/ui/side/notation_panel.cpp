@@ -11,15 +11,14 @@
 #include "ui/qt_text.h"
 #include "ui/side/cell_list.h"
 #include "ui/style_sheet.h"
+#include "ui/frame_painter.h"
 
 namespace {
 
-QColor qcolour(const Rgba& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
-
 Cell move_cell(const MoveEntryView& e) {
   Cell c;
-  c.lines.push_back({to_qt(e.text), qcolour(e.colour), 14});
-  if (e.annotation) c.lines.push_back({to_qt(*e.annotation), qcolour(e.annotation_colour), 12});
+  c.lines.push_back({to_qt(e.text), to_qcolor(e.colour), 14});
+  if (e.annotation) c.lines.push_back({to_qt(*e.annotation), to_qcolor(e.annotation_colour), 12});
   if (e.variation) c.lines.push_back({to_qt(*e.variation), QColor::fromRgbF(0.35f, 0.55f, 0.75f), 11});
   c.click = static_cast<int>(e.go_to);
   c.padding = QMargins(8, 4, 8, 4);
@@ -164,7 +163,7 @@ void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
     rows.reserve(v.rows.size());
     int current_row = -1;
     for (std::size_t i = 0; i < v.rows.size(); ++i) {
-      rows.push_back(move_row(v.rows[i], qcolour(v.number_colour)));
+      rows.push_back(move_row(v.rows[i], to_qcolor(v.number_colour)));
       if (v.rows[i].white.current || (v.rows[i].black && v.rows[i].black->current)) current_row = static_cast<int>(i);
     }
     moves_->set_rows(std::move(rows));

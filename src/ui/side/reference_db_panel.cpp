@@ -9,10 +9,9 @@
 #include "ui/pages/page_widgets.h"
 #include "ui/qt_text.h"
 #include "ui/side/cell_list.h"
+#include "ui/frame_painter.h"
 
 namespace {
-
-QColor qcolour(const Rgba& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 
 Cell text_cell(const std::string& text, const QColor& colour, int size, int width) {
   Cell c;
@@ -126,7 +125,7 @@ void ReferenceDbPanel::render(const ReferenceDbView& v, const AppTheme& theme) {
   std::vector<CellRow> move_rows;
   move_rows.reserve(v.moves.size());
   for (std::size_t i = 0; i < v.moves.size(); ++i) {
-    CellRow row = move_row(v.moves[i], static_cast<int>(i), qcolour(v.games_colour));
+    CellRow row = move_row(v.moves[i], static_cast<int>(i), to_qcolor(v.games_colour));
     move_rows.push_back(std::move(row));
   }
   moves_->set_rows(std::move(move_rows));

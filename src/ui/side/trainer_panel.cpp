@@ -11,14 +11,13 @@
 #include "ui/pages/page_widgets.h"
 #include "ui/qt_text.h"
 #include "ui/side/cell_list.h"
+#include "ui/frame_painter.h"
 
 namespace {
 
-QColor qcolour(const Rgba& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
-
-Cell text_cell(const std::string& text, const Rgba& colour, int size, int width) {
+Cell coloured_cell(const std::string& text, const Rgba& colour, int size, int width) {
   Cell c;
-  c.lines.push_back({to_qt(text), qcolour(colour), size});
+  c.lines.push_back({to_qt(text), to_qcolor(colour), size});
   c.width = width;
   return c;
 }
@@ -138,9 +137,9 @@ void TrainerPanel::render(const TrainerView& v, const AppTheme& theme) {
     row.click = static_cast<int>(i);
     row.padding = QMargins(5, 4, 5, 4);
     row.spacing = 10;
-    row.cells.push_back(text_cell(c.move_text, c.move_colour, 14, 80));
-    row.cells.push_back(text_cell(c.weight_text, {0, 0, 0, 1}, 13, 70));
-    row.cells.push_back(text_cell(c.share_text, c.share_colour, 13, 70));
+    row.cells.push_back(coloured_cell(c.move_text, c.move_colour, 14, 80));
+    row.cells.push_back(coloured_cell(c.weight_text, {0, 0, 0, 1}, 13, 70));
+    row.cells.push_back(coloured_cell(c.share_text, c.share_colour, 13, 70));
     rows.push_back(std::move(row));
   }
   candidates_->set_rows(std::move(rows));
