@@ -10,14 +10,13 @@
 #include "app/setup/setup_editor.h"
 #include "app/setup/setup_page_view.h"
 #include "app/update.h"
+#include "support/board_of.h"
 
-namespace sm = setup_msg;
+namespace setup_m = setup_msg;
 using chess::Color;
 using chess::PieceKind;
 
 namespace {
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 Task send(App& app, SetupMessage m) { return update(app, msg::SetupPage{std::move(m)}); }
 
@@ -88,23 +87,23 @@ TEST(SetupPage, OpenSetupCopiesTheGamePositionAndDropsAStaleLine) {
   EXPECT_EQ(app.setup_editor.side_to_move, Color::Black);
   // Applying now must put this position on the board, not the old line.
   EXPECT_EQ(app.setup_editor.loaded_notation, "");
-  EXPECT_TRUE(send(app, sm::CancelSetup{}).empty());
+  EXPECT_TRUE(send(app, setup_m::CancelSetup{}).empty());
   EXPECT_FALSE(app.setup_open);
 }
 
 TEST(SetupPage, ClicksPlaceThePaletteSelectionAndTheEraserRemoves) {
   App app = setup_with(start_fen);
   app.setup_editor.loaded_notation = "1. e4";
-  send(app, sm::PaletteSelected{4, 1});  // black queen
-  send(app, sm::EditorSquareClicked{sq("e4")});
+  send(app, setup_m::PaletteSelected{4, 1});  // black queen
+  send(app, setup_m::EditorSquareClicked{sq("e4")});
   EXPECT_EQ(app.setup_editor.pieces.at(sq("e4")), (EditorPiece{PieceKind::Queen, Color::Black}));
   EXPECT_EQ(app.setup_editor.loaded_notation, "");
-  send(app, sm::EditorSquareClicked{sq("e1")});  // replaces the white king
+  send(app, setup_m::EditorSquareClicked{sq("e1")});  // replaces the white king
   EXPECT_EQ(app.setup_editor.pieces.at(sq("e1")), (EditorPiece{PieceKind::Queen, Color::Black}));
 
-  send(app, sm::PaletteSelected{0, eraser_colour});
-  send(app, sm::EditorSquareClicked{sq("e4")});
-  send(app, sm::EditorSquareClicked{sq("e5")});  // already empty
+  send(app, setup_m::PaletteSelected{0, eraser_colour});
+  send(app, setup_m::EditorSquareClicked{sq("e4")});
+  send(app, setup_m::EditorSquareClicked{sq("e5")});  // already empty
   EXPECT_EQ(app.setup_editor.pieces.count(sq("e4")), 0u);
   EXPECT_EQ(placement(app.setup_editor), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQqBNR");
 }
@@ -114,10 +113,10 @@ TEST(SetupPage, BoardDragsMoveAPieceAndOffTheBoardRemoveIt) {
   app.setup_editor.loaded_notation = "1. e4";
 
   // A drop asks the shell for the zones under the point and hands them back with the from-square.
-  const Task query = send(app, sm::BoardPieceDropped{sq("g1"), Point{300, 200}, Rect{}});
+  const Task query = send(app, setup_m::BoardPieceDropped{sq("g1"), Point{300, 200}, Rect{}});
   std::optional<Message> answer = answer_drop(query, {zone(app, "f3")});
   ASSERT_TRUE(answer.has_value());
-  const auto* zones = std::get_if<sm::BoardPieceZones>(&std::get<msg::SetupPage>(*answer).message);
+  const auto* zones = std::get_if<setup_m::BoardPieceZones>(&std::get<msg::SetupPage>(*answer).message);
   ASSERT_NE(zones, nullptr);
   EXPECT_EQ(zones->from, sq("g1"));
   update(app, *answer);
@@ -138,7 +137,7 @@ TEST(SetupPage, BoardDragsMoveAPieceAndOffTheBoardRemoveIt) {
       {"onto its own square keeps it", "h1", {zone(app, "h1")}, "rnb1kbnr/pppppppp/8/8/8/5N2/PPPqPPPP/1NBQKB1R"},
   };
   for (const Case& c : cases) {
-    const Task t = send(app, sm::BoardPieceDropped{sq(c.from), Point{}, Rect{}});
+    const Task t = send(app, setup_m::BoardPieceDropped{sq(c.from), Point{}, Rect{}});
     auto m = answer_drop(t, c.zones);
     ASSERT_TRUE(m.has_value()) << c.name;
     update(app, *m);
@@ -149,9 +148,9 @@ TEST(SetupPage, BoardDragsMoveAPieceAndOffTheBoardRemoveIt) {
 TEST(SetupPage, PaletteDropsPutANewPieceAndSelectIt) {
   App app = setup_with("8/8/8/8/8/8/8/8 w - - 0 1");
   app.setup_editor.loaded_notation = "1. e4";
-  auto m = answer_drop(send(app, sm::PalettePieceDropped{5, 0, Point{}, Rect{}}), {zone(app, "g1")});
+  auto m = answer_drop(send(app, setup_m::PalettePieceDropped{5, 0, Point{}, Rect{}}), {zone(app, "g1")});
   ASSERT_TRUE(m.has_value());
-  const auto* zones = std::get_if<sm::PalettePieceZones>(&std::get<msg::SetupPage>(*m).message);
+  const auto* zones = std::get_if<setup_m::PalettePieceZones>(&std::get<msg::SetupPage>(*m).message);
   ASSERT_NE(zones, nullptr);
   EXPECT_EQ(zones->kind, 5);
   EXPECT_EQ(zones->colour, 0);
@@ -163,7 +162,7 @@ TEST(SetupPage, PaletteDropsPutANewPieceAndSelectIt) {
 
   // Let go off the board: nothing is placed, but the dragged piece is the selection now.
   app.setup_editor.loaded_notation = "1. e4";
-  update(app, *answer_drop(send(app, sm::PalettePieceDropped{3, 1, Point{}, Rect{}}), {}));
+  update(app, *answer_drop(send(app, setup_m::PalettePieceDropped{3, 1, Point{}, Rect{}}), {}));
   EXPECT_EQ(placement(app.setup_editor), "8/8/8/8/8/8/8/6K1");
   EXPECT_EQ(app.setup_editor.palette_kind, 3);
   EXPECT_EQ(app.setup_editor.palette_colour, 1);
@@ -172,26 +171,26 @@ TEST(SetupPage, PaletteDropsPutANewPieceAndSelectIt) {
 
 TEST(SetupPage, FlipClearResetAndSideToMove) {
   App app = setup_with(start_fen);
-  send(app, sm::FlipEditor{});
+  send(app, setup_m::FlipEditor{});
   EXPECT_TRUE(app.setup_editor.flipped);
-  send(app, sm::SideToMoveSelected{1});
+  send(app, setup_m::SideToMoveSelected{1});
   EXPECT_EQ(app.setup_editor.side_to_move, Color::Black);
-  send(app, sm::ClearEditor{});
+  send(app, setup_m::ClearEditor{});
   EXPECT_TRUE(app.setup_editor.pieces.empty());
   EXPECT_EQ(app.setup_editor.side_to_move, Color::Black);
-  send(app, sm::ResetEditor{});
+  send(app, setup_m::ResetEditor{});
   EXPECT_EQ(editor_fen(app.setup_editor), start_fen);
   EXPECT_TRUE(app.setup_editor.flipped);
-  send(app, sm::FlipEditor{});
+  send(app, setup_m::FlipEditor{});
   EXPECT_FALSE(app.setup_editor.flipped);
 }
 
 TEST(SetupPage, ChoosingASystemResetsTheVariationToAny) {
   App app = setup_with(start_fen);
-  send(app, sm::SystemSelected{family(OpeningFamily::Sicilian)});
-  send(app, sm::SetupVariationSelected{"Najdorf"});
+  send(app, setup_m::SystemSelected{family(OpeningFamily::Sicilian)});
+  send(app, setup_m::SetupVariationSelected{"Najdorf"});
   EXPECT_EQ(app.setup_editor.variation, "Najdorf");
-  send(app, sm::SystemSelected{family(OpeningFamily::French)});
+  send(app, setup_m::SystemSelected{family(OpeningFamily::French)});
   EXPECT_EQ(app.setup_editor.system, family(OpeningFamily::French));
   EXPECT_EQ(app.setup_editor.variation, "Any");
 }
@@ -213,9 +212,9 @@ TEST(SetupPage, LoadingALinePutsItsNotationAndFinalPosition) {
   };
   for (const Case& c : cases) {
     App app = setup_with("8/8/8/8/8/8/8/8 w - - 0 1");
-    send(app, sm::SystemSelected{family(c.system)});
-    send(app, sm::SetupVariationSelected{c.variation});
-    EXPECT_TRUE(send(app, sm::LoadSetup{}).empty());
+    send(app, setup_m::SystemSelected{family(c.system)});
+    send(app, setup_m::SetupVariationSelected{c.variation});
+    EXPECT_TRUE(send(app, setup_m::LoadSetup{}).empty());
     EXPECT_EQ(app.setup_editor.loaded_notation, c.notation) << c.name;
     EXPECT_EQ(placement(app.setup_editor), placement_of(c.fen)) << c.name;
     EXPECT_EQ(app.setup_editor.side_to_move, board_of(c.fen).side_to_move()) << c.name;
@@ -225,9 +224,9 @@ TEST(SetupPage, LoadingALinePutsItsNotationAndFinalPosition) {
 
 TEST(SetupPage, FrankensteinDraculaPlaysNineteenPliesAndLeavesBlackToMove) {
   App app = setup_with(start_fen);
-  send(app, sm::SystemSelected{family(OpeningFamily::ViennaGame)});
-  send(app, sm::SetupVariationSelected{"FrankensteinDracula"});
-  send(app, sm::LoadSetup{});
+  send(app, setup_m::SystemSelected{family(OpeningFamily::ViennaGame)});
+  send(app, setup_m::SetupVariationSelected{"FrankensteinDracula"});
+  send(app, setup_m::LoadSetup{});
   const std::string& notation = app.setup_editor.loaded_notation;
   EXPECT_EQ(line_moves(line_for(family(OpeningFamily::ViennaGame), "FrankensteinDracula")).size(), 19u);
   ASSERT_GE(notation.size(), 8u);
@@ -241,12 +240,12 @@ TEST(SetupPage, FrankensteinDraculaPlaysNineteenPliesAndLeavesBlackToMove) {
 
 TEST(SetupPage, ResetAfterALoadedLineEmptiesTheNotationButKeepsTheChoice) {
   App app = setup_with(start_fen);
-  send(app, sm::SystemSelected{family(OpeningFamily::French)});
-  send(app, sm::SetupVariationSelected{"Winawer"});
-  send(app, sm::LoadSetup{});
+  send(app, setup_m::SystemSelected{family(OpeningFamily::French)});
+  send(app, setup_m::SetupVariationSelected{"Winawer"});
+  send(app, setup_m::LoadSetup{});
   ASSERT_FALSE(app.setup_editor.loaded_notation.empty());
-  send(app, sm::SideToMoveSelected{1});
-  send(app, sm::ResetEditor{});
+  send(app, setup_m::SideToMoveSelected{1});
+  send(app, setup_m::ResetEditor{});
   EXPECT_EQ(app.setup_editor.loaded_notation, "");
   EXPECT_EQ(app.setup_editor.system, family(OpeningFamily::French));
   EXPECT_EQ(app.setup_editor.variation, "Winawer");
@@ -295,10 +294,10 @@ TEST(SetupPage, CastlingFieldFollowsKingsAndRooksOnTheirCorners) {
 TEST(SetupPage, ApplyAfterALoadedLineLoadsItsHistory) {
   App app = setup_with(start_fen);
   app.mode = AppMode::Puzzle;
-  send(app, sm::SystemSelected{family(OpeningFamily::Sicilian)});
-  send(app, sm::SetupVariationSelected{"Alapin"});
-  send(app, sm::LoadSetup{});
-  send(app, sm::ApplySetup{});
+  send(app, setup_m::SystemSelected{family(OpeningFamily::Sicilian)});
+  send(app, setup_m::SetupVariationSelected{"Alapin"});
+  send(app, setup_m::LoadSetup{});
+  send(app, setup_m::ApplySetup{});
   EXPECT_FALSE(app.setup_open);
   EXPECT_EQ(app.pgn_line_text, "1. e4 c5 2. c3");
   // The line waits on the redo stacks from the start position, as every loaded game does.
@@ -313,11 +312,11 @@ TEST(SetupPage, ApplyAfterAnEditPutsOnlyThePosition) {
   app.move_annotations[1] = "!!";
   app.move_variations[1] = "1. d4";
   app.san_moves_redo = {"e4"};
-  send(app, sm::SystemSelected{family(OpeningFamily::IndianDefense)});
-  send(app, sm::LoadSetup{});
-  send(app, sm::PaletteSelected{0, eraser_colour});
-  send(app, sm::EditorSquareClicked{sq("a7")});
-  send(app, sm::ApplySetup{});
+  send(app, setup_m::SystemSelected{family(OpeningFamily::IndianDefense)});
+  send(app, setup_m::LoadSetup{});
+  send(app, setup_m::PaletteSelected{0, eraser_colour});
+  send(app, setup_m::EditorSquareClicked{sq("a7")});
+  send(app, setup_m::ApplySetup{});
   EXPECT_FALSE(app.setup_open);
   EXPECT_EQ(app.game.board().fen(), "rnbqkb1r/1ppppppp/5n2/8/3P4/8/PPP1PPPP/RNBQKBNR w KQkq - 0 1");
   EXPECT_EQ(app.positions.size(), 1u);
@@ -332,7 +331,7 @@ TEST(SetupPage, ApplyAfterAnEditPutsOnlyThePosition) {
 
 TEST(SetupPage, ApplyWithBlackToMoveStartsTheGameWithBlack) {
   App app = setup_with("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
-  send(app, sm::ApplySetup{});
+  send(app, setup_m::ApplySetup{});
   EXPECT_FALSE(app.setup_open);
   EXPECT_EQ(app.game.board().side_to_move(), Color::Black);
   EXPECT_EQ(app.game.board().fen(), "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
@@ -359,14 +358,14 @@ TEST(SetupPage, APositionTheRulesRefuseStaysInTheEditorWithTheReason) {
     app.setup_editor.side_to_move = c.side;
     const std::string before = placement(app.setup_editor);
     const chess::Board game_before = app.game.board();
-    EXPECT_TRUE(send(app, sm::ApplySetup{}).empty()) << c.name;
+    EXPECT_TRUE(send(app, setup_m::ApplySetup{}).empty()) << c.name;
     EXPECT_TRUE(app.setup_open) << c.name;
     EXPECT_EQ(app.game.board(), game_before) << c.name;
     EXPECT_EQ(placement(app.setup_editor), before) << c.name;
     EXPECT_NE(app.setup_editor.refusal.find(c.reason), std::string::npos) << c.name << ": " << app.setup_editor.refusal;
     EXPECT_EQ(setup_page_view(app.setup_editor, app.piece_images).refusal, app.setup_editor.refusal) << c.name;
     // Correcting the position takes the reason away.
-    send(app, sm::ResetEditor{});
+    send(app, setup_m::ResetEditor{});
     EXPECT_EQ(app.setup_editor.refusal, "") << c.name;
   }
 }
@@ -408,10 +407,10 @@ TEST(SetupPageView, PaletteHighlightsTheSelectionAndNeverWithTheEraser) {
       if (p.selected) out.emplace_back(p.kind, p.colour);
     return out;
   };
-  send(app, sm::PaletteSelected{4, 1});
+  send(app, setup_m::PaletteSelected{4, 1});
   EXPECT_EQ(selected_cells(), (std::vector<std::pair<int, int>>{{4, 1}}));
   EXPECT_FALSE(setup_page_view(app.setup_editor, app.piece_images).eraser_selected);
-  send(app, sm::PaletteSelected{4, eraser_colour});
+  send(app, setup_m::PaletteSelected{4, eraser_colour});
   EXPECT_TRUE(selected_cells().empty());
   EXPECT_TRUE(setup_page_view(app.setup_editor, app.piece_images).eraser_selected);
 
@@ -425,14 +424,14 @@ TEST(SetupPageView, PaletteHighlightsTheSelectionAndNeverWithTheEraser) {
   }
   EXPECT_EQ(v.palette[0].image, app.piece_images.at(5).path);   // white king
   EXPECT_EQ(v.palette[11].image, app.piece_images.at(6).path);  // black pawn
-  send(app, sm::PaletteSelected{0, 0});
+  send(app, setup_m::PaletteSelected{0, 0});
   EXPECT_EQ(setup_page_view(app.setup_editor, app.piece_images).palette[5].background, palette_selected_background);
 }
 
 TEST(SetupPageView, PickListsShowTheSelectedSystemAndVariation) {
   App app = setup_with(start_fen);
-  send(app, sm::SystemSelected{family(OpeningFamily::CaroKann)});
-  send(app, sm::SetupVariationSelected{"Karpov"});
+  send(app, setup_m::SystemSelected{family(OpeningFamily::CaroKann)});
+  send(app, setup_m::SetupVariationSelected{"Karpov"});
   const SetupPageView v = setup_page_view(app.setup_editor, app.piece_images);
   ASSERT_EQ(v.systems.size(), 55u);
   EXPECT_EQ(v.systems[static_cast<std::size_t>(v.system_index)], "CaroKann");

@@ -9,14 +9,13 @@
 #include "services/export_pdf_layout.h"
 #include "support/export_peers.h"
 #include "support/test_files.h"
+#include "support/board_of.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-chess::Board board_of(const char* fen) { return *chess::Board::from_fen(fen).board; }
-
-Puzzle puzzle(const char* id, const char* fen, const char* moves) {
+Puzzle pdf_puzzle(const char* id, const char* fen, const char* moves) {
   Puzzle p;
   p.puzzle_id = id;
   p.fen = fen;
@@ -25,9 +24,9 @@ Puzzle puzzle(const char* id, const char* fen, const char* moves) {
 }
 
 // White to move in the FEN: White plays the set-up move, the solver has Black.
-const Puzzle solver_black = puzzle("sb", "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1", "e2e4 e8d7 h1h7");
+const Puzzle solver_black = pdf_puzzle("sb", "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1", "e2e4 e8d7 h1h7");
 // Black to move in the FEN: the solver has White.
-const Puzzle solver_white = puzzle("sw", "r3k3/4p3/8/8/8/8/8/4K3 b q - 0 1", "e7e5 e1d2 a8a2");
+const Puzzle solver_white = pdf_puzzle("sw", "r3k3/4p3/8/8/8/8/8/4K3 b q - 0 1", "e7e5 e1d2 a8a2");
 
 TEST(PdfLayout, GlyphsFollowPieceColourAndSquareShade) {
   const chess::Board b = board_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
@@ -99,10 +98,10 @@ TEST(PdfLayout, CaptionsAndSolutionLines) {
 TEST(PdfLayout, UnreadablePuzzlesAreRefused) {
   struct Case { const char* name; Puzzle p; };
   const Case cases[] = {
-      {"position", puzzle("x1", "not a fen", "e2e4")},
-      {"no moves", puzzle("x2", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "")},
-      {"illegal set-up move", puzzle("x3", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e5")},
-      {"a later move off the board", puzzle("x4", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e4 e8z9")},
+      {"position", pdf_puzzle("x1", "not a fen", "e2e4")},
+      {"no moves", pdf_puzzle("x2", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "")},
+      {"illegal set-up move", pdf_puzzle("x3", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e5")},
+      {"a later move off the board", pdf_puzzle("x4", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e4 e8z9")},
   };
   for (const Case& c : cases) {
     const PdfPuzzleResult r = pdf_puzzle(c.p, 1, Language::English);
@@ -205,7 +204,7 @@ TEST(PdfDocument, FailuresLeaveTheOldFile) {
   struct Case { const char* name; std::vector<Puzzle> list; fs::path font; fs::path target; const char* says; };
   const Case cases[] = {
       {"missing font", fixture_puzzles(3), "font/none.ttf", path, "font"},
-      {"unreadable puzzle", {puzzle("bad", "8/8/8/8 w - - 0 1", "e2e4")}, "font/Alpha.ttf", path, "bad"},
+      {"unreadable puzzle", {pdf_puzzle("bad", "8/8/8/8 w - - 0 1", "e2e4")}, "font/Alpha.ttf", path, "bad"},
       {"folder that does not exist", fixture_puzzles(3), "font/Alpha.ttf", test_home_file("none/x.pdf"), "Unable to write"},
   };
   for (const Case& c : cases) {

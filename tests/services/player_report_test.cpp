@@ -19,14 +19,14 @@ struct G {
   std::string extra;  // more tag lines
 };
 
-std::string pgn(const G& g) {
+std::string game_pgn(const G& g) {
   return "[Event \"Rated game\"]\n[White \"" + g.white + "\"]\n[Black \"" + g.black + "\"]\n[Result \"" + g.result +
          "\"]\n" + g.extra + "\n" + g.moves + " " + g.result + "\n\n";
 }
 
 std::string repeat(const G& g, int n) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += pgn(g);
+  for (int i = 0; i < n; ++i) out += game_pgn(g);
   return out;
 }
 
@@ -71,7 +71,7 @@ TEST(PlayerReport, ThePlayerIsFoundAsAPartOfEitherNameInAnyCase) {
       {"both names hold the id: White", {"kestrel", "KESTREL2", "1-0"}, 1, 0},
   };
   for (const Case& c : cases) {
-    const PlayerReport r = analyze(pgn(c.game));
+    const PlayerReport r = analyze(game_pgn(c.game));
     EXPECT_EQ(r.total_games, 1u) << c.name;
     EXPECT_EQ(r.white_wins, c.white_wins) << c.name;
     EXPECT_EQ(r.black_losses, c.black_losses) << c.name;
@@ -99,13 +99,13 @@ TEST(PlayerReport, GameLengthDecidesThePhase) {
                         {81, &PlayerReport::middlegame_wins},
                         {82, &PlayerReport::endgame_wins}};
   for (const Case& c : cases) {
-    const PlayerReport r = analyze(pgn(G{.moves = knight_moves(c.half_moves)}));
+    const PlayerReport r = analyze(game_pgn(G{.moves = knight_moves(c.half_moves)}));
     EXPECT_EQ(r.*c.wins, 1u) << c.half_moves;
     EXPECT_EQ(r.opening_wins + r.middlegame_wins + r.endgame_wins, 1u) << c.half_moves;
   }
   // Draws go to no phase; the colour's own phase counts follow the player's colour.
-  const PlayerReport r = analyze(pgn(G{.result = "1/2-1/2", .moves = knight_moves(50)}) +
-                                 pgn(G{"X", "Kestrel", "1-0", knight_moves(90)}));
+  const PlayerReport r = analyze(game_pgn(G{.result = "1/2-1/2", .moves = knight_moves(50)}) +
+                                 game_pgn(G{"X", "Kestrel", "1-0", knight_moves(90)}));
   EXPECT_EQ(r.middlegame_wins + r.middlegame_losses, 0u);
   EXPECT_EQ(r.black_endgame_losses, 1u);
   EXPECT_EQ(r.endgame_losses, 1u);
@@ -113,7 +113,7 @@ TEST(PlayerReport, GameLengthDecidesThePhase) {
 
 TEST(PlayerReport, SideLinesCountTowardTheGameLength) {
   // 40 moves of the main line and 2 of a side line: 42 half-moves, a middlegame.
-  const PlayerReport r = analyze(pgn(G{.moves = "1. e4 (1. d4 d5) " + knight_moves(39)}));
+  const PlayerReport r = analyze(game_pgn(G{.moves = "1. e4 (1. d4 d5) " + knight_moves(39)}));
   EXPECT_EQ(r.middlegame_wins, 1u);
 }
 
@@ -137,7 +137,7 @@ TEST(PlayerReport, TimeControlClasses) {
       {"Rated game", "900+10", nullptr},
   };
   for (const Case& c : cases) {
-    std::string text = pgn(G{.extra = tag("TimeControl", c.control)});
+    std::string text = game_pgn(G{.extra = tag("TimeControl", c.control)});
     text.replace(text.find("Rated game"), 10, c.event);
     const PlayerReport r = analyze(text);
     const std::uint32_t classed = r.blitz_wins + r.rapid_wins + r.bullet_wins;
@@ -147,7 +147,7 @@ TEST(PlayerReport, TimeControlClasses) {
 }
 
 TEST(PlayerReport, BestAndWorstOpeningAndInsights) {
-  const auto opened = [](const char* name, const char* result) { return pgn(G{.result = result, .extra = tag("Opening", name)}); };
+  const auto opened = [](const char* name, const char* result) { return game_pgn(G{.result = result, .extra = tag("Opening", name)}); };
   struct Case {
     const char* name;
     std::string text;
@@ -192,7 +192,7 @@ TEST(PlayerReport, OpeningLabelFallsBackThroughTheTags) {
       {"nothing known", "", "", "Unknown Opening (100% Win)"},
   };
   for (const Case& c : cases) {
-    const PlayerReport r = analyze(pgn(G{.moves = c.moves, .extra = c.extra}));
+    const PlayerReport r = analyze(game_pgn(G{.moves = c.moves, .extra = c.extra}));
     if (c.best.empty()) {
       EXPECT_EQ(r.best_opening.find("Tagged"), std::string::npos) << r.best_opening;
       EXPECT_NE(r.best_opening.find("Ruy Lopez"), std::string::npos) << r.best_opening;
@@ -206,7 +206,7 @@ TEST(PlayerReport, DatesAndMonths) {
   const auto dated = [](const std::string& tags, const char* result = "1-0", bool black = false) {
     G g{.result = result, .extra = tags};
     if (black) std::swap(g.white, g.black);
-    return pgn(g);
+    return game_pgn(g);
   };
   const PlayerReport r = analyze(
       dated(tag("Date", "2024.??.??")) +                                    // no date at all
@@ -224,7 +224,7 @@ TEST(PlayerReport, DatesAndMonths) {
 
 TEST(PlayerReport, RatingsAndPerformance) {
   const auto rated = [](const char* result, const char* own, const char* opponent) {
-    return pgn(G{.result = result, .extra = tag("WhiteElo", own) + tag("BlackElo", opponent)});
+    return game_pgn(G{.result = result, .extra = tag("WhiteElo", own) + tag("BlackElo", opponent)});
   };
   struct Case {
     const char* name;
@@ -255,7 +255,7 @@ TEST(PlayerReport, RatingsAndPerformance) {
 TEST(PlayerReport, StreaksAndAdvice) {
   const auto games = [](const std::string& results, int half_moves) {
     std::string out;
-    for (char c : results) out += pgn(G{.result = c == 'W' ? "1-0" : c == 'L' ? "0-1" : "1/2-1/2", .moves = knight_moves(half_moves)});
+    for (char c : results) out += game_pgn(G{.result = c == 'W' ? "1-0" : c == 'L' ? "0-1" : "1/2-1/2", .moves = knight_moves(half_moves)});
     return out;
   };
   struct Case {

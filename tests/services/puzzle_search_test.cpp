@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using Ids = std::vector<std::string>;
 
-const char* const fixture = TALVORIC_FIXTURES "/puzzles/puzzles.csv";
+const char* const search_csv = TALVORIC_FIXTURES "/puzzles/puzzles.csv";
 
 Ids ids_of(const std::vector<Puzzle>& puzzles) {
   Ids out;
@@ -39,7 +39,7 @@ struct SearchCase {
 
 const Ids every_valid = {"p01", "p02", "p03", "p05", "p08", "p10", "p11", "p13", "p14"};
 
-std::vector<SearchCase> cases() {
+std::vector<SearchCase> search_cases() {
   return {
       {"defaults keep every readable puzzle with popularity >= 0", {}, every_valid, every_valid},
       {"rating range includes both ends",
@@ -107,9 +107,9 @@ class PuzzleSearch : public testing::Test {
 };
 
 TEST_F(PuzzleSearch, CsvFiltersSelectInFileOrder) {
-  for (const auto& c : cases()) {
+  for (const auto& c : search_cases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ids_of(search_puzzle_csv(fixture, c.filters).puzzles), c.csv);
+    EXPECT_EQ(ids_of(search_puzzle_csv(search_csv, c.filters).puzzles), c.csv);
   }
 }
 
@@ -117,12 +117,12 @@ TEST_F(PuzzleSearch, FavoritesFiltersSelectTheSameRows) {
   // The favourites table holds every readable puzzle of the fixture, in file order.
   auto db = establish_connection();
   ASSERT_TRUE(db);
-  auto reader = deserialize_puzzle_record(fixture);
+  auto reader = deserialize_puzzle_record(search_csv);
   ASSERT_TRUE(reader);
   while (auto item = reader->next())
     if (auto* p = std::get_if<Puzzle>(&*item)) { ASSERT_TRUE(insert_favorite(*db, *p)); }
 
-  for (const auto& c : cases()) {
+  for (const auto& c : search_cases()) {
     SCOPED_TRACE(c.name);
     const auto found = search_favorites(c.filters);
     ASSERT_TRUE(found.has_value());

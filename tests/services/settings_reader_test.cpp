@@ -10,6 +10,7 @@
 
 #include "services/settings.h"
 #include "services/settings_printer.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -86,11 +87,6 @@ std::string array_text(std::size_t count) {
     out += i < e.size() ? e[i].second : "\"extra\"";
   }
   return out + "]";
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct ReaderCase {
@@ -181,7 +177,7 @@ TEST(SettingsReader, TakesOrRejectsEachText) {
 }
 
 TEST(SettingsReader, ArrayFixtureFile) {
-  const auto parsed = parse_settings_text(read_file(TALVORIC_FIXTURES "/settings/array_form.json"));
+  const auto parsed = parse_settings_text(read_text(TALVORIC_FIXTURES "/settings/array_form.json"));
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->engine_path, std::nullopt);
   EXPECT_EQ(parsed->pgn_database_path, "/usr/games/stockfish");

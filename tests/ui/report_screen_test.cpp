@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Sent {
+struct ReportSent {
   std::vector<Message> messages;
   std::function<void(Message)> sink() {
     return [this](Message m) { messages.push_back(std::move(m)); };
@@ -36,7 +36,7 @@ bool shows_text(const QWidget* root, const QString& text) {
 }
 
 TEST(ReportScreen, ControlsSendTheReportMessages) {
-  Sent sent;
+  ReportSent sent;
   ReportScreen screen(sent.sink());
   App app;
   app.dashboard_open = true;
@@ -61,7 +61,7 @@ TEST(ReportScreen, ControlsSendTheReportMessages) {
 }
 
 TEST(ReportScreen, OneDashboardPerStoredReport) {
-  Sent sent;
+  ReportSent sent;
   ReportScreen screen(sent.sink());
   App app;
   screen.render(app);

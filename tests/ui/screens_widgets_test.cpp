@@ -23,7 +23,7 @@
 
 namespace {
 
-struct Sent {
+struct ScreenSent {
   std::vector<Message> messages;
   std::function<void(Message)> sink() {
     return [this](Message m) { messages.push_back(std::move(m)); };
@@ -35,7 +35,7 @@ struct Sent {
 };
 
 template <class Inner>
-bool last_toolbar_is(const Sent& sent) {
+bool last_toolbar_is(const ScreenSent& sent) {
   const auto* t = sent.last<msg::Toolbar>();
   return t && std::holds_alternative<Inner>(t->message);
 }
@@ -43,7 +43,7 @@ bool last_toolbar_is(const Sent& sent) {
 }  // namespace
 
 TEST(FloatingToolbarWidget, EnablementFollowsTheModeAndButtonsSendTheirMessages) {
-  Sent sent;
+  ScreenSent sent;
   FloatingToolbar bar(sent.sink());
   bar.show();
   ToolbarView v;
@@ -91,7 +91,7 @@ TEST(FloatingToolbarWidget, EnablementFollowsTheModeAndButtonsSendTheirMessages)
 }
 
 TEST(SettingsPageWidget, InputsAndButtonsSendSettingsMessages) {
-  Sent sent;
+  ScreenSent sent;
   SettingsPage page(sent.sink());
   SettingsTab tab;
   tab.token_input = "lip_secret";
@@ -130,7 +130,7 @@ TEST(SettingsPageWidget, InputsAndButtonsSendSettingsMessages) {
 }
 
 TEST(SearchPageWidget, FiltersAndTheSearchButtonSendSearchMessages) {
-  Sent sent;
+  ScreenSent sent;
   SearchPage page(sent.sink());
   SearchTab tab;
   tab.min_rating = 3500;
@@ -169,7 +169,7 @@ TEST(SearchPageWidget, FiltersAndTheSearchButtonSendSearchMessages) {
 }
 
 TEST(CurrentPuzzlePageWidget, ButtonsCopyOpenAndExport) {
-  Sent sent;
+  ScreenSent sent;
   CurrentPuzzlePage page(sent.sink());
   App app;
   page.render(app);
@@ -206,7 +206,7 @@ TEST(CurrentPuzzlePageWidget, ButtonsCopyOpenAndExport) {
 }
 
 TEST(TopLevelViewWidget, InstallerHidesTheToolbarAndThePanelFollowsTheTab) {
-  Sent sent;
+  ScreenSent sent;
   TopLevelView view(sent.sink());
   view.resize(1200, 800);
   view.show();

@@ -23,7 +23,7 @@
 
 namespace {
 
-void send_mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+void send_editor_mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
   QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
@@ -61,17 +61,17 @@ struct SetupWindow {
 
   QPointF centre(const char* square) { return QRectF(board().square_rect(sq(square))).center(); }
   void click(QWidget* w, QPointF at) {
-    send_mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    send_mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    send_editor_mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send_editor_mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     pump();
   }
   void click_square(const char* square) { click(&board(), centre(square)); }
   // Presses on `from` at `start`, moves in two steps to `end` (both in from's coordinates), lets go.
   void drag(QWidget* from, QPointF start, QPointF end) {
-    send_mouse(from, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    send_mouse(from, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
-    send_mouse(from, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    send_mouse(from, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    send_editor_mouse(from, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send_editor_mouse(from, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
+    send_editor_mouse(from, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    send_editor_mouse(from, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
     pump();
   }
   // A point of the board in `w`'s coordinates.

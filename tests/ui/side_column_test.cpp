@@ -25,7 +25,7 @@ struct Column {
   }
 };
 
-bool shows_text(const QWidget* page, const QString& text) {
+bool column_shows_text(const QWidget* page, const QString& text) {
   for (const QLabel* label : page->findChildren<QLabel*>())
     if (label->isVisible() && label->text() == text) return true;
   return false;
@@ -63,8 +63,8 @@ TEST(SideColumn, LibraryDownloadAndAboutTabsShowTheirPages) {
     SCOPED_TRACE(text);
     c.app.panel_tab = tab;
     c.panel.render(c.app);
-    EXPECT_TRUE(shows_text(c.panel.current_page(), text));
-    EXPECT_FALSE(shows_text(c.panel.current_page(), "This panel is not available yet."));
+    EXPECT_TRUE(column_shows_text(c.panel.current_page(), text));
+    EXPECT_FALSE(column_shows_text(c.panel.current_page(), "This panel is not available yet."));
   }
 }
 
