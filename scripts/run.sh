@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVORIC_TESTS=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVORIC_TESTS=OFF -DCMAKE_UNITY_BUILD=ON
 cmake --build build
 cd build/run
 exec ./talvoric
