@@ -111,6 +111,9 @@ LibraryPanel::LibraryPanel(std::function<void(Message)> dispatch, QWidget* paren
     header_[i]->setIndent(i == 0 ? 8 : 0);
     header_row->addWidget(header_[i]);
   }
+  // The labels take the rows' column widths; what is left (the scroll bar's width) stays at the
+  // end, so the labels sit over their columns instead of spreading apart.
+  header_row->addStretch(1);
   col->addWidget(header);
 
   table_area_ = new QStackedWidget(this);
