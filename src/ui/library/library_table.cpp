@@ -149,3 +149,18 @@ void LibraryTable::leaveEvent(QEvent* event) {
   viewport()->update();
   QTableView::leaveEvent(event);
 }
+
+void LibraryTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  viewport()->update();
+}
+
+void LibraryTable::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  viewport()->update();
+}
+
+void LibraryTable::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
+}
