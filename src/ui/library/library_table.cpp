@@ -13,7 +13,6 @@ namespace {
 
 constexpr int number_width = 35;
 constexpr int result_width = 65;
-constexpr int badge_width = 60;
 constexpr int spacing = 8;
 
 QFont pixel_font(const QFont& base, int pixels) {
@@ -73,7 +72,7 @@ void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
       break;
     case LibraryModel::Result: {
       const ContainerStyle badge = badge_style(theme_, index.data(LibraryModel::BadgeStyleRole).toString());
-      const QRectF box(cell.left(), cell.center().y() - 10, badge_width, 20);
+      const QRectF box(cell.left(), cell.center().y() - 10, LibraryTable::badge_width, 20);
       QPainterPath pill;
       pill.addRoundedRect(box, badge.border.radius[0], badge.border.radius[0]);
       if (badge.background) painter->fillPath(pill, to_qcolor(*badge.background));

@@ -27,6 +27,7 @@ class LibraryTable : public QTableView {
   Q_OBJECT
  public:
   static constexpr int row_height = 34;
+  static constexpr int badge_width = 60;  // the result badge, at the left of its column
   explicit LibraryTable(QWidget* parent = nullptr);
   LibraryRowDelegate* row_delegate() const { return delegate_; }
   // Widths of the six columns for a table this wide ("#" and the result badge keep theirs, the
