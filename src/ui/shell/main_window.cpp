@@ -13,6 +13,7 @@
 #include "ui/board/board_widget.h"
 #include "ui/shell/main_screen.h"
 #include "ui/setup/setup_page.h"
+#include "ui/pick_list_shadow.h"
 #include "ui/style_shadows.h"
 #include "ui/style_sheet.h"
 #include "ui/shell/top_level_view.h"
@@ -71,6 +72,7 @@ void MainWindow::render(const App& app) {
   if (styled_theme_ != board_theme) {
     setStyleSheet(style_sheet(board_theme));
     use_style_shadows(board_theme);
+    use_pick_list_shadows(board_theme);
     styled_theme_ = board_theme;
   }
   view_->render(app);
