@@ -51,19 +51,22 @@ TEST(PickListShadow, OpenListHasTheBandAndWorksFromTheKeyboard) {
   const int band = pick_list_shadow_band();
   ASSERT_GT(band, 0);
   for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::BlueDark})
-    for (int count : {4, 60}) {
-      SCOPED_TRACE(testing::Message() << "theme " << static_cast<int>(theme) << ", " << count << " items");
+    // Editable pick lists drop their list below instead of over the pick list.
+    for (auto [count, editable] : {std::pair{4, false}, std::pair{60, false}, std::pair{60, true}}) {
+      SCOPED_TRACE(testing::Message() << "theme " << static_cast<int>(theme) << ", " << count << " items"
+                                      << (editable ? ", editable" : ""));
       use_pick_list_shadows(theme);
       QWidget host;
       host.setStyleSheet(style_sheet(theme));
       auto* layout = new QVBoxLayout(&host);
       auto* combo = new QComboBox(&host);
       combo->setProperty(style_property, "pick_list_style");
+      combo->setEditable(editable);
       combo->addItems(items(count));
       combo->setCurrentIndex(count - 2);
       layout->addStretch();
       layout->addWidget(combo);  // near the window's bottom edge
-      host.resize(300, 400);
+      host.resize(300, 590);  // the offscreen screen is 800 x 600: long lists open upwards, over the host
       host.show();
       QApplication::processEvents();
 
