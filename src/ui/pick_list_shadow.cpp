@@ -100,7 +100,9 @@ class ShadowFrame : public QObject {
         if (!see_through_) copy_screen();
         break;
       case QEvent::Resize:
-        if (window_->isVisible()) widen();
+        // The pick list sets the list's own width again (it does when it adds a scroll bar); a
+        // size the platform chose is left alone, or the two would take turns.
+        if (window_->isVisible() && window_->width() + band_width() == widened_.width()) widen();
         break;
       case QEvent::Hide:
         beneath_ = QPixmap();
@@ -126,10 +128,12 @@ class ShadowFrame : public QObject {
     if (window_->contentsMargins() != want) window_->setContentsMargins(want);
   }
 
+  int band_width() const { return window_->contentsMargins().right() - window_->frameWidth(); }
+
   void widen() {
     QRect g = window_->geometry();
     if (g == widened_) return;
-    g.setWidth(g.width() + window_->contentsMargins().right() - window_->frameWidth());
+    g.setWidth(g.width() + band_width());
     widened_ = g;
     window_->setGeometry(g);
   }
@@ -138,9 +142,10 @@ class ShadowFrame : public QObject {
     beneath_ = QPixmap();
     QScreen* screen = window_->screen();
     if (!screen) return;
+    // Desktop coordinates: X11 grabs from the root window across all screens, and it is the only
+    // platform with several screens that comes here (the others composite).
     const QRect g = window_->geometry();
-    const QPoint at = g.topLeft() - screen->geometry().topLeft();
-    beneath_ = screen->grabWindow(0, at.x(), at.y(), g.width(), g.height());
+    beneath_ = screen->grabWindow(0, g.x(), g.y(), g.width(), g.height());
     if (beneath_.size() != g.size() * beneath_.devicePixelRatio()) beneath_ = QPixmap();
   }
 
