@@ -164,25 +164,7 @@ class ShadowFrame : public QObject {
     } else {
       p.fillRect(window_->rect(), look().window);
     }
-    // Nested rounded rectangles around the list's outline, moved by the offset: where more of them
-    // overlap the shadow is darker, which grades it from the list's edge outwards.
-    const Shadow& s = look().shadow;
-    const int spread = std::max(1, static_cast<int>(std::lround(s.blur / 2)));
-    const int layers = 2 * spread;
-    const double step = 1.0 - std::pow(1.0 - std::clamp<double>(s.colour.a, 0, 1), 1.0 / layers);
-    QColor colour = QColor::fromRgbF(s.colour.r, s.colour.g, s.colour.b);
-    colour.setAlphaF(static_cast<float>(step));
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    // The band has no room above or left of the list, so the shadow starts inset there and fades
-    // in along the band instead of being cut off at the window's edge.
-    const QRectF body = QRectF(list).adjusted(spread, spread, 0, 0).translated(s.offset_x, s.offset_y);
-    for (int i = 0; i < layers; ++i) {
-      const double grow = spread - i - 0.5;
-      const double radius = std::max(0.0, look().radius + grow);
-      p.drawRoundedRect(body.adjusted(-grow, -grow, grow, grow), radius, radius);
-    }
+    paint_menu_shadow(p, list, look().shadow, look().radius);
   }
 
   QFrame* window_;
@@ -210,6 +192,29 @@ class PickListWatcher : public QObject {
 };
 
 }  // namespace
+
+void paint_menu_shadow(QPainter& p, const QRect& list, const Shadow& s, float radius) {
+  // Nested rounded rectangles around the list's outline, moved by the offset: where more of them
+  // overlap the shadow is darker, which grades it from the list's edge outwards.
+  const int spread = std::max(1, static_cast<int>(std::lround(s.blur / 2)));
+  const int layers = 2 * spread;
+  const double step = 1.0 - std::pow(1.0 - std::clamp<double>(s.colour.a, 0, 1), 1.0 / layers);
+  QColor colour = QColor::fromRgbF(s.colour.r, s.colour.g, s.colour.b);
+  colour.setAlphaF(static_cast<float>(step));
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  // There is no room above or left of the list, so the shadow starts inset there and fades in
+  // along the band instead of being cut off at the window's edge.
+  const QRectF body = QRectF(list).adjusted(spread, spread, 0, 0).translated(s.offset_x, s.offset_y);
+  for (int i = 0; i < layers; ++i) {
+    const double grow = spread - i - 0.5;
+    const double r = std::max(0.0, radius + grow);
+    p.drawRoundedRect(body.adjusted(-grow, -grow, grow, grow), r, r);
+  }
+  p.restore();
+}
 
 void use_pick_list_shadows(BoardTheme board_theme) {
   const AppTheme theme = app_theme_for(board_theme);

@@ -3,9 +3,12 @@
 // frame draws the menu shadow itself: a graded band along the right and bottom, inside the window.
 // With a compositor the band is see-through; without one a see-through window shows black, so the
 // band is laid over a copy of what the screen showed beneath it.
+#include "app/shell/styles.h"
 #include "services/enums.h"
 
 class QComboBox;
+class QPainter;
+class QRect;
 class QWidget;
 
 // Installs the watcher once (every pick list shown later gets the frame) and takes the given
@@ -17,3 +20,7 @@ int pick_list_shadow_band();
 
 // The open list's window of a pick list once the watcher has given it the frame, else null.
 QWidget* pick_list_shadow_frame(QComboBox* combo);
+
+// Paints the shadow of a list with the given outline; the band beside and below it is the
+// painter's to draw on.
+void paint_menu_shadow(QPainter& painter, const QRect& list, const Shadow& shadow, float radius);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -86,13 +87,6 @@ TEST(PickListShadow, OpenListHasTheBandAndWorksFromTheKeyboard) {
       const QRect current = view->visualRect(view->currentIndex());
       EXPECT_TRUE(view->viewport()->rect().intersects(current));
 
-      // The band is darkest next to the list and fades out towards the window's edge.
-      const QImage img = window->grab().toImage();
-      const int y = list.top() + list.height() / 2;
-      const double near = img.pixelColor(list.right() + 2, y).lightnessF();
-      const double far = img.pixelColor(window->width() - 1, y).lightnessF();
-      EXPECT_LT(near, far - 0.03) << near << " " << far;
-
       // Reopened, the list is not widened twice.
       combo->hidePopup();
       combo->showPopup();
@@ -113,6 +107,34 @@ TEST(PickListShadow, OpenListHasTheBandAndWorksFromTheKeyboard) {
       EXPECT_FALSE(window->isVisible());
       EXPECT_EQ(combo->currentIndex(), count - 3);
     }
+}
+
+TEST(PickListShadow, ShadowIsDarkestAtTheListAndFadesOut) {
+  use_pick_list_shadows(BoardTheme::Blue);
+  const Shadow menu = pick_list_menu_style(app_theme_for(BoardTheme::Blue)).shadow;
+  const QRect list(0, 0, 100, 60);
+  const int band = pick_list_shadow_band();
+  QImage img(list.width() + band, list.height() + band, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    p.setClipRegion(QRegion(img.rect()) - list);
+    paint_menu_shadow(p, list, menu, 4);
+  }
+  auto light = [&](int x, int y) { return img.pixelColor(x, y).lightnessF(); };
+  const int mid = list.height() / 2;
+  // Right band: darkest beside the list, white at the window's edge; no darker than the colour's alpha.
+  EXPECT_LT(light(list.right() + 1, mid), 0.92);
+  EXPECT_GT(light(list.right() + 1, mid), 1.0 - menu.colour.a - 0.01);
+  for (int x = list.right() + 1; x < img.width() - 1; ++x) EXPECT_LE(light(x, mid), light(x + 1, mid)) << x;
+  EXPECT_GT(light(img.width() - 1, mid), 0.98);
+  // Bottom band alike.
+  EXPECT_LT(light(list.width() / 2, list.bottom() + 1), 0.92);
+  EXPECT_GT(light(list.width() / 2, img.height() - 1), 0.98);
+  // It fades in at the top of the right band instead of starting at full strength.
+  EXPECT_GT(light(list.right() + 1, 0), light(list.right() + 1, mid) + 0.03);
+  // The list itself is left alone.
+  EXPECT_EQ(img.pixelColor(list.right(), mid), QColor(Qt::white));
 }
 
 }  // namespace
