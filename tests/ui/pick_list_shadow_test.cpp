@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ui/pick_list_shadow.h"
 #include "ui/shell/main_window.h"
