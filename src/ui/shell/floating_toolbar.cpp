@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -175,6 +176,13 @@ void FloatingToolbar::render(const ToolbarView& view) {
                 "QFrame#floating_toolbar QLabel#toolbar_mode_label, QFrame#floating_toolbar QWidget#toolbar_puzzle_row QLabel { color: %4; }")
             .arg(qss_colour(t.background), qss_colour(t.border), qss_colour(t.text), qss_colour(t.label_colour),
                  qss_colour(fixed.separator)));
+    // The tick is drawn in the text colour: on a dark bar a white box would hide it, so the box
+    // takes the bar's own colour.
+    for (QCheckBox* box : {flip_, coordinates_, panel_, sound_, training_, course_, auto_load_, eval_bar_, hints_}) {
+      QPalette palette = box->palette();
+      palette.setColor(QPalette::Base, QColor::fromRgbF(t.background.r, t.background.g, t.background.b));
+      box->setPalette(palette);
+    }
     styled_theme_ = view.board_theme;
   }
   set_checked(flip_, view.flip_board);
