@@ -106,6 +106,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 // Only keys that no focused widget took arrive here.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape leaves the full-window pages as their Cancel / Close buttons do.
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+    if (view_->shown_screen() == Screen::Setup) return dispatch_(msg::SetupPage{setup_msg::CancelSetup{}});
+    if (view_->shown_screen() == Screen::Report) return dispatch_(msg::Report{report_msg::CloseDashboard{}});
+  }
   const event::Key key = named_key(event->key());
   if (key == event::Key::Other) {
     QMainWindow::keyPressEvent(event);
