@@ -17,6 +17,10 @@ float relative_luminance(const Rgba& c) { return 0.2126f * linear(c.r) + 0.7152f
 Rgba mix(const Rgba& a, const Rgba& b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a}; }
 
 constexpr Rgba black{0, 0, 0, 1};
+constexpr Rgba white{1, 1, 1, 1};
+
+// Below this luminance white text reaches 4.5:1: the dark themes' backgrounds.
+constexpr float dark_background = 0.18f;
 
 }  // namespace
 
@@ -34,6 +38,21 @@ Rgba readable_on(const Rgba& colour, const Rgba& background) {
   for (int step = 1; step <= 20; ++step) {
     const Rgba c = mix(colour, target, static_cast<float>(step) / 20.0f);
     if (contrast_ratio(c, background) >= wanted) return c;
+  }
+  return mix(colour, target, 1.0f);
+}
+
+Rgba readable_on(const Rgba& colour, const Rgba& background, float ratio, ContrastShift shift) {
+  if (contrast_ratio(colour, background) >= ratio) return colour;
+  Rgba target = white;
+  if (shift == ContrastShift::LightenOnDark) {
+    if (relative_luminance(background) >= dark_background) return colour;
+  } else if (contrast_ratio(white, background) < contrast_ratio(black, background)) {
+    target = black;
+  }
+  for (int step = 1; step <= 20; ++step) {
+    const Rgba c = mix(colour, target, static_cast<float>(step) / 20.0f);
+    if (contrast_ratio(c, background) >= ratio) return c;
   }
   return mix(colour, target, 1.0f);
 }
