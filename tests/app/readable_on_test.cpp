@@ -1,13 +1,46 @@
 // readable_on gives every fixed colour the pages, bars and side column draw on the window background
-// exactly the colour the two earlier helpers gave it, on all sixteen themes.
+// exactly the colour the two helpers it replaced gave it, on all sixteen themes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/shell/contrast.h"
-#include "app/side/readable_colour.h"
 #include "services/enums.h"
 #include "services/review_result.h"
 
 namespace {
+
+// The two replaced helpers, kept as they were as the oracle (pages and bars; side column).
+Rgba mix_towards(const Rgba& c, const Rgba& target, float t) {
+  return {c.r + (target.r - c.r) * t, c.g + (target.g - c.g) * t, c.b + (target.b - c.b) * t, c.a};
+}
+
+Rgba old_readable_on(const Rgba& colour, const Rgba& background) {
+  const Rgba white{1, 1, 1, 1}, black{0, 0, 0, 1};
+  const float wanted = min_contrast + 0.05f;
+  if (contrast_ratio(colour, background) >= wanted) return colour;
+  const Rgba target = contrast_ratio(white, background) >= contrast_ratio(black, background) ? white : black;
+  for (int step = 1; step <= 20; ++step) {
+    const Rgba c = mix_towards(colour, target, static_cast<float>(step) / 20.0f);
+    if (contrast_ratio(c, background) >= wanted) return c;
+  }
+  return mix_towards(colour, target, 1.0f);
+}
+
+float old_linear(float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float old_luminance(const Rgba& c) {
+  return 0.2126f * old_linear(c.r) + 0.7152f * old_linear(c.g) + 0.0722f * old_linear(c.b);
+}
+
+Rgba old_readable_text_on(const Rgba& colour, const Rgba& background, float wanted) {
+  if (old_luminance(background) >= 0.18f || contrast_ratio(colour, background) >= wanted) return colour;
+  const Rgba white{1, 1, 1, 1};
+  for (int step = 1; step <= 20; ++step) {
+    const Rgba c = mix_towards(colour, white, static_cast<float>(step) / 20.0f);
+    if (contrast_ratio(c, background) >= wanted) return c;
+  }
+  return mix_towards(colour, white, 1.0f);
+}
 
 struct Fixed {
   const char* what;
@@ -45,18 +78,18 @@ std::vector<Fixed> side_colours() {
   return colours;
 }
 
-TEST(ReadableOn, GivesBothEarlierHelpersColoursOnEveryTheme) {
+TEST(ReadableOn, GivesTheReplacedHelpersColoursOnEveryTheme) {
   const std::vector<Fixed> side = side_colours();
   for (BoardTheme board_theme : all_values<BoardTheme>()) {
     SCOPED_TRACE(json_name(board_theme));
     const Rgba background = theme_palette(board_theme).background;
     for (const Fixed& f : page_colours)
-      EXPECT_EQ(readable_on(f.colour, background, min_contrast + 0.05f, ContrastShift::WhiteOrBlack),
-                readable_on(f.colour, background))
+      EXPECT_EQ(readable_on(f.colour, background, page_contrast, ContrastShift::WhiteOrBlack),
+                old_readable_on(f.colour, background))
           << f.what;
     for (const Fixed& f : side)
       EXPECT_EQ(readable_on(f.colour, background, f.ratio, ContrastShift::LightenOnDark),
-                readable_text_on(f.colour, background, f.ratio))
+                old_readable_text_on(f.colour, background, f.ratio))
           << f.what;
   }
 }

@@ -8,13 +8,12 @@
 // text_contrast, the usual minimum for text.
 inline constexpr float min_contrast = 3.0f;
 inline constexpr float text_contrast = 4.5f;
+// What the pages and bars ask for: a small margin keeps float rounding (and the 8-bit style sheet)
+// from landing just under min_contrast.
+inline constexpr float page_contrast = min_contrast + 0.05f;
 
 // Contrast ratio of two colours, 1..21, from their relative luminance (sRGB, alpha ignored).
 float contrast_ratio(const Rgba& a, const Rgba& b);
-// The colour itself when it has min_contrast on the background, else the nearest mix towards
-// white or black (whichever the background needs) that has it.
-Rgba readable_on(const Rgba& colour, const Rgba& background);
-
 // Which way readable_on may move a colour that does not read.
 enum class ContrastShift {
   WhiteOrBlack,   // towards white or black, whichever the background needs
