@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "services/scrambled_file.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -17,8 +17,6 @@ fs::path scratch(const std::string& name) {
   fs::create_directories(dir);
   return dir / name;
 }
-
-void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string games_text(int n) {
   std::string out;
@@ -38,7 +36,7 @@ TEST(GameFiles, ScrambledAndPlainFilesGiveTheirGames) {
   const fs::path dat = scratch("mine.PGN.Dat");
   ASSERT_TRUE(write_scrambled_file(dat, games_text(3)));
   const fs::path pgn = scratch("mine.pgn");
-  write(pgn, games_text(3));
+  write_file(pgn, games_text(3));
   for (const fs::path& p : {dat, pgn})
     for (GameFileRead read : {GameFileRead::Limited, GameFileRead::WholeFile}) {
       const auto games = load_game_file(p.string(), read);
@@ -51,14 +49,14 @@ TEST(GameFiles, ScrambledAndPlainFilesGiveTheirGames) {
 
 TEST(GameFiles, LimitedReadStopsAtTheFileReadersLimit) {
   const fs::path big = scratch("big.pgn");
-  write(big, games_text(2100));
+  write_file(big, games_text(2100));
   EXPECT_EQ(load_game_file(big.string(), GameFileRead::Limited).size(), 2000u);
   EXPECT_EQ(load_game_file(big.string(), GameFileRead::WholeFile).size(), 2100u);
 }
 
 TEST(GameFiles, UnreadableFilesGiveNoGames) {
   const fs::path garbage = scratch("garbage.dat");
-  write(garbage, std::string("\xff\xfe\x00\x01", 4));
+  write_file(garbage, std::string("\xff\xfe\x00\x01", 4));
   for (const std::string& p : {scratch("missing.pgn").string(), scratch("").string(), garbage.string()})
     for (GameFileRead read : {GameFileRead::Limited, GameFileRead::WholeFile})
       EXPECT_TRUE(load_game_file(p, read).empty()) << p;

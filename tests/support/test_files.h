@@ -1,5 +1,7 @@
 #pragma once
-// Reading whole files back in tests: written files, fixtures and the per-user folder's files.
+// Files in tests: scratch folders and files written whole, and reading back written files, fixtures
+// and the per-user folder's files.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +10,24 @@
 #include <system_error>
 
 #include "services/data_folder.h"
+
+// A folder `name` in this test's home, empty from the start and removed at the end.
+struct ScratchFolder {
+  std::filesystem::path path;
+  explicit ScratchFolder(const char* name) : path(std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / name) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+// Writes `bytes` as the whole file, replacing what it held.
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
 
 // The whole file; empty when it cannot be read.
 inline std::string read_text(const std::filesystem::path& path) {
