@@ -5,12 +5,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
 #include "services/atomic_file.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -23,11 +23,6 @@ fs::path scratch(const std::string& name) {
   return dir;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::size_t entries_in(const fs::path& dir) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
@@ -36,11 +31,11 @@ TEST(AtomicFile, ReplacesContentAndLeavesNoTemporary) {
   const fs::path dir = scratch("replace");
   const fs::path target = dir / "cache.json";
   ASSERT_TRUE(write_file_atomically(target, "first, longer content"));
-  EXPECT_EQ(read_file(target), "first, longer content");
+  EXPECT_EQ(read_text(target), "first, longer content");
   ASSERT_TRUE(write_file_atomically(target, std::string("se\0cond", 7)));
-  EXPECT_EQ(read_file(target), std::string("se\0cond", 7));
+  EXPECT_EQ(read_text(target), std::string("se\0cond", 7));
   ASSERT_TRUE(write_file_atomically(target, ""));
-  EXPECT_EQ(read_file(target), "");
+  EXPECT_EQ(read_text(target), "");
   EXPECT_EQ(entries_in(dir), 1u);
 }
 
@@ -71,9 +66,9 @@ TEST(AtomicFile, FailuresSayWhereAndLeaveTheTargetAlone) {
   const fs::path existing = dir / "existing";
   ASSERT_TRUE(write_file_atomically(existing, "old"));
   EXPECT_EQ(write_new_file_exclusively(existing, "new", 0600).status, AtomicWriteResult::Status::WriteFailed);
-  EXPECT_EQ(read_file(existing), "old");
+  EXPECT_EQ(read_text(existing), "old");
   EXPECT_TRUE(write_new_file_exclusively(dir / "fresh", "new", 0600).ok());
-  EXPECT_EQ(read_file(dir / "fresh"), "new");
+  EXPECT_EQ(read_text(dir / "fresh"), "new");
   EXPECT_EQ(entries_in(dir), 3u);
 }
 
@@ -89,7 +84,7 @@ TEST(AtomicFile, ConcurrentReaderSeesWholeVersionsOnly) {
   });
   int reads = 0;
   while (!done || reads == 0) {
-    const std::string seen = read_file(target);
+    const std::string seen = read_text(target);
     ASSERT_TRUE(seen == a || seen == b) << "read " << seen.size() << " bytes";
     ++reads;
   }
