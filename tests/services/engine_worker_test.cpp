@@ -1,4 +1,5 @@
 #include "services/engine_worker.h"
+#include "support/positions.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@ using namespace std::chrono_literals;
 using Channel = runtime::BoundedChannel<std::string>;
 
 const char* const stockfish = "/usr/games/stockfish";
-const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
 
 // Guards against a hang only; nothing here measures speed.

@@ -13,14 +13,13 @@
 #include "chess/uci.h"
 #include "services/endpoints.h"
 #include "services/local_http_server.h"
+#include "support/positions.h"
 #include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 LichessBookResponse answer_with(std::uint64_t white, std::vector<std::string> ucis = {}) {
   LichessBookResponse a;
