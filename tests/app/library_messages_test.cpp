@@ -9,6 +9,7 @@
 #include "app/exports/update_exports.h"
 #include "app/library/library_tasks.h"
 #include "app/library/library_view.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "services/data_folder.h"
 #include "services/endpoints.h"
@@ -41,12 +42,6 @@ std::vector<PgnGame> games_of(const std::optional<Message>& m) {
   return loaded ? loaded->games : std::vector<PgnGame>{};
 }
 
-const platform::FileDialog* dialog_of(const Task& task) {
-  if (task.effects.size() != 1) return nullptr;
-  const auto* p = std::get_if<Task::Platform>(&task.effects[0]);
-  return p ? std::get_if<platform::FileDialog>(&p->op) : nullptr;
-}
-
 fs::path scratch(const std::string& name) {
   const fs::path dir = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "library";
   fs::create_directories(dir);
@@ -56,7 +51,7 @@ fs::path scratch(const std::string& name) {
 TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
   App app;
   const Task task = update(app, OpenPgnFile{});
-  const platform::FileDialog* dialog = dialog_of(task);
+  const platform::FileDialog* dialog = only_platform<platform::FileDialog>(task);
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->kind, platform::DialogKind::Open);
   EXPECT_EQ(dialog->title, "");
@@ -67,11 +62,11 @@ TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
   EXPECT_TRUE(update(app, cancelled).empty()) << "cancel changes nothing";
 
   const Task append = append_game_dialog();
-  ASSERT_TRUE(dialog_of(append));
-  EXPECT_EQ(dialog_of(append)->title, "Select PGN file to append game");
-  const Message chosen = dialog_of(append)->answer("/tmp/x.pgn");
+  ASSERT_TRUE(only_platform<platform::FileDialog>(append));
+  EXPECT_EQ(only_platform<platform::FileDialog>(append)->title, "Select PGN file to append game");
+  const Message chosen = only_platform<platform::FileDialog>(append)->answer("/tmp/x.pgn");
   EXPECT_EQ(std::get<AppendGameChosen>(chosen).path, "/tmp/x.pgn");
-  EXPECT_FALSE(std::get<AppendGameChosen>(dialog_of(append)->answer(std::nullopt)).path);
+  EXPECT_FALSE(std::get<AppendGameChosen>(only_platform<platform::FileDialog>(append)->answer(std::nullopt)).path);
 }
 
 TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
