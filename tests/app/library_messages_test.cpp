@@ -42,12 +42,6 @@ std::vector<PgnGame> games_of(const std::optional<Message>& m) {
   return loaded ? loaded->games : std::vector<PgnGame>{};
 }
 
-fs::path scratch(const std::string& name) {
-  const fs::path dir = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "library";
-  fs::create_directories(dir);
-  return dir / name;
-}
-
 TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
   App app;
   const Task task = update(app, OpenPgnFile{});
@@ -70,7 +64,7 @@ TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
 }
 
 TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
-  const fs::path file = scratch("three.pgn");
+  const fs::path file = scratch_path("library", "three.pgn");
   std::ofstream(file, std::ios::binary) << fetched << "\n[Event \"c\"]\n\n1. c4 *\n";
   App app;
   app.pgn_text = "old";
@@ -86,7 +80,7 @@ TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
   EXPECT_EQ(games[2].moves, std::vector<std::string>{"c4"});
 
   // An unreadable file ends without a message and leaves everything as it was.
-  task = update(app, PgnFileChosen{scratch("missing.pgn").string()});
+  task = update(app, PgnFileChosen{scratch_path("library", "missing.pgn").string()});
   EXPECT_FALSE(run_async(task));
   EXPECT_EQ(app.pgn_text, read_text(file));
 }
@@ -100,10 +94,10 @@ TEST(LibraryMessages, PasteAndAnalyzeParsesTheKeptText) {
 }
 
 TEST(LibraryMessages, GameFileTaskReadsScrambledAndPlainFiles) {
-  const fs::path plain = scratch("db.pgn");
+  const fs::path plain = scratch_path("library", "db.pgn");
   std::ofstream(plain, std::ios::binary) << fetched;
   EXPECT_EQ(games_of(run_async(load_game_file_task(plain.string(), GameFileRead::Limited))).size(), 2u);
-  EXPECT_TRUE(games_of(run_async(load_game_file_task(scratch("none.dat").string(), GameFileRead::WholeFile))).empty());
+  EXPECT_TRUE(games_of(run_async(load_game_file_task(scratch_path("library", "none.dat").string(), GameFileRead::WholeFile))).empty());
 }
 
 TEST(LibraryMessages, SearchAndLineTextsAreStored) {

@@ -23,6 +23,13 @@ struct ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 };
 
+// The path of `name` in the folder `folder` of this test's home; the folder is made when missing.
+inline std::filesystem::path scratch_path(const char* folder, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / folder;
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
 // Writes `bytes` as the whole file, replacing what it held.
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
