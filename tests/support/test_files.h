@@ -51,6 +51,9 @@ inline std::optional<std::string> read_text_if_file(const std::filesystem::path&
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The puzzle collection fixture, a small CSV in the downloaded file's form.
+inline constexpr const char* puzzles_fixture = TALVORIC_FIXTURES "/puzzles/puzzles.csv";
+
 // A file under tests/fixtures, e.g. "pgn/short.pgn".
 inline std::string fixture_text(const std::filesystem::path& relative) {
   return read_text(std::filesystem::path(TALVORIC_FIXTURES) / relative);
