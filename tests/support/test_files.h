@@ -54,6 +54,9 @@ inline std::optional<std::string> read_text_if_file(const std::filesystem::path&
 // The puzzle collection fixture, a small CSV in the downloaded file's form.
 inline constexpr const char* puzzles_fixture = TALVORIC_FIXTURES "/puzzles/puzzles.csv";
 
+// A scripted stand-in engine under tests/fixtures/engines, e.g. "deaf.sh".
+inline std::string fake_engine(const char* name) { return std::string(TALVORIC_FIXTURES "/engines/") + name; }
+
 // A file under tests/fixtures, e.g. "pgn/short.pgn".
 inline std::string fixture_text(const std::filesystem::path& relative) {
   return read_text(std::filesystem::path(TALVORIC_FIXTURES) / relative);
