@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -37,6 +38,7 @@ TEST(FileDialog, ReturnsAtOnceAndAnswersOnceWhenClosed) {
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(posted.empty());
   EXPECT_EQ(dialog->nameFilters(), QStringList{"Opening Book (*.bin *.pgn)"});
+  EXPECT_EQ(dialog->directory().absolutePath(), QDir::home().absolutePath()) << "not the program's own folder";
 
   dialog->reject();
   QApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "app/side/trainer_view.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "app/shell/theme.h"
@@ -45,6 +47,7 @@ TrainerView trainer_view(const App& app) {
   if (app.selected_book)
     for (std::size_t i = 0; i < app.book_names.size(); ++i)
       if (app.book_names[i] == *app.selected_book) v.selected_book = static_cast<int>(i);
+  if (app.selected_book && v.selected_book < 0) v.unlisted_book = std::filesystem::path(*app.selected_book).filename().string();
   v.total_text = fmt::format("Total variations loaded: {}", app.book_moves.size());
 
   std::uint64_t total = 0;

@@ -1,5 +1,6 @@
 #include "ui/shell/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 #include <memory>
@@ -28,6 +29,9 @@ void show_file_dialog(QWidget* parent, platform::FileDialog d, std::function<voi
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (const QStringList filters = name_filters(d); !filters.isEmpty()) dialog->setNameFilters(filters);
+  // The working folder is the program's own (its assets live there): not where a user keeps
+  // files, so the dialog starts in the home folder.
+  dialog->setDirectory(QDir::homePath());
   if (!d.default_name.empty()) dialog->selectFile(to_qt(d.default_name));
   auto answer = std::make_shared<std::function<Message(std::optional<std::string>)>>(std::move(d.answer));
   QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer, post = std::move(post)](int result) {

@@ -13,6 +13,7 @@
 #include "ui/board/board_widget.h"
 #include "ui/shell/main_screen.h"
 #include "ui/setup/setup_page.h"
+#include "ui/pick_list_shadow.h"
 #include "ui/style_shadows.h"
 #include "ui/style_sheet.h"
 #include "ui/shell/top_level_view.h"
@@ -71,6 +72,7 @@ void MainWindow::render(const App& app) {
   if (styled_theme_ != board_theme) {
     setStyleSheet(style_sheet(board_theme));
     use_style_shadows(board_theme);
+    use_pick_list_shadows(board_theme);
     styled_theme_ = board_theme;
   }
   view_->render(app);
@@ -104,6 +106,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 // Only keys that no focused widget took arrive here.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape leaves the full-window pages as their Cancel / Close buttons do.
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+    if (view_->shown_screen() == Screen::Setup) return dispatch_(msg::SetupPage{setup_msg::CancelSetup{}});
+    if (view_->shown_screen() == Screen::Report) return dispatch_(msg::Report{report_msg::CloseDashboard{}});
+  }
   const event::Key key = named_key(event->key());
   if (key == event::Key::Other) {
     QMainWindow::keyPressEvent(event);
