@@ -1,15 +1,18 @@
 #pragma once
-// Helpers for the widget tests: the messages a widget sends, collected, and mouse events sent
-// straight to a widget.
+// Helpers for the widget tests: the messages a widget sends, collected, mouse events sent straight
+// to a widget, and the main window on the main screen.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointF>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include "app/app.h"
 #include "app/message.h"
+#include "ui/shell/main_window.h"
 
 // Collects what a widget sends through the sink it was given.
 struct Sent {
@@ -28,3 +31,24 @@ inline void send_mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseBu
   QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
+
+// The main window with an engine that exists and a puzzle database, so it shows the main screen;
+// what it sends is collected in `sent`.
+struct MainWindowUnderTest {
+  App app;
+  std::vector<Message> sent;
+  MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
+  MainWindowUnderTest() {
+    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
+    app.puzzle_db_present = true;
+    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
+  }
+  // Shown at that size, rendered again once the first layout has run.
+  void show(int w = 1010, int h = 680) {
+    window.resize(w, h);
+    window.render(app);
+    window.show();
+    QApplication::processEvents();
+    window.render(app);
+  }
+};
