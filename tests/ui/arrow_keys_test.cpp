@@ -25,12 +25,7 @@ namespace {
 struct ArrowKeysWindow : MainWindowUnderTest {
   ArrowKeysWindow() {
     app.mode = AppMode::Classroom;
-    window.resize(1010, 680);
-    window.render(app);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QApplication::processEvents();
-    window.render(app);
+    show_active();
   }
   template <class W>
   W* first_visible(const std::function<bool(W*)>& also = nullptr) {

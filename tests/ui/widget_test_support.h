@@ -51,4 +51,13 @@ struct MainWindowUnderTest {
     QApplication::processEvents();
     window.render(app);
   }
+  // Shown at the default size as the active window, so key presses reach it.
+  void show_active() {
+    window.resize(1010, 680);
+    window.render(app);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    window.render(app);
+  }
 };
