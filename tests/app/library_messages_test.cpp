@@ -75,9 +75,21 @@ TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
 
   task = update(app, std::move(*read));
   EXPECT_EQ(app.pgn_text, read_text(file));
-  const auto games = games_of(run_async(task));
+  std::optional<Message> loaded = run_async(task);
+  const auto games = games_of(loaded);
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[2].moves, std::vector<std::string>{"c4"});
+
+  // The card names the opened file, though it is not the database of the settings; re-parsing
+  // the kept text still names it, the database takes over again once its games are loaded.
+  app.settings_tab.config.pgn_database_path = "/home/me/db.pgn";
+  (void)update(app, std::move(*loaded));
+  EXPECT_EQ(app.loaded_games.size(), 3u);
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: three.pgn");
+  (void)update(app, std::move(*run_async(update(app, AnalyzePgnText{}))));
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: three.pgn");
+  (void)update(app, GamesLoaded{games});
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: db.pgn") << "games from no file";
 
   // An unreadable file ends without a message and leaves everything as it was.
   task = update(app, PgnFileChosen{scratch_path("library", "missing.pgn").string()});
@@ -96,7 +108,9 @@ TEST(LibraryMessages, PasteAndAnalyzeParsesTheKeptText) {
 TEST(LibraryMessages, GameFileTaskReadsScrambledAndPlainFiles) {
   const fs::path plain = scratch_path("library", "db.pgn");
   std::ofstream(plain, std::ios::binary) << fetched;
-  EXPECT_EQ(games_of(run_async(load_game_file_task(plain.string(), GameFileRead::Limited))).size(), 2u);
+  const std::optional<Message> loaded = run_async(load_game_file_task(plain.string(), GameFileRead::Limited));
+  EXPECT_EQ(games_of(loaded).size(), 2u);
+  EXPECT_EQ(std::get<GamesLoaded>(*loaded).file, plain.string()) << "the games say where they came from";
   EXPECT_TRUE(games_of(run_async(load_game_file_task(scratch_path("library", "none.dat").string(), GameFileRead::WholeFile))).empty());
 }
 
@@ -110,12 +124,15 @@ TEST(LibraryMessages, SearchAndLineTextsAreStored) {
 
 TEST(LibraryMessages, AnalyzePgnLineNamesThePlayersAndLoadsTheGame) {
   App app;
+  app.loaded_games_file = "/home/me/opened.pgn";
   update(app, PgnLineChanged{"[White \"Kasparov\"]\n[WhiteElo \"2851\"]\n[Black \"Topalov\"]\n\n1. e4 d6 2. d4 Nf6 *"});
   update(app, AnalyzePgnLine{});
   EXPECT_EQ(app.white_name, "Kasparov (2851)");
   EXPECT_EQ(app.black_name, "Topalov");
   EXPECT_EQ(app.san_moves_redo.size(), 4u);
   EXPECT_EQ(app.mode, AppMode::Classroom);
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: No file loaded")
+      << "the library now holds the typed game, not the opened file";
 
   update(app, PgnLineChanged{"1. d4"});
   update(app, AnalyzePgnLine{});

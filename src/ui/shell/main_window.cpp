@@ -1,5 +1,6 @@
 #include "ui/shell/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,9 +29,13 @@ event::Key named_key(int key) {
     default: return event::Key::Other;
   }
 }
-// Widgets that keep the arrow keys: they move a text cursor there.
-bool takes_arrow_keys(const QWidget* focus) {
+// Widgets that keep the arrow keys: they move a text cursor there; a list or table keeps Up and
+// Down to move through its rows (the board has no use for them), Left and Right still walk the game.
+bool takes_arrow_keys(const QWidget* focus, event::Key key) {
   if (!focus) return false;
+  if (key == event::Key::ArrowUp || key == event::Key::ArrowDown) {
+    if (qobject_cast<const QAbstractItemView*>(focus)) return true;
+  }
   if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus)) return true;
   if (const auto* text = qobject_cast<const QTextEdit*>(focus)) return !text->isReadOnly();
   if (const auto* text = qobject_cast<const QPlainTextEdit*>(focus)) return !text->isReadOnly();
@@ -57,7 +62,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const event::Key key = named_key(static_cast<QKeyEvent*>(event)->key());
   // Only this window's widgets; dialogs and open pick lists are windows of their own.
   if (key == event::Key::Other || !widget || widget->window() != this || QApplication::activePopupWidget() ||
-      takes_arrow_keys(QApplication::focusWidget()))
+      takes_arrow_keys(QApplication::focusWidget(), key))
     return QMainWindow::eventFilter(watched, event);
   const auto* key_event = static_cast<QKeyEvent*>(event);
   if (type == QEvent::KeyPress)
