@@ -8,6 +8,7 @@
 #include "chess/san.h"
 #include "chess/uci.h"
 #include "services/lang.h"
+#include "support/positions.h"
 
 using namespace msg;
 
@@ -32,8 +33,6 @@ bool delivers_step_forward(const Task& task) {
   const auto* ready = std::get_if<Task::Ready>(&task.effects[0]);
   return ready && std::holds_alternative<StepForward>(ready->message);
 }
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 }  // namespace
 

@@ -20,7 +20,6 @@
 #include "support/test_files.h"
 
 inline constexpr const char* stockfish_path = "/usr/games/stockfish";
-inline constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // A fresh history starting at `fen`, with the game on that position.
 inline void set_position(App& app, std::string_view fen) {

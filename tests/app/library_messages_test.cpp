@@ -9,6 +9,7 @@
 #include "app/exports/update_exports.h"
 #include "app/library/library_tasks.h"
 #include "app/library/library_view.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "services/data_folder.h"
 #include "services/endpoints.h"
@@ -41,22 +42,10 @@ std::vector<PgnGame> games_of(const std::optional<Message>& m) {
   return loaded ? loaded->games : std::vector<PgnGame>{};
 }
 
-const platform::FileDialog* dialog_of(const Task& task) {
-  if (task.effects.size() != 1) return nullptr;
-  const auto* p = std::get_if<Task::Platform>(&task.effects[0]);
-  return p ? std::get_if<platform::FileDialog>(&p->op) : nullptr;
-}
-
-fs::path scratch(const std::string& name) {
-  const fs::path dir = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "library";
-  fs::create_directories(dir);
-  return dir / name;
-}
-
 TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
   App app;
   const Task task = update(app, OpenPgnFile{});
-  const platform::FileDialog* dialog = dialog_of(task);
+  const platform::FileDialog* dialog = only_platform<platform::FileDialog>(task);
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->kind, platform::DialogKind::Open);
   EXPECT_EQ(dialog->title, "");
@@ -67,15 +56,15 @@ TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
   EXPECT_TRUE(update(app, cancelled).empty()) << "cancel changes nothing";
 
   const Task append = append_game_dialog();
-  ASSERT_TRUE(dialog_of(append));
-  EXPECT_EQ(dialog_of(append)->title, "Select PGN file to append game");
-  const Message chosen = dialog_of(append)->answer("/tmp/x.pgn");
+  ASSERT_TRUE(only_platform<platform::FileDialog>(append));
+  EXPECT_EQ(only_platform<platform::FileDialog>(append)->title, "Select PGN file to append game");
+  const Message chosen = only_platform<platform::FileDialog>(append)->answer("/tmp/x.pgn");
   EXPECT_EQ(std::get<AppendGameChosen>(chosen).path, "/tmp/x.pgn");
-  EXPECT_FALSE(std::get<AppendGameChosen>(dialog_of(append)->answer(std::nullopt)).path);
+  EXPECT_FALSE(std::get<AppendGameChosen>(only_platform<platform::FileDialog>(append)->answer(std::nullopt)).path);
 }
 
 TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
-  const fs::path file = scratch("three.pgn");
+  const fs::path file = scratch_path("library", "three.pgn");
   std::ofstream(file, std::ios::binary) << fetched << "\n[Event \"c\"]\n\n1. c4 *\n";
   App app;
   app.pgn_text = "old";
@@ -103,7 +92,7 @@ TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
   EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: db.pgn") << "games from no file";
 
   // An unreadable file ends without a message and leaves everything as it was.
-  task = update(app, PgnFileChosen{scratch("missing.pgn").string()});
+  task = update(app, PgnFileChosen{scratch_path("library", "missing.pgn").string()});
   EXPECT_FALSE(run_async(task));
   EXPECT_EQ(app.pgn_text, read_text(file));
 }
@@ -117,12 +106,12 @@ TEST(LibraryMessages, PasteAndAnalyzeParsesTheKeptText) {
 }
 
 TEST(LibraryMessages, GameFileTaskReadsScrambledAndPlainFiles) {
-  const fs::path plain = scratch("db.pgn");
+  const fs::path plain = scratch_path("library", "db.pgn");
   std::ofstream(plain, std::ios::binary) << fetched;
   const std::optional<Message> loaded = run_async(load_game_file_task(plain.string(), GameFileRead::Limited));
   EXPECT_EQ(games_of(loaded).size(), 2u);
   EXPECT_EQ(std::get<GamesLoaded>(*loaded).file, plain.string()) << "the games say where they came from";
-  EXPECT_TRUE(games_of(run_async(load_game_file_task(scratch("none.dat").string(), GameFileRead::WholeFile))).empty());
+  EXPECT_TRUE(games_of(run_async(load_game_file_task(scratch_path("library", "none.dat").string(), GameFileRead::WholeFile))).empty());
 }
 
 TEST(LibraryMessages, SearchAndLineTextsAreStored) {

@@ -2,9 +2,9 @@
 // computed from App without Qt.
 #include <gtest/gtest.h>
 
+#include "app/shell/contrast.h"
 #include "app/side/engine_lines_view.h"
 #include "app/side/notation_view.h"
-#include "app/side/readable_colour.h"
 #include "app/side/reference_db_view.h"
 #include "app/side/trainer_view.h"
 

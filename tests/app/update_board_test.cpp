@@ -5,12 +5,11 @@
 #include "app/update.h"
 #include "board_test_support.h"
 #include "services/lang.h"
+#include "support/positions.h"
 
 using namespace msg;
 
 namespace {
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 App classroom_app(std::shared_ptr<RecordingAudio>* audio = nullptr) {
   App app = board_test_app(audio);

@@ -7,24 +7,14 @@
 
 #include "app/update.h"
 #include "ui/shell/main_window.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
-struct Window {
-  App app;
-  std::vector<Message> sent;
-  MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
-  explicit Window(void (*open)(App&)) {
-    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;  // an engine that exists
-    app.puzzle_db_present = true;
-    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
+struct EscapeKeyWindow : MainWindowUnderTest {
+  explicit EscapeKeyWindow(void (*open)(App&)) {
     open(app);
-    window.resize(1010, 680);
-    window.render(app);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QApplication::processEvents();
-    window.render(app);
+    show_active();
     sent.clear();
   }
   void press_escape() {
@@ -37,7 +27,7 @@ struct Window {
 
 TEST(EscapeKey, LeavesTheSetupEditorAndTheDashboardOnly) {
   {
-    Window w([](App& app) { app.setup_open = true; });
+    EscapeKeyWindow w([](App& app) { app.setup_open = true; });
     w.press_escape();
     ASSERT_EQ(w.sent.size(), 1u);
     const auto* page = std::get_if<msg::SetupPage>(&w.sent[0]);
@@ -45,7 +35,7 @@ TEST(EscapeKey, LeavesTheSetupEditorAndTheDashboardOnly) {
     EXPECT_TRUE(std::holds_alternative<setup_msg::CancelSetup>(page->message));
   }
   {
-    Window w([](App& app) { app.dashboard_open = true; });
+    EscapeKeyWindow w([](App& app) { app.dashboard_open = true; });
     w.press_escape();
     ASSERT_EQ(w.sent.size(), 1u);
     const auto* report = std::get_if<msg::Report>(&w.sent[0]);
@@ -53,7 +43,7 @@ TEST(EscapeKey, LeavesTheSetupEditorAndTheDashboardOnly) {
     EXPECT_TRUE(std::holds_alternative<report_msg::CloseDashboard>(report->message));
   }
   {
-    Window w([](App&) {});
+    EscapeKeyWindow w([](App&) {});
     w.press_escape();
     EXPECT_TRUE(w.sent.empty());
   }

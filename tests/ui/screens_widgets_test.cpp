@@ -20,19 +20,9 @@
 #include "ui/pages/settings_page.h"
 #include "ui/pages/side_panel.h"
 #include "ui/shell/top_level_view.h"
+#include "ui/widget_test_support.h"
 
 namespace {
-
-struct Sent {
-  std::vector<Message> messages;
-  std::function<void(Message)> sink() {
-    return [this](Message m) { messages.push_back(std::move(m)); };
-  }
-  template <class Outer>
-  const Outer* last() const {
-    return messages.empty() ? nullptr : std::get_if<Outer>(&messages.back());
-  }
-};
 
 template <class Inner>
 bool last_toolbar_is(const Sent& sent) {

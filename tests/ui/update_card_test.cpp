@@ -8,6 +8,7 @@
 #include "app/update.h"
 #include "services/enums.h"
 #include "ui/shell/main_window.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
@@ -22,19 +23,12 @@ QLabel* label_starting(QWidget& window, const QString& start) {
 TEST(UpdateCard, TitleReadsAndTheVersionLineIsNotCut) {
   for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::BlueDark}) {
     SCOPED_TRACE(std::string(json_name(theme)));
-    App app;
-    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
-    app.settings_tab.board_theme = theme;
-    app.puzzle_db_present = true;
-    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
-    app.update_info = VersionInfo{"4.6.0", false, {}};
-    MainWindow window([](Message) {});
-    window.resize(1010, 680);
-    window.render(app);
-    window.show();
+    MainWindowUnderTest w;
+    w.app.settings_tab.board_theme = theme;
+    w.app.update_info = VersionInfo{"4.6.0", false, {}};
+    w.show();
     QApplication::processEvents();
-    window.render(app);
-    QApplication::processEvents();
+    MainWindow& window = w.window;
 
     QLabel* title = label_starting(window, "🚀 Update Available!");
     ASSERT_NE(title, nullptr);
