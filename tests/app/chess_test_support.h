@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "chess/board.h"
 #include "chess/square.h"
-#include "support/board_of.h"
+#include "support/positions.h"
 
 // "e4" -> its square; the name must be a valid square.
 inline SquareIndex sq(std::string_view name) { return chess::Square::parse(name)->index(); }

@@ -18,7 +18,6 @@
 #include "app/update.h"
 #include "runtime/loop.h"
 #include "support/test_files.h"
-#include "support/board_of.h"
 
 inline constexpr const char* stockfish_path = "/usr/games/stockfish";
 
@@ -54,8 +53,9 @@ class LoopHarness {
 
   runtime::Loop<Message, PlatformOp>& loop() { return loop_; }
   void dispatch(Message m) { loop_.dispatch(std::move(m)); }
-  bool run_until(const std::function<bool()>& done) { return loop_.run_until(done, std::chrono::seconds(30)); }
-  bool run_until_quiet() { return loop_.run_until_quiet(std::chrono::seconds(30)); }
+  // A bound against a hang, not a speed goal: a sanitizer build on a busy machine is slow.
+  bool run_until(const std::function<bool()>& done) { return loop_.run_until(done, std::chrono::seconds(120)); }
+  bool run_until_quiet() { return loop_.run_until_quiet(std::chrono::seconds(120)); }
 
   template <class Op>
   std::size_t count() const {

@@ -5,6 +5,7 @@
 
 #include "app/shell/export_dialogs.h"
 #include "app/pages/settings_save.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "services/settings.h"
 #include "services/token_protection.h"
@@ -17,14 +18,7 @@ namespace {
 
 Task send(App& app, SettingsMessage m) { return update(app, msg::SettingsPage{std::move(m)}); }
 
-template <class Op>
-const Op* only_platform(const Task& task) {
-  if (task.effects.size() != 1) return nullptr;
-  const auto* p = std::get_if<Task::Platform>(&task.effects[0]);
-  return p ? std::get_if<Op>(&p->op) : nullptr;
-}
-
-std::optional<Message> run_async(const Task& task) {
+std::optional<Message> run_effect(const Task& task) {
   if (task.effects.size() != 1) return std::nullopt;
   if (const auto* a = std::get_if<Task::Async>(&task.effects[0])) return a->run();
   if (const auto* r = std::get_if<Task::Ready>(&task.effects[0])) return r->message;
@@ -65,7 +59,7 @@ TEST(SettingsPageMessages, SwitchesMergeIntoTheFileValuesWithoutWritingIt) {
   App app;
   app.settings_tab.engine_path_input = "";
   Task task = send(app, st::PlaySoundToggled{false});
-  const std::optional<Message> loaded = run_async(task);
+  const std::optional<Message> loaded = run_effect(task);
   ASSERT_TRUE(loaded);
   const auto& record = std::get<msg::SettingsLoaded>(*loaded).config;
   ASSERT_TRUE(record);
@@ -77,7 +71,7 @@ TEST(SettingsPageMessages, SwitchesMergeIntoTheFileValuesWithoutWritingIt) {
   // The toolbar's sound switch is the same message.
   App other;
   other.settings_tab.engine_path_input = "";
-  const std::optional<Message> from_toolbar = run_async(update(other, msg::Toolbar{toolbar_msg::SoundToggled{false}}));
+  const std::optional<Message> from_toolbar = run_effect(update(other, msg::Toolbar{toolbar_msg::SoundToggled{false}}));
   ASSERT_TRUE(from_toolbar);
   EXPECT_EQ(std::get<msg::SettingsLoaded>(*from_toolbar).config, record);
 
@@ -110,7 +104,7 @@ TEST(SettingsPageMessages, SaveWritesTheWholeRecordAndLoadingItSwitchesLanguageA
   EXPECT_EQ(saved.lichess_api_token, "lip_secret");
   EXPECT_EQ(saved.engine_path, "/usr/games/stockfish");
 
-  const std::optional<Message> loaded = run_async(task);
+  const std::optional<Message> loaded = run_effect(task);
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(update(app, *loaded).empty()) << "no PGN database configured";
   EXPECT_EQ(app.ui_lang, Language::Chinese);

@@ -10,7 +10,7 @@
 #include "app/setup/setup_editor.h"
 #include "app/setup/setup_page_view.h"
 #include "app/update.h"
-#include "support/board_of.h"
+#include "support/positions.h"
 
 namespace setup_m = setup_msg;
 using chess::Color;

@@ -2,9 +2,9 @@
 // computed from App without Qt.
 #include <gtest/gtest.h>
 
+#include "app/shell/contrast.h"
 #include "app/side/engine_lines_view.h"
 #include "app/side/notation_view.h"
-#include "app/side/readable_colour.h"
 #include "app/side/reference_db_view.h"
 #include "app/side/trainer_view.h"
 
@@ -15,7 +15,7 @@ const Rgba orange{0.7f, 0.5f, 0.0f, 1};
 const Rgba share_red{0.7f, 0.2f, 0.2f, 1};
 const Rgba current_green{0.506f, 0.714f, 0.298f, 1};
 const Rgba upcoming_grey{0.6f, 0.6f, 0.6f, 1};
-const Rgba black{0, 0, 0, 1};
+const Rgba opaque_black{0, 0, 0, 1};
 
 App classroom() {
   App app;
@@ -81,7 +81,7 @@ TEST(TrainerView, SharesAndTheirColours) {
   EXPECT_EQ(v.candidates[0].move_colour, (Rgba{0.0f, 0.3f, 0.7f, 1}));
   EXPECT_EQ(v.candidates[1].share_text, "25.0%");
   EXPECT_EQ(v.candidates[1].share_colour, orange);
-  EXPECT_EQ(v.candidates[1].move_colour, black);
+  EXPECT_EQ(v.candidates[1].move_colour, opaque_black);
   EXPECT_EQ(v.candidates[1].uci, "d2d4");
   EXPECT_EQ(v.total_text, "Total variations loaded: 2");
   EXPECT_FALSE(v.end_of_theory);
@@ -111,7 +111,7 @@ TEST(TrainerView, CandidatesWithoutDisplayTextAreSkippedAndNoneMeansEndOfTheory)
   ASSERT_EQ(v.candidates.size(), 1u);
   EXPECT_EQ(v.candidates[0].uci, "e2e4");
   EXPECT_EQ(v.candidates[0].share_text, "50.0%");  // the skipped move still counts in the total
-  EXPECT_EQ(v.candidates[0].move_colour, black);   // blue belongs to the list's first entry
+  EXPECT_EQ(v.candidates[0].move_colour, opaque_black);   // blue belongs to the list's first entry
 
   app.book_moves.clear();
   v = trainer_view(app);
@@ -130,12 +130,19 @@ TEST(TrainerView, CurrentPositionLineAndBookSelection) {
   app.opening_name = "Starting Position";
   TrainerView v = trainer_view(app);
   EXPECT_EQ(v.selected_book, 1);
+  EXPECT_TRUE(v.unlisted_book.empty());
   EXPECT_EQ(v.opening_text, std::nullopt);
   app.opening_name = "Italian Game";
   app.selected_book.reset();
   v = trainer_view(app);
   EXPECT_EQ(v.selected_book, -1);
+  EXPECT_TRUE(v.unlisted_book.empty());
   EXPECT_EQ(v.opening_text, "📖 Italian Game");
+  // A book loaded from outside the book folder is not in the list but still named.
+  app.selected_book = "/usr/share/games/gnuchess/book.bin";
+  v = trainer_view(app);
+  EXPECT_EQ(v.selected_book, -1);
+  EXPECT_EQ(v.unlisted_book, "book.bin");
 }
 
 TEST(NotationView, RowsPairTheMovesAndAnOddCountLeavesTheRightHalfEmpty) {
@@ -161,7 +168,7 @@ TEST(NotationView, StepsBackShowTheNextMovesGreyInOrder) {
   app.move_texts_redo = {"Nc6", "Nf3"};
   const std::vector<MoveRowView> rows = notation_view(app).rows;
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].white.colour, black);
+  EXPECT_EQ(rows[0].white.colour, opaque_black);
   EXPECT_FALSE(rows[0].white.current);
   EXPECT_TRUE(rows[0].black->current);
   EXPECT_EQ(rows[0].black->colour, current_green);
@@ -192,7 +199,7 @@ TEST(NotationView, DarkThemesLightenTheBlackMoveText) {
   app.settings_tab.board_theme = BoardTheme::BlueDark;
   app.move_texts = {"e4", "e5"};
   const MoveEntryView white = notation_view(app).rows[0].white;
-  EXPECT_NE(white.colour, black);
+  EXPECT_NE(white.colour, opaque_black);
   const Rgba background = theme_palette(BoardTheme::BlueDark).background;
   EXPECT_GE(contrast_ratio(white.colour, background), 4.5f);
   const MoveEntryView current = notation_view(app).rows[0].black.value();
@@ -203,7 +210,7 @@ TEST(NotationView, DarkThemesLightenTheBlackMoveText) {
   EXPECT_GE(contrast_ratio(next.colour, background), 3.0f);
   EXPECT_LT(contrast_ratio(next.colour, background), contrast_ratio(white.colour, background));
   app.settings_tab.board_theme = BoardTheme::Blue;
-  EXPECT_EQ(notation_view(app).rows[0].white.colour, black);
+  EXPECT_EQ(notation_view(app).rows[0].white.colour, opaque_black);
 }
 
 TEST(NotationView, SummaryCountsAndAccuracies) {

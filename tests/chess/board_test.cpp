@@ -4,7 +4,7 @@
 #include "chess/game.h"
 #include "chess/san.h"
 #include "chess/uci.h"
-#include "support/board_of.h"
+#include "support/positions.h"
 
 namespace chess {
 namespace {

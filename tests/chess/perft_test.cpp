@@ -4,7 +4,7 @@
 #include "chess/perft.h"
 #include "chess/uci.h"
 #include "stockfish_peer.h"
-#include "support/board_of.h"
+#include "support/positions.h"
 
 namespace chess {
 namespace {

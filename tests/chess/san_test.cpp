@@ -7,7 +7,7 @@
 #include "chess/board.h"
 #include "chess/san.h"
 #include "chess/uci.h"
-#include "support/board_of.h"
+#include "support/positions.h"
 
 namespace chess {
 namespace {

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -17,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratch(const std::string& name) {
+fs::path empty_folder(const std::string& name) {
   const fs::path dir = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "atomic" / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -29,7 +28,7 @@ std::size_t entries_in(const fs::path& dir) {
 }
 
 TEST(AtomicFile, ReplacesContentAndLeavesNoTemporary) {
-  const fs::path dir = scratch("replace");
+  const fs::path dir = empty_folder("replace");
   const fs::path target = dir / "cache.json";
   ASSERT_TRUE(write_file_atomically(target, "first, longer content"));
   EXPECT_EQ(read_text(target), "first, longer content");
@@ -41,7 +40,7 @@ TEST(AtomicFile, ReplacesContentAndLeavesNoTemporary) {
 }
 
 TEST(AtomicFile, KeepsTheTargetsPermissions) {
-  const fs::path target = scratch("mode") / "private.txt";
+  const fs::path target = empty_folder("mode") / "private.txt";
   ASSERT_TRUE(write_file_atomically(target, "a"));
   struct stat st {};
   stat(target.c_str(), &st);
@@ -53,7 +52,7 @@ TEST(AtomicFile, KeepsTheTargetsPermissions) {
 }
 
 TEST(AtomicFile, FailuresSayWhereAndLeaveTheTargetAlone) {
-  const fs::path dir = scratch("fail");
+  const fs::path dir = empty_folder("fail");
   const auto no_folder = write_file_replacing(dir / "missing" / "f.txt", "x");
   EXPECT_EQ(no_folder.status, AtomicWriteResult::Status::CreateFailed);
   EXPECT_FALSE(no_folder.error.empty());
@@ -74,7 +73,7 @@ TEST(AtomicFile, FailuresSayWhereAndLeaveTheTargetAlone) {
 }
 
 TEST(AtomicFile, ConcurrentReaderSeesWholeVersionsOnly) {
-  const fs::path target = scratch("race") / "big.bin";
+  const fs::path target = empty_folder("race") / "big.bin";
   const std::string a(300000, 'a');
   const std::string b(200000, 'b');
   ASSERT_TRUE(write_file_atomically(target, a));

@@ -6,27 +6,20 @@
 #include <algorithm>
 #include <csignal>
 #include <deque>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "chess/board.h"
 #include "chess/uci.h"
 #include "services/endpoints.h"
 #include "services/local_http_server.h"
+#include "support/positions.h"
 #include "support/test_files.h"
-#include "support/board_of.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-void write_file(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 LichessBookResponse answer_with(std::uint64_t white, std::vector<std::string> ucis = {}) {
   LichessBookResponse a;

@@ -8,8 +8,8 @@
 #include "services/export_pdf.h"
 #include "services/export_pdf_layout.h"
 #include "support/export_peers.h"
+#include "support/positions.h"
 #include "support/test_files.h"
-#include "support/board_of.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "services/pgn_write.h"
 #include "services/saved_game.h"
 #include "support/export_peers.h"
+#include "support/positions.h"
 #include "support/test_files.h"
-#include "support/board_of.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "services/http.h"
 #include "services/local_http_server.h"
 #include "services/settings.h"
-#include "support/board_of.h"
+#include "support/positions.h"
 
 namespace {
 

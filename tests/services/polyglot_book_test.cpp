@@ -12,7 +12,7 @@
 
 #include "chess/board.h"
 #include "chess/san.h"
-#include "support/board_of.h"
+#include "support/positions.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 // The strict reader: which settings texts are taken and what they give.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>

@@ -14,26 +14,11 @@
 #include "ui/shell/main_window.h"
 #include "ui/board/player_bar.h"
 #include "ui/style_sheet.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
-struct MainScreenWindow {
-  App app;
-  std::vector<Message> sent;
-  MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
-  MainScreenWindow() {
-    // An engine that exists and a puzzle database: the window shows the main screen.
-    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
-    app.puzzle_db_present = true;
-    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
-  }
-  void show(int w, int h) {
-    window.resize(w, h);
-    window.render(app);
-    window.show();
-    QApplication::processEvents();
-    window.render(app);
-  }
+struct MainScreenWindow : MainWindowUnderTest {
   MainScreen& screen() { return window.main_screen(); }
   QRect in_window(const QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
 };

@@ -20,13 +20,9 @@
 #include "ui/setup/setup_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/top_level_view.h"
+#include "ui/widget_test_support.h"
 
 namespace {
-
-void send_editor_mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
 
 // A window on the setup page whose messages run through update, with the zone queries answered by
 // the window as the shell answers them.
@@ -61,17 +57,17 @@ struct SetupWindow {
 
   QPointF centre(const char* square) { return QRectF(board().square_rect(sq(square))).center(); }
   void click(QWidget* w, QPointF at) {
-    send_editor_mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    send_editor_mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    send_mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send_mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     pump();
   }
   void click_square(const char* square) { click(&board(), centre(square)); }
   // Presses on `from` at `start`, moves in two steps to `end` (both in from's coordinates), lets go.
   void drag(QWidget* from, QPointF start, QPointF end) {
-    send_editor_mouse(from, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    send_editor_mouse(from, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
-    send_editor_mouse(from, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    send_editor_mouse(from, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    send_mouse(from, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send_mouse(from, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
+    send_mouse(from, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    send_mouse(from, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
     pump();
   }
   // A point of the board in `w`'s coordinates.

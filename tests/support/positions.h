@@ -1,5 +1,5 @@
 #pragma once
-// A position written as FEN, for tests.
+// Positions in tests, written as FEN.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -10,7 +10,7 @@ inline constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB
 
 // The position of `fen`; a FEN that does not read fails the test and gives the start position.
 inline chess::Board board_of(std::string_view fen) {
-  auto r = chess::Board::from_fen(fen);
-  EXPECT_TRUE(r.board.has_value()) << fen << ": " << r.error;
-  return r.board.value_or(chess::Board::start());
+  auto read = chess::Board::from_fen(fen);
+  EXPECT_TRUE(read.board.has_value()) << fen << ": " << read.error;
+  return read.board.value_or(chess::Board::start());
 }
