@@ -186,6 +186,7 @@ struct App {
   std::vector<WidgetId> square_ids;
   std::vector<ImageHandle> piece_images;
   std::string pgn_text;
+  std::optional<std::string> pgn_text_file;  // the file pgn_text was read from, if any
   std::string pgn_line_text;
   bool show_review_details = true;
   bool review_running = false;
@@ -216,6 +217,7 @@ struct App {
   std::vector<PgnExplorerRow> explorer_rows;
   std::vector<ExplorerGame> explorer_games;
   std::vector<PgnGame> loaded_games;
+  std::optional<std::string> loaded_games_file;  // the file loaded_games were read from, if any
   std::vector<PgnGame> reference_games;
   std::string db_next_move;
   std::string db_moves_text;

@@ -219,7 +219,8 @@ struct PgnFileChosen { std::optional<std::string> path; std::optional<std::strin
 struct AnalyzePgnText {};
 struct ExplorerGameSelected { std::uint32_t index; };
 struct Startup {};
-struct GamesLoaded { std::vector<PgnGame> games; };
+// `file`: the file the games were read from, when they came from one (the library card names it).
+struct GamesLoaded { std::vector<PgnGame> games; std::optional<std::string> file = std::nullopt; };
 struct LibrarySearchChanged { std::string text; };
 struct OpenUrl { std::string url; };
 struct LoadBookFile {};

@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "services/background_flusher.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,8 +25,8 @@ namespace {
 // Large pieces keep the system calls few; the decoder itself needs about 128 KB per stream.
 constexpr std::size_t read_piece_bytes = 1 << 18;
 constexpr std::size_t write_piece_bytes = 1 << 20;
-// Write-back is started after this many bytes, so the final flush to disk has little left to do.
-constexpr std::uint64_t writeback_step_bytes = 32ull << 20;
+// A background flush to disk after this many bytes, so the one before the rename has little left to do.
+constexpr std::uint64_t flush_step_bytes = 32ull << 20;
 
 class Fd {
  public:
@@ -62,12 +64,12 @@ struct TemporaryFile {
   }
 };
 
-// Writes on a thread of its own, so decoding and the system's writing overlap; write-back to disk is
-// started as the file grows, so the flush before the rename has little left to do. Buffers cycle
-// between the decoder and the writer, a few of them whatever the size of the file.
+// Writes on a thread of its own, so decoding and the system's writing overlap, and tells the flusher
+// how far the file has grown. Buffers cycle between the decoder and the writer, a few of them
+// whatever the size of the file.
 class BackgroundWriter {
  public:
-  explicit BackgroundWriter(int fd) : fd_(fd) {
+  BackgroundWriter(int fd, BackgroundFlusher& flusher) : fd_(fd), flusher_(flusher) {
     for (int i = 0; i < buffer_count; ++i) free_.emplace_back(write_piece_bytes);
     thread_ = std::thread([this] { run(); });
   }
@@ -149,16 +151,12 @@ class BackgroundWriter {
       size -= static_cast<std::size_t>(n);
       written_ += static_cast<std::uint64_t>(n);
     }
-#if defined(__linux__)
-    if (written_ - synced_ >= writeback_step_bytes) {
-      ::sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_), SYNC_FILE_RANGE_WRITE);
-      synced_ = written_;
-    }
-#endif
+    flusher_.wrote(written_);
     return true;
   }
 
   int fd_;
+  BackgroundFlusher& flusher_;
   std::mutex m_;
   std::condition_variable cv_;
   std::vector<std::vector<char>> free_;
@@ -167,7 +165,6 @@ class BackgroundWriter {
   std::atomic<bool> failed_{false};
   std::string error_;             // written by the writer thread, read after the join
   std::uint64_t written_ = 0;     // likewise
-  std::uint64_t synced_ = 0;
   std::thread thread_;
 };
 
@@ -206,7 +203,8 @@ UnpackResult unpack_zstd_file(const fs::path& archive, const fs::path& target) {
   ZSTD_initDStream(stream.get());
 
   std::vector<char> input_buffer(read_piece_bytes);
-  BackgroundWriter writer(out.get());
+  BackgroundFlusher flusher(out.get(), flush_step_bytes);
+  BackgroundWriter writer(out.get(), flusher);
   std::vector<char> output_buffer = writer.take();
   std::size_t output_used = 0;
   bool any_input = false;
@@ -244,7 +242,8 @@ UnpackResult unpack_zstd_file(const fs::path& archive, const fs::path& target) {
   if (std::string error = writer.finish(); !error.empty()) return failure(Status::WriteFailed, std::move(error));
 
   // On disk before the rename, so a crash cannot leave a short file under the target's name.
-  if (::fdatasync(out.get()) != 0 || !out.close()) return failure(Status::WriteFailed, system_error_text());
+  if (std::string error = flusher.finish(); !error.empty()) return failure(Status::WriteFailed, std::move(error));
+  if (!out.close()) return failure(Status::WriteFailed, system_error_text());
   fs::rename(temporary.path, target, ec);
   if (ec) return failure(Status::WriteFailed, ec.message());
   temporary.kept = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Zstandard archives unpacked file to file: any number of frames, a few buffers of memory whatever
 // the size. The output is written to a temporary file beside the target and renamed onto it only
-// once the whole archive decoded, so a cut or corrupt archive leaves the earlier target (or none).
+// once the whole archive decoded and it is on disk (flushed mostly while it is written), so a cut or
+// corrupt archive, or a crash, leaves the earlier target (or none).
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -8,6 +8,7 @@
 #include "chess/san.h"
 #include "chess/uci.h"
 #include "services/lang.h"
+#include "support/positions.h"
 
 using namespace msg;
 
@@ -32,8 +33,6 @@ bool delivers_step_forward(const Task& task) {
   const auto* ready = std::get_if<Task::Ready>(&task.effects[0]);
   return ready && std::holds_alternative<StepForward>(ready->message);
 }
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 }  // namespace
 
@@ -141,6 +140,7 @@ TEST(PuzzleMove, AWrongMoveKeepsTheBoardAndNamesTheSideToPlay) {
     const auto positions = app.positions;
     app.engine_eval_text = "+1.0";
     app.engine_lines = {"line"};
+    app.engine_line_arrows[0] = Arrow{sq("d2"), sq("d4")};
     app.user_arrows = {{1, 2}};
     handle_board_move(app, sq(c.from), sq(c.to));
     EXPECT_EQ(app.status_text, tr(Language::English, c.text)) << c.from << c.to;
@@ -149,6 +149,7 @@ TEST(PuzzleMove, AWrongMoveKeepsTheBoardAndNamesTheSideToPlay) {
     EXPECT_EQ(app.puzzle_move_index, 1u);
     EXPECT_TRUE(app.engine_eval_text.empty());
     EXPECT_TRUE(app.engine_lines.empty());
+    EXPECT_FALSE(app.engine_line_arrows[0].has_value());  // the emptied line's arrow goes with it
     EXPECT_TRUE(app.user_arrows.empty());
     EXPECT_EQ(audio->played, std::vector<SoundKind>{SoundKind::Illegal});
   }

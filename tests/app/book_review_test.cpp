@@ -8,6 +8,7 @@
 #include "engine_app_support.h"
 #include "services/polyglot_book.h"
 #include "services/settings.h"
+#include "support/test_files.h"
 
 using namespace msg;
 
@@ -234,7 +235,7 @@ TEST(ReviewGame, AnEngineThatCannotStartEndsTheReviewWithItsText) {
 
 TEST(ReviewGame, AnEngineThatDiesMidReviewSaysSo) {
   App app = scholars_mate_app();
-  app.settings_tab.engine_path_input = std::string(TALVORIC_FIXTURES) + "/engines/dies_mid_search.sh";
+  app.settings_tab.engine_path_input = fake_engine("dies_mid_search.sh");
   LoopHarness harness(app);
   harness.dispatch(ReviewGame{});
   ASSERT_TRUE(harness.run_until([&] { return !app.review_running; }));

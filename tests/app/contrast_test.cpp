@@ -35,7 +35,7 @@ TEST(Contrast, ReadableOnKeepsGoodColoursAndMovesPoorOnesTheRightWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Rgba r = readable_on(c.colour, c.background);
+    const Rgba r = readable_on(c.colour, c.background, page_contrast, ContrastShift::WhiteOrBlack);
     EXPECT_GE(contrast_ratio(r, c.background), min_contrast);
     if (c.kept) {
       EXPECT_EQ(r, c.colour);

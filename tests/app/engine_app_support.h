@@ -20,7 +20,6 @@
 #include "support/test_files.h"
 
 inline constexpr const char* stockfish_path = "/usr/games/stockfish";
-inline constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // A fresh history starting at `fen`, with the game on that position.
 inline void set_position(App& app, std::string_view fen) {
@@ -54,8 +53,9 @@ class LoopHarness {
 
   runtime::Loop<Message, PlatformOp>& loop() { return loop_; }
   void dispatch(Message m) { loop_.dispatch(std::move(m)); }
-  bool run_until(const std::function<bool()>& done) { return loop_.run_until(done, std::chrono::seconds(30)); }
-  bool run_until_quiet() { return loop_.run_until_quiet(std::chrono::seconds(30)); }
+  // A bound against a hang, not a speed goal: a sanitizer build on a busy machine is slow.
+  bool run_until(const std::function<bool()>& done) { return loop_.run_until(done, std::chrono::seconds(120)); }
+  bool run_until_quiet() { return loop_.run_until_quiet(std::chrono::seconds(120)); }
 
   template <class Op>
   std::size_t count() const {

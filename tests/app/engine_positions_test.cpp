@@ -8,6 +8,7 @@
 
 #include "engine_app_support.h"
 #include "runtime/bounded_channel.h"
+#include "support/test_files.h"
 
 using namespace msg;
 
@@ -94,7 +95,7 @@ TEST(EnginePositions, AfterFastSteppingTheRealWorkerAnalysesTheFinalPosition) {
   const std::filesystem::path log = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / "positions.log";
   setenv("POSITION_LOG", log.c_str(), 1);
   App app = engine_app_with_line();
-  app.engine_exe_path = std::string(TALVORIC_FIXTURES) + "/engines/records_positions.sh";
+  app.engine_exe_path = fake_engine("records_positions.sh");
   LoopHarness harness(app);
   harness.dispatch(StartEngine{});
   ASSERT_TRUE(harness.run_until([&] { return app.engine_channel != nullptr; }));

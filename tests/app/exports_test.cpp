@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/exports/board_image.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "services/pgn_write.h"
 #include "support/export_peers.h"
@@ -13,13 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-template <class Op>
-const Op* only_platform(const Task& task) {
-  if (task.effects.size() != 1) return nullptr;
-  const auto* p = std::get_if<Task::Platform>(&task.effects[0]);
-  return p ? std::get_if<Op>(&p->op) : nullptr;
-}
 
 TEST(ExportMessages, PdfPageCountFromTheSettingsText) {
   struct Case { const char* name; std::size_t puzzles; const char* pages; std::size_t document_pages; };

@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "app/subscription.h"
+#include "app/download_flow_support.h"
 #include "app/update.h"
-#include "runtime/loop.h"
-#include "services/endpoints.h"
 #include "services/engine_download.h"
 #include "services/local_http_server.h"
 #include "services/settings.h"
@@ -50,22 +47,6 @@ struct SystemEngineAt {
   ~SystemEngineAt() { set_system_engine_locations(saved); }
 };
 
-struct DownloadsAt {
-  Endpoints saved = endpoints();
-  explicit DownloadsAt(std::string base) {
-    Endpoints e = saved;
-    e.maker_downloads = std::move(base);
-    set_endpoints(e);
-  }
-  ~DownloadsAt() { set_endpoints(saved); }
-};
-
-bool has_download_subscription(const App& app) {
-  const auto subs = subscription(app);
-  return std::any_of(subs.begin(), subs.end(),
-                     [](const AppSubscription& s) { return s.key == engine_download_subscription_key; });
-}
-
 std::string engine_bytes(std::size_t size) {
   std::string out(size, '\0');
   for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 37 + i / 11) & 0xff);
@@ -102,18 +83,12 @@ TEST(Installer, ThePressDownloadsThroughTheSubscriptionAndTheSettingsNameTheEngi
     server.route("GET", route, answer);
     server.route("GET", route + ".sha256", [&](const TestRequest&, TestResponse& res) { res.body = c.checksum; });
     server.start();
-    DownloadsAt downloads(server.base());
+    EndpointAt downloads(&Endpoints::maker_downloads, server.base());
 
     App app;
     app.engine_error = "an earlier failure";
     app.engine_download = {5, 10, 50.0f, 1.0f};
-    runtime::ThreadPool pool(2);
-    runtime::Loop<Message, PlatformOp> loop(pool, {.update = [&](Message m) { return update(app, std::move(m)); },
-                                                   .subscriptions = [&] { return subscription(app); },
-                                                   .platform = nullptr,
-                                                   .after_update = nullptr,
-                                                   .wake = nullptr});
-    loop.start();
+    LoopHarness loop(app);
 
     testing::internal::CaptureStdout();
     loop.dispatch(EngineInstaller{im::InstallPressed{}});
@@ -121,11 +96,11 @@ TEST(Installer, ThePressDownloadsThroughTheSubscriptionAndTheSettingsNameTheEngi
     EXPECT_EQ(app.engine_error, std::nullopt);
     EXPECT_EQ(app.engine_download.percent, 0.0f);
     EXPECT_TRUE(fs::is_directory("bin"));
-    EXPECT_TRUE(has_download_subscription(app));
+    EXPECT_TRUE(has_subscription(app, engine_download_subscription_key));
 
     ASSERT_TRUE(loop.run_until([&] { return !app.engine_downloading; }));
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(has_download_subscription(app));
+    EXPECT_FALSE(has_subscription(app, engine_download_subscription_key));
     EXPECT_FALSE(fs::exists(partial_download_path(engine_download_target())));
 
     if (!c.error) {
@@ -144,7 +119,7 @@ TEST(Installer, ThePressDownloadsThroughTheSubscriptionAndTheSettingsNameTheEngi
       EXPECT_FALSE(fs::exists("bin/sf18.exe"));
       EXPECT_EQ(printed, "");
     }
-    loop.stop_streams(true);
+    loop.loop().stop_streams(true);
   }
 }
 
@@ -157,14 +132,14 @@ TEST(Installer, WithTheSystemsEngineThePressGoesStraightOnWithoutADownload) {
   SystemEngineAt system({engine.string()});
   LocalHttpServer server;  // answers nothing: any request would be a fault
   server.start();
-  DownloadsAt downloads(server.base());
+  EndpointAt downloads(&Endpoints::maker_downloads, server.base());
 
   App app;
   app.engine_error = "an earlier failure";
   const Task task = update(app, EngineInstaller{im::InstallPressed{}});
   EXPECT_TRUE(task.empty());
   EXPECT_FALSE(app.engine_downloading);
-  EXPECT_FALSE(has_download_subscription(app));
+  EXPECT_FALSE(has_subscription(app, engine_download_subscription_key));
   EXPECT_EQ(app.engine_error, std::nullopt);
   EXPECT_EQ(app.engine_exe_path, engine.string());
   EXPECT_EQ(app.settings_tab.engine_path_input, engine.string());
@@ -203,7 +178,7 @@ TEST(Installer, ProgressFailureAndARepeatedPress) {
   update(app, EngineInstaller{im::InstallFailed{truncated_text}});
   EXPECT_FALSE(app.engine_downloading);
   EXPECT_EQ(app.engine_error, truncated_text);
-  EXPECT_FALSE(has_download_subscription(app));
+  EXPECT_FALSE(has_subscription(app, engine_download_subscription_key));
 }
 
 TEST(Installer, AChosenEngineFileIsTrimmedStoredAndCheckedForExistence) {

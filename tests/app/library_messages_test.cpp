@@ -9,6 +9,7 @@
 #include "app/exports/update_exports.h"
 #include "app/library/library_tasks.h"
 #include "app/library/library_view.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "services/data_folder.h"
 #include "services/endpoints.h"
@@ -41,22 +42,10 @@ std::vector<PgnGame> games_of(const std::optional<Message>& m) {
   return loaded ? loaded->games : std::vector<PgnGame>{};
 }
 
-const platform::FileDialog* dialog_of(const Task& task) {
-  if (task.effects.size() != 1) return nullptr;
-  const auto* p = std::get_if<Task::Platform>(&task.effects[0]);
-  return p ? std::get_if<platform::FileDialog>(&p->op) : nullptr;
-}
-
-fs::path scratch(const std::string& name) {
-  const fs::path dir = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "library";
-  fs::create_directories(dir);
-  return dir / name;
-}
-
 TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
   App app;
   const Task task = update(app, OpenPgnFile{});
-  const platform::FileDialog* dialog = dialog_of(task);
+  const platform::FileDialog* dialog = only_platform<platform::FileDialog>(task);
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->kind, platform::DialogKind::Open);
   EXPECT_EQ(dialog->title, "");
@@ -67,15 +56,15 @@ TEST(LibraryMessages, OpenDialogsAnswerWithThePathOrNone) {
   EXPECT_TRUE(update(app, cancelled).empty()) << "cancel changes nothing";
 
   const Task append = append_game_dialog();
-  ASSERT_TRUE(dialog_of(append));
-  EXPECT_EQ(dialog_of(append)->title, "Select PGN file to append game");
-  const Message chosen = dialog_of(append)->answer("/tmp/x.pgn");
+  ASSERT_TRUE(only_platform<platform::FileDialog>(append));
+  EXPECT_EQ(only_platform<platform::FileDialog>(append)->title, "Select PGN file to append game");
+  const Message chosen = only_platform<platform::FileDialog>(append)->answer("/tmp/x.pgn");
   EXPECT_EQ(std::get<AppendGameChosen>(chosen).path, "/tmp/x.pgn");
-  EXPECT_FALSE(std::get<AppendGameChosen>(dialog_of(append)->answer(std::nullopt)).path);
+  EXPECT_FALSE(std::get<AppendGameChosen>(only_platform<platform::FileDialog>(append)->answer(std::nullopt)).path);
 }
 
 TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
-  const fs::path file = scratch("three.pgn");
+  const fs::path file = scratch_path("library", "three.pgn");
   std::ofstream(file, std::ios::binary) << fetched << "\n[Event \"c\"]\n\n1. c4 *\n";
   App app;
   app.pgn_text = "old";
@@ -86,12 +75,24 @@ TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
 
   task = update(app, std::move(*read));
   EXPECT_EQ(app.pgn_text, read_text(file));
-  const auto games = games_of(run_async(task));
+  std::optional<Message> loaded = run_async(task);
+  const auto games = games_of(loaded);
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[2].moves, std::vector<std::string>{"c4"});
 
+  // The card names the opened file, though it is not the database of the settings; re-parsing
+  // the kept text still names it, the database takes over again once its games are loaded.
+  app.settings_tab.config.pgn_database_path = "/home/me/db.pgn";
+  (void)update(app, std::move(*loaded));
+  EXPECT_EQ(app.loaded_games.size(), 3u);
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: three.pgn");
+  (void)update(app, std::move(*run_async(update(app, AnalyzePgnText{}))));
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: three.pgn");
+  (void)update(app, GamesLoaded{games});
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: db.pgn") << "games from no file";
+
   // An unreadable file ends without a message and leaves everything as it was.
-  task = update(app, PgnFileChosen{scratch("missing.pgn").string()});
+  task = update(app, PgnFileChosen{scratch_path("library", "missing.pgn").string()});
   EXPECT_FALSE(run_async(task));
   EXPECT_EQ(app.pgn_text, read_text(file));
 }
@@ -105,10 +106,12 @@ TEST(LibraryMessages, PasteAndAnalyzeParsesTheKeptText) {
 }
 
 TEST(LibraryMessages, GameFileTaskReadsScrambledAndPlainFiles) {
-  const fs::path plain = scratch("db.pgn");
+  const fs::path plain = scratch_path("library", "db.pgn");
   std::ofstream(plain, std::ios::binary) << fetched;
-  EXPECT_EQ(games_of(run_async(load_game_file_task(plain.string(), GameFileRead::Limited))).size(), 2u);
-  EXPECT_TRUE(games_of(run_async(load_game_file_task(scratch("none.dat").string(), GameFileRead::WholeFile))).empty());
+  const std::optional<Message> loaded = run_async(load_game_file_task(plain.string(), GameFileRead::Limited));
+  EXPECT_EQ(games_of(loaded).size(), 2u);
+  EXPECT_EQ(std::get<GamesLoaded>(*loaded).file, plain.string()) << "the games say where they came from";
+  EXPECT_TRUE(games_of(run_async(load_game_file_task(scratch_path("library", "none.dat").string(), GameFileRead::WholeFile))).empty());
 }
 
 TEST(LibraryMessages, SearchAndLineTextsAreStored) {
@@ -121,12 +124,15 @@ TEST(LibraryMessages, SearchAndLineTextsAreStored) {
 
 TEST(LibraryMessages, AnalyzePgnLineNamesThePlayersAndLoadsTheGame) {
   App app;
+  app.loaded_games_file = "/home/me/opened.pgn";
   update(app, PgnLineChanged{"[White \"Kasparov\"]\n[WhiteElo \"2851\"]\n[Black \"Topalov\"]\n\n1. e4 d6 2. d4 Nf6 *"});
   update(app, AnalyzePgnLine{});
   EXPECT_EQ(app.white_name, "Kasparov (2851)");
   EXPECT_EQ(app.black_name, "Topalov");
   EXPECT_EQ(app.san_moves_redo.size(), 4u);
   EXPECT_EQ(app.mode, AppMode::Classroom);
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: No file loaded")
+      << "the library now holds the typed game, not the opened file";
 
   update(app, PgnLineChanged{"1. d4"});
   update(app, AnalyzePgnLine{});

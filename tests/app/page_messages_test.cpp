@@ -5,6 +5,7 @@
 
 #include "app/shell/export_dialogs.h"
 #include "app/pages/settings_save.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "services/settings.h"
 #include "services/token_protection.h"
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 Task send(App& app, SettingsMessage m) { return update(app, msg::SettingsPage{std::move(m)}); }
-
-template <class Op>
-const Op* only_platform(const Task& task) {
-  if (task.effects.size() != 1) return nullptr;
-  const auto* p = std::get_if<Task::Platform>(&task.effects[0]);
-  return p ? std::get_if<Op>(&p->op) : nullptr;
-}
 
 std::optional<Message> run_async(const Task& task) {
   if (task.effects.size() != 1) return std::nullopt;

@@ -3,17 +3,14 @@
 // reads the freshly written puzzle file. Also the update check's answer.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "app/downloads/puzzle_db_prompt_view.h"
+#include "app/download_flow_support.h"
 #include "app/puzzles/search_tab.h"
-#include "app/subscription.h"
 #include "app/update.h"
-#include "runtime/loop.h"
 #include "services/data_folder.h"
 #include "services/download_db.h"
-#include "services/endpoints.h"
 #include "services/lang.h"
 #include "services/local_http_server.h"
 #include "services/settings.h"
@@ -24,21 +21,6 @@ namespace fs = std::filesystem;
 using namespace msg;
 
 namespace {
-
-struct PuzzleDatabaseAt {
-  Endpoints saved = endpoints();
-  explicit PuzzleDatabaseAt(std::string base) {
-    Endpoints e = saved;
-    e.puzzle_database = std::move(base);
-    set_endpoints(e);
-  }
-  ~PuzzleDatabaseAt() { set_endpoints(saved); }
-};
-
-bool has_download_subscription(const App& app) {
-  const auto subs = subscription(app);
-  return std::any_of(subs.begin(), subs.end(), [](const AppSubscription& s) { return s.key == download_subscription_key; });
-}
 
 std::string en(const char* key) { return tr(Language::English, key); }
 
@@ -64,18 +46,12 @@ TEST(PuzzleDbDownloadFlow, AFailureShowsItsReasonTheRetrySucceedsAndTheSearchRea
     res.parts = {archive.substr(0, archive.size() / 2), archive.substr(archive.size() / 2)};
   });
   server.start();
-  PuzzleDatabaseAt database(server.base());
+  EndpointAt database(&Endpoints::puzzle_database, server.base());
 
   App app;
   app.puzzle_db_path = csv.string();
-  runtime::ThreadPool pool(2);
-  runtime::Loop<Message, PlatformOp> loop(pool, {.update = [&](Message m) { return update(app, std::move(m)); },
-                                                 .subscriptions = [&] { return subscription(app); },
-                                                 .platform = nullptr,
-                                                 .after_update = nullptr,
-                                                 .wake = nullptr});
-  loop.start();
-  EXPECT_FALSE(has_download_subscription(app));
+  LoopHarness loop(app);
+  EXPECT_FALSE(has_subscription(app, download_subscription_key));
   PuzzleDbPromptView v = puzzle_db_prompt_view(app);
   EXPECT_EQ(v.button_text, en("download_btn"));
   EXPECT_TRUE(v.button_enabled);
@@ -83,13 +59,13 @@ TEST(PuzzleDbDownloadFlow, AFailureShowsItsReasonTheRetrySucceedsAndTheSearchRea
 
   loop.dispatch(DownloadPuzzleDb{});
   EXPECT_TRUE(app.db_downloading);
-  EXPECT_TRUE(has_download_subscription(app));
+  EXPECT_TRUE(has_subscription(app, download_subscription_key));
   v = puzzle_db_prompt_view(app);
   EXPECT_FALSE(v.button_enabled);
   EXPECT_EQ(v.progress_text, en("connecting"));
 
   ASSERT_TRUE(loop.run_until([&] { return !app.db_downloading; }));
-  EXPECT_FALSE(has_download_subscription(app));
+  EXPECT_FALSE(has_subscription(app, download_subscription_key));
   EXPECT_FALSE(app.puzzle_db_present);
   ASSERT_TRUE(app.download_error.has_value());
   v = puzzle_db_prompt_view(app);
@@ -116,7 +92,7 @@ TEST(PuzzleDbDownloadFlow, AFailureShowsItsReasonTheRetrySucceedsAndTheSearchRea
   ASSERT_TRUE(list.has_value());
   EXPECT_FALSE(list->empty());
   EXPECT_EQ(list->front().puzzle_id, "p01");
-  loop.stop_streams(true);
+  loop.loop().stop_streams(true);
   fs::remove(csv);
 }
 

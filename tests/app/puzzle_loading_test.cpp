@@ -37,6 +37,7 @@ TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
     app.move_variations[0] = "1. d4";
     app.user_arrows = {{0, 8}};
     app.engine_eval_text = "+0.3";
+    app.engine_line_arrows[1] = Arrow{sq("g1"), sq("f3")};  // an earlier position's line
     app.puzzle_list = {c.puzzle};
 
     ASSERT_TRUE(load_puzzle(app, false));
@@ -60,6 +61,7 @@ TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
     EXPECT_TRUE(app.move_variations.empty());
     EXPECT_TRUE(app.user_arrows.empty());
     EXPECT_TRUE(app.engine_eval_text.empty());
+    EXPECT_FALSE(app.engine_line_arrows[1].has_value());
     // The game of the other modes is left alone.
     EXPECT_EQ(app.game.ply_count(), game_before.ply_count());
     EXPECT_EQ(app.game.board(), game_before.board());

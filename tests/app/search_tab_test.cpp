@@ -43,7 +43,7 @@ class SearchTabTest : public testing::Test {
     fs::remove(app_data_path("plm.db"));
     csv_ = GLOBAL_SETTINGS.puzzle_db_location;
     fs::create_directories(csv_.parent_path());
-    fs::copy_file(TALVORIC_FIXTURES "/puzzles/puzzles.csv", csv_, fs::copy_options::overwrite_existing);
+    fs::copy_file(puzzles_fixture, csv_, fs::copy_options::overwrite_existing);
   }
   void TearDown() override { fs::remove(csv_); }
   fs::path csv_;

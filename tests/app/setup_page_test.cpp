@@ -10,14 +10,13 @@
 #include "app/setup/setup_editor.h"
 #include "app/setup/setup_page_view.h"
 #include "app/update.h"
+#include "support/positions.h"
 
 namespace sm = setup_msg;
 using chess::Color;
 using chess::PieceKind;
 
 namespace {
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 Task send(App& app, SetupMessage m) { return update(app, msg::SetupPage{std::move(m)}); }
 

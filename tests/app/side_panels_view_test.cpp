@@ -2,9 +2,9 @@
 // computed from App without Qt.
 #include <gtest/gtest.h>
 
+#include "app/shell/contrast.h"
 #include "app/side/engine_lines_view.h"
 #include "app/side/notation_view.h"
-#include "app/side/readable_colour.h"
 #include "app/side/reference_db_view.h"
 #include "app/side/trainer_view.h"
 
@@ -130,12 +130,19 @@ TEST(TrainerView, CurrentPositionLineAndBookSelection) {
   app.opening_name = "Starting Position";
   TrainerView v = trainer_view(app);
   EXPECT_EQ(v.selected_book, 1);
+  EXPECT_TRUE(v.unlisted_book.empty());
   EXPECT_EQ(v.opening_text, std::nullopt);
   app.opening_name = "Italian Game";
   app.selected_book.reset();
   v = trainer_view(app);
   EXPECT_EQ(v.selected_book, -1);
+  EXPECT_TRUE(v.unlisted_book.empty());
   EXPECT_EQ(v.opening_text, "📖 Italian Game");
+  // A book loaded from outside the book folder is not in the list but still named.
+  app.selected_book = "/usr/share/games/gnuchess/book.bin";
+  v = trainer_view(app);
+  EXPECT_EQ(v.selected_book, -1);
+  EXPECT_EQ(v.unlisted_book, "book.bin");
 }
 
 TEST(NotationView, RowsPairTheMovesAndAnOddCountLeavesTheRightHalfEmpty) {

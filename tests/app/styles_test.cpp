@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "app/shell/contrast.h"
 #include "app/shell/styles.h"
 #include "services/enums.h"
 
@@ -113,6 +114,20 @@ TEST(Styles, StatusStylesAndClosuresCarryTheirValues) {
   EXPECT_EQ(win_bar_style(t).border.radius, (std::array<float, 4>{4, 0, 0, 4}));
   EXPECT_EQ(*report_status_style(t, true).text, (Rgba{0.8f, 0.5f, 0.1f, 1}));
   EXPECT_EQ(*report_category_text_style(app_theme_for(BoardTheme::GreyDark), 4).text, (Rgba{0.7f, 0.4f, 0.9f, 1}));
+}
+
+// The mode selector's labels sit on the window background: on a mid-dark theme black still passes
+// 3:1 (brown) but the theme's light text reads far better, so the label takes whichever reads best.
+TEST(Styles, RadioLabelTakesTheBetterOfBlackAndTheThemeText) {
+  for (BoardTheme board_theme : all_values<BoardTheme>()) {
+    SCOPED_TRACE(json_name(board_theme));
+    const AppTheme t = app_theme_for(board_theme);
+    const Rgba label = radio_style(t, false).label;
+    const Rgba black{0, 0, 0, 1};
+    const float best = std::max(contrast_ratio(black, t.background), contrast_ratio(t.text, t.background));
+    EXPECT_FLOAT_EQ(contrast_ratio(label, t.background), best);
+    if (is_dark_theme(t)) EXPECT_EQ(label, t.text);
+  }
 }
 
 TEST(Styles, RegistryNamesAreUnique) {

@@ -5,12 +5,11 @@
 #include "app/update.h"
 #include "board_test_support.h"
 #include "services/lang.h"
+#include "support/positions.h"
 
 using namespace msg;
 
 namespace {
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 App classroom_app(std::shared_ptr<RecordingAudio>* audio = nullptr) {
   App app = board_test_app(audio);
@@ -239,6 +238,28 @@ TEST(ModeSelected, StopsARunningEngineWithoutWaiting) {
   app.engine_stopped = false;
   update(app, ModeSelected{AppMode::Classroom});
   EXPECT_TRUE(app.engine_stopped);
+}
+
+// Leaving Engine mode stops the engine; its lines and line arrows must not stay on the board of
+// the next mode (nor on the puzzle board), where nothing analyses any more.
+TEST(ModeSelected, LeavesNoLinesOfTheStoppedEngine) {
+  for (AppMode next : {AppMode::Classroom, AppMode::Training, AppMode::Course, AppMode::Puzzle}) {
+    SCOPED_TRACE(std::string(display_name(next)));
+    App app = classroom_app();
+    app.mode = AppMode::Engine;
+    app.engine_stopped = false;
+    app.engine_lines = {"1. 0.29 | d2d4 d7d5", "2. 0.25 | g1f3 d7d5"};
+    app.engine_line_arrows[0] = Arrow{sq("d2"), sq("d4")};
+    app.engine_line_arrows[1] = Arrow{sq("g1"), sq("f3")};
+    if (next == AppMode::Puzzle) {
+      update(app, ModeSelected{AppMode::Classroom});  // stops the engine
+      app.engine_line_arrows[0] = Arrow{sq("d2"), sq("d4")};
+    }
+    update(app, ModeSelected{next});
+    EXPECT_TRUE(app.engine_stopped);
+    EXPECT_TRUE(app.engine_lines.empty());
+    for (const auto& arrow : app.engine_line_arrows) EXPECT_FALSE(arrow.has_value());
+  }
 }
 
 TEST(PuzzlesFound, LoadsTheFirstPuzzleOrSaysNoneWasFound) {

@@ -4,6 +4,7 @@
 
 #include "app/boot.h"
 #include "app/subscription.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "runtime/loop.h"
 #include "services/data_folder.h"
@@ -14,17 +15,6 @@
 using namespace msg;
 namespace tb = toolbar_msg;
 namespace st = settings_msg;
-
-namespace {
-
-template <class Op>
-const Op* only_platform_op(const Task& task) {
-  if (task.effects.size() != 1) return nullptr;
-  const auto* p = std::get_if<Task::Platform>(&task.effects[0]);
-  return p ? std::get_if<Op>(&p->op) : nullptr;
-}
-
-}  // namespace
 
 TEST(ToolbarRedispatch, EveryButtonBecomesTheMessageItStandsFor) {
   struct Case {
@@ -109,7 +99,7 @@ TEST(WindowLifecycle, OpeningStoresTheWindowAndAppliesTheMaximizedFlag) {
   const Task task = update(app, WindowOpened{WindowId{42}});
   ASSERT_TRUE(app.main_window.has_value());
   EXPECT_EQ(app.main_window->value, 42u);
-  const auto* op = only_platform_op<platform::MaximizeWindow>(task);
+  const auto* op = only_platform<platform::MaximizeWindow>(task);
   ASSERT_NE(op, nullptr);
   EXPECT_TRUE(op->maximized);
 }
@@ -126,13 +116,13 @@ TEST(WindowLifecycle, CloseWithTheEngineStoppedAsksForMaximizedThenSavesAndClose
   app.main_window = WindowId{1};
   update(app, EventOccurred{event::Resized{1280, 800}});
   const Task ask = update(app, EventOccurred{event::CloseRequested{}});
-  const auto* query = only_platform_op<platform::QueryMaximized>(ask);
+  const auto* query = only_platform<platform::QueryMaximized>(ask);
   ASSERT_NE(query, nullptr);
   Message answer = query->answer(true);
   ASSERT_TRUE(std::holds_alternative<SaveAndExit>(answer));
 
   const Task close = update(app, std::move(answer));
-  EXPECT_NE(only_platform_op<platform::CloseWindow>(close), nullptr);
+  EXPECT_NE(only_platform<platform::CloseWindow>(close), nullptr);
   const std::string saved = per_user_text("settings.json");
   EXPECT_NE(saved.find("\"window_width\": 1280.0,"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"window_height\": 800.0,"), std::string::npos);
@@ -193,7 +183,7 @@ TEST(WindowLifecycle, CloseWhenTheWorkerIsAlreadyGoneStillSavesAndCloses) {
   app.engine_channel = std::make_shared<runtime::BoundedChannel<std::string>>(100);
   app.engine_channel->close();
   const Task task = update(app, EventOccurred{event::CloseRequested{}});
-  EXPECT_NE(only_platform_op<platform::QueryMaximized>(task), nullptr);
+  EXPECT_NE(only_platform<platform::QueryMaximized>(task), nullptr);
   EXPECT_TRUE(app.engine_stopped);
 }
 
@@ -210,7 +200,7 @@ TEST(OpenUrl, OnlyWebAddressesReachTheDesktop) {
   };
   for (const auto& c : cases) {
     const Task task = update(app, OpenUrl{c.url});
-    EXPECT_EQ(only_platform_op<platform::OpenUrl>(task) != nullptr, c.opened) << c.url;
+    EXPECT_EQ(only_platform<platform::OpenUrl>(task) != nullptr, c.opened) << c.url;
   }
 }
 

@@ -4,15 +4,10 @@
 #include "chess/game.h"
 #include "chess/san.h"
 #include "chess/uci.h"
+#include "support/positions.h"
 
 namespace chess {
 namespace {
-
-Board board_of(const char* fen) {
-  auto read = Board::from_fen(fen);
-  EXPECT_TRUE(read.board) << fen << ": " << read.error;
-  return read.board.value_or(Board::start());
-}
 
 Move mv(const char* uci) { return *parse_uci_text(uci); }
 

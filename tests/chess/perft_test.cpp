@@ -4,15 +4,10 @@
 #include "chess/perft.h"
 #include "chess/uci.h"
 #include "stockfish_peer.h"
+#include "support/positions.h"
 
 namespace chess {
 namespace {
-
-Board board_of(const char* fen) {
-  auto read = Board::from_fen(fen);
-  EXPECT_TRUE(read.board) << fen << ": " << read.error;
-  return read.board.value_or(Board::start());
-}
 
 struct PerftCase {
   const char* name;

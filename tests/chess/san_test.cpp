@@ -7,15 +7,10 @@
 #include "chess/board.h"
 #include "chess/san.h"
 #include "chess/uci.h"
+#include "support/positions.h"
 
 namespace chess {
 namespace {
-
-Board board_of(const char* fen) {
-  auto read = Board::from_fen(fen);
-  EXPECT_TRUE(read.board) << fen << ": " << read.error;
-  return read.board.value_or(Board::start());
-}
 
 constexpr const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // Knights b3/f3 both reach d2; pawns ready to promote with and without capture, with and without check.

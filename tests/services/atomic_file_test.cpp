@@ -5,27 +5,22 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
 #include "services/atomic_file.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratch(const std::string& name) {
+fs::path empty_folder(const std::string& name) {
   const fs::path dir = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "atomic" / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::size_t entries_in(const fs::path& dir) {
@@ -33,19 +28,19 @@ std::size_t entries_in(const fs::path& dir) {
 }
 
 TEST(AtomicFile, ReplacesContentAndLeavesNoTemporary) {
-  const fs::path dir = scratch("replace");
+  const fs::path dir = empty_folder("replace");
   const fs::path target = dir / "cache.json";
   ASSERT_TRUE(write_file_atomically(target, "first, longer content"));
-  EXPECT_EQ(read_file(target), "first, longer content");
+  EXPECT_EQ(read_text(target), "first, longer content");
   ASSERT_TRUE(write_file_atomically(target, std::string("se\0cond", 7)));
-  EXPECT_EQ(read_file(target), std::string("se\0cond", 7));
+  EXPECT_EQ(read_text(target), std::string("se\0cond", 7));
   ASSERT_TRUE(write_file_atomically(target, ""));
-  EXPECT_EQ(read_file(target), "");
+  EXPECT_EQ(read_text(target), "");
   EXPECT_EQ(entries_in(dir), 1u);
 }
 
 TEST(AtomicFile, KeepsTheTargetsPermissions) {
-  const fs::path target = scratch("mode") / "private.txt";
+  const fs::path target = empty_folder("mode") / "private.txt";
   ASSERT_TRUE(write_file_atomically(target, "a"));
   struct stat st {};
   stat(target.c_str(), &st);
@@ -57,7 +52,7 @@ TEST(AtomicFile, KeepsTheTargetsPermissions) {
 }
 
 TEST(AtomicFile, FailuresSayWhereAndLeaveTheTargetAlone) {
-  const fs::path dir = scratch("fail");
+  const fs::path dir = empty_folder("fail");
   const auto no_folder = write_file_replacing(dir / "missing" / "f.txt", "x");
   EXPECT_EQ(no_folder.status, AtomicWriteResult::Status::CreateFailed);
   EXPECT_FALSE(no_folder.error.empty());
@@ -71,14 +66,14 @@ TEST(AtomicFile, FailuresSayWhereAndLeaveTheTargetAlone) {
   const fs::path existing = dir / "existing";
   ASSERT_TRUE(write_file_atomically(existing, "old"));
   EXPECT_EQ(write_new_file_exclusively(existing, "new", 0600).status, AtomicWriteResult::Status::WriteFailed);
-  EXPECT_EQ(read_file(existing), "old");
+  EXPECT_EQ(read_text(existing), "old");
   EXPECT_TRUE(write_new_file_exclusively(dir / "fresh", "new", 0600).ok());
-  EXPECT_EQ(read_file(dir / "fresh"), "new");
+  EXPECT_EQ(read_text(dir / "fresh"), "new");
   EXPECT_EQ(entries_in(dir), 3u);
 }
 
 TEST(AtomicFile, ConcurrentReaderSeesWholeVersionsOnly) {
-  const fs::path target = scratch("race") / "big.bin";
+  const fs::path target = empty_folder("race") / "big.bin";
   const std::string a(300000, 'a');
   const std::string b(200000, 'b');
   ASSERT_TRUE(write_file_atomically(target, a));
@@ -89,7 +84,7 @@ TEST(AtomicFile, ConcurrentReaderSeesWholeVersionsOnly) {
   });
   int reads = 0;
   while (!done || reads == 0) {
-    const std::string seen = read_file(target);
+    const std::string seen = read_text(target);
     ASSERT_TRUE(seen == a || seen == b) << "read " << seen.size() << " bytes";
     ++reads;
   }

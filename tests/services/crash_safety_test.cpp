@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,15 +20,11 @@
 #include "services/favorites_db.h"
 #include "services/settings.h"
 #include "support/crash_versions.h"
+#include "support/test_files.h"
 
 extern char** environ;
 
 namespace {
-
-std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Starts the writer, waits until it runs, lets it write for a random while and kills it.
 void run_and_kill(const char* kind, const std::string& path, std::mt19937& rng) {
@@ -64,7 +58,7 @@ TEST(CrashSafety, SettingsFileIsAlwaysOneWholeVersion) {
   std::mt19937 rng(1);
   for (int round = 0; round < rounds; ++round) {
     run_and_kill("settings", settings_path().string(), rng);
-    const auto read = parse_settings_text(read_all(settings_path()));
+    const auto read = parse_settings_text(read_text(settings_path()));
     ASSERT_TRUE(read) << "round " << round << ": settings.json does not read";
     EXPECT_TRUE(*read == crash_settings(0) || *read == crash_settings(1)) << "round " << round;
   }
@@ -76,7 +70,7 @@ TEST(CrashSafety, ExplorerCacheIsAlwaysOneWholeVersion) {
   std::mt19937 rng(2);
   for (int round = 0; round < rounds; ++round) {
     run_and_kill("explorer", path.string(), rng);
-    const auto read = deserialize_explorer_cache(read_all(path));
+    const auto read = deserialize_explorer_cache(read_text(path));
     ASSERT_TRUE(read) << "round " << round << ": the cache does not read";
     EXPECT_TRUE(*read == crash_explorer_cache(0) || *read == crash_explorer_cache(1)) << "round " << round;
   }
@@ -100,7 +94,7 @@ TEST(CrashSafety, ExportedFileIsAlwaysOneWholeVersion) {
   std::mt19937 rng(4);
   for (int round = 0; round < rounds; ++round) {
     run_and_kill("export", path.string(), rng);
-    const std::string text = read_all(path);
+    const std::string text = read_text(path);
     EXPECT_TRUE(text == crash_export_text(0) || text == crash_export_text(1))
         << "round " << round << ": " << text.size() << " bytes";
   }

@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "services/download_db.h"
@@ -16,20 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Folder {
-  fs::path path = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "download-db";
-  Folder() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Folder() { fs::remove_all(path); }
-};
-
-void write(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // What the stream sent, readable from the server's threads while it runs.
 class Recorder {
@@ -66,7 +51,7 @@ class Recorder {
   std::vector<PuzzleDbEvent> finals_;
 };
 
-PuzzleDbDownloadPlan plan_in(const Folder& folder, const std::string& base) {
+PuzzleDbDownloadPlan plan_in(const ScratchFolder& folder, const std::string& base) {
   return {base + std::string(puzzle_db_route), folder.path / "lichess_db_puzzle.csv.zst",
           folder.path / "lichess_db_puzzle.csv"};
 }
@@ -82,7 +67,7 @@ TEST(PuzzleDbDownload, FourChunksGiveFourProgressTextsThenTheUnpackedFile) {
   archive += zstd_skippable_frame(200 - archive.size());
   ASSERT_EQ(archive.size(), 200u);
 
-  Folder folder;
+  ScratchFolder folder("download-db");
   Recorder events;
   LocalHttpServer server;
   server.route("GET", std::string(puzzle_db_route), [&](const TestRequest& req, TestResponse& res) {
@@ -92,8 +77,8 @@ TEST(PuzzleDbDownload, FourChunksGiveFourProgressTextsThenTheUnpackedFile) {
   });
   server.start();
   const auto plan = plan_in(folder, server.base());
-  write(plan.csv_path, earlier_csv);
-  write(plan.archive_path, std::string(5000, 'z'));  // a partial archive of an interrupted earlier run
+  write_file(plan.csv_path, earlier_csv);
+  write_file(plan.archive_path, std::string(5000, 'z'));  // a partial archive of an interrupted earlier run
 
   download_puzzle_db(plan, std::stop_token{}, std::ref(events));
 
@@ -143,12 +128,12 @@ TEST(PuzzleDbDownload, EveryFailureKeepsTheEarlierCsvAndSaysWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Folder folder;
+    ScratchFolder folder("download-db");
     LocalHttpServer server;
     server.route("GET", std::string(puzzle_db_route), [&](const TestRequest&, TestResponse& res) { c.answer(res); });
     server.start();
     const auto plan = plan_in(folder, server.base());
-    write(plan.csv_path, earlier_csv);
+    write_file(plan.csv_path, earlier_csv);
     Recorder events;
     testing::internal::CaptureStderr();
     download_puzzle_db(plan, std::stop_token{}, std::ref(events));
@@ -165,7 +150,7 @@ TEST(PuzzleDbDownload, EveryFailureKeepsTheEarlierCsvAndSaysWhy) {
 }
 
 TEST(PuzzleDbDownload, FileAndNetworkFailuresAreReported) {
-  Folder folder;
+  ScratchFolder folder("download-db");
   const std::string archive = zstd_frames({csv_rows(0, 10)});
   LocalHttpServer server;
   server.route("GET", std::string(puzzle_db_route), [&](const TestRequest&, TestResponse& res) { res.body = archive; });
@@ -209,7 +194,7 @@ TEST(PuzzleDbDownload, FileAndNetworkFailuresAreReported) {
 
 TEST(PuzzleDbDownload, AStoppedDownloadSendsNothingMoreAndLeavesTheCsv) {
   const std::string archive = zstd_frames({csv_rows(0, 400)});
-  Folder folder;
+  ScratchFolder folder("download-db");
   Recorder events;
   std::stop_source stop;
   LocalHttpServer server;
@@ -224,7 +209,7 @@ TEST(PuzzleDbDownload, AStoppedDownloadSendsNothingMoreAndLeavesTheCsv) {
   });
   server.start();
   const auto plan = plan_in(folder, server.base());
-  write(plan.csv_path, earlier_csv);
+  write_file(plan.csv_path, earlier_csv);
   download_puzzle_db(plan, stop.get_token(), std::ref(events));
   EXPECT_EQ(events.progress().size(), 1u);
   EXPECT_TRUE(events.finals().empty());

@@ -25,16 +25,6 @@ std::string engine_bytes(std::size_t size, char salt = 0) {
   return out;
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    static int n = 0;
-    path = fs::temp_directory_path() / ("engine-download-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
 std::vector<EngineDownloadEvent> run_download(const std::string& url, const fs::path& target) {
   std::vector<EngineDownloadEvent> events;
   download_engine_stream(url, target, std::stop_token{}, [&](EngineDownloadEvent e) { events.push_back(std::move(e)); });
@@ -149,7 +139,7 @@ TEST(EngineDownload, OutcomesAgainstTheDownloadService) {
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    ScratchFolder dir("engine-download");
     const fs::path target = dir.path / c.target;
     if (c.existing) std::ofstream(target, std::ios::binary) << *c.existing;
     if (c.partial) std::ofstream(partial_download_path(target), std::ios::binary) << *c.partial;
@@ -179,7 +169,7 @@ TEST(EngineDownload, OutcomesAgainstTheDownloadService) {
 TEST(EngineDownload, ProgressFirstReportsTheTotalThenEveryChunkUpToTheWholeFile) {
   const std::string body = engine_bytes(900'000);
   DownloadService service({body, 200, {}, sha256_hex(body)});
-  TempDir dir;
+  ScratchFolder dir("engine-download");
   const auto events = run_download(service.url(), dir.path / "sf18.exe");
 
   ASSERT_GE(events.size(), 4u);  // the opening item, several chunks, the final item
@@ -291,7 +281,7 @@ TEST(EngineDownload, AnswersWithoutALength) {
     SCOPED_TRACE("50 bytes: total 1, so the percent reads 5000, and the file is installed");
     const std::string body = engine_bytes(50);
     UnsizedService service(body);
-    TempDir dir;
+    ScratchFolder dir("engine-download");
     const fs::path target = dir.path / "sf18.exe";
     // Without an announced size an existing file cannot be recognised, so it is fetched again.
     std::ofstream(target, std::ios::binary) << body;
@@ -306,7 +296,7 @@ TEST(EngineDownload, AnswersWithoutALength) {
   {
     SCOPED_TRACE("an empty body is truncated");
     UnsizedService service("");
-    TempDir dir;
+    ScratchFolder dir("engine-download");
     const fs::path target = dir.path / "sf18.exe";
     const auto events = run_download(service.url(), target);
     ASSERT_FALSE(events.empty());
@@ -319,7 +309,7 @@ TEST(EngineDownload, AnswersWithoutALength) {
 TEST(EngineDownload, AStoppedDownloadEndsQuietlyAndLeavesNoFile) {
   const std::string body = engine_bytes(2'000'000);
   DownloadService service({body, 200, {}, sha256_hex(body)});
-  TempDir dir;
+  ScratchFolder dir("engine-download");
   const fs::path target = dir.path / "sf18.exe";
   std::stop_source stop;
   std::vector<EngineDownloadEvent> events;
@@ -342,7 +332,7 @@ TEST(EngineDownload, UnreachableServiceGivesTheClientsErrorText) {
     probe.start();
     port = probe.port();
   }
-  TempDir dir;
+  ScratchFolder dir("engine-download");
   const auto events = run_download("http://127.0.0.1:" + std::to_string(port) + route, dir.path / "sf18.exe");
   ASSERT_EQ(events.size(), 1u);
   const std::string text = final_text(events.back());

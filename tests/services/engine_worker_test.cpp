@@ -1,4 +1,6 @@
 #include "services/engine_worker.h"
+#include "support/positions.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,10 @@ using namespace std::chrono_literals;
 using Channel = runtime::BoundedChannel<std::string>;
 
 const char* const stockfish = "/usr/games/stockfish";
-const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
 
 // Guards against a hang only; nothing here measures speed.
 constexpr auto hang_guard = 60s;
-
-std::string fake(const char* name) { return std::string(TALVORIC_FIXTURES "/engines/") + name; }
 
 // The worker on its own thread, its events queued for the test to take in order.
 class WorkerRun {
@@ -195,19 +194,19 @@ struct FakeCase {
 TEST(EngineWorker, MisbehavingEnginesEndCleanly) {
   const FakeCase cases[] = {
       {"program missing", "/nonexistent/engine", "depth 5", false, nullptr, {"Failed to start engine: "}, false},
-      {"never answers uciok", fake("silent.sh"), "depth 5", false, nullptr,
+      {"never answers uciok", fake_engine("silent.sh"), "depth 5", false, nullptr,
        {"Engine took too long to start, aborting...\n", "Engine didn't quit, killing the process now... \n"},
        false, true},
-      {"uciok after too long a silence", fake("late_uciok.sh"), "depth 5", false, nullptr,
+      {"uciok after too long a silence", fake_engine("late_uciok.sh"), "depth 5", false, nullptr,
        {"Engine took too long to start, aborting...\n"}, false, true},
-      {"ends before the handshake", fake("quits_at_once.sh"), "depth 5", false, nullptr,
+      {"ends before the handshake", fake_engine("quits_at_once.sh"), "depth 5", false, nullptr,
        {"Engine stopped unexpectedly (exit code 3)\n"}, false},
-      {"dies mid-search", fake("dies_mid_search.sh"), "depth 5", true, nullptr,
+      {"dies mid-search", fake_engine("dies_mid_search.sh"), "depth 5", true, nullptr,
        {"Engine stopped unexpectedly (crashed): fatal: search table corrupted\n"}, false},
-      {"floods output and ignores quit", fake("flood.sh"), "infinite", true,
+      {"floods output and ignores quit", fake_engine("flood.sh"), "infinite", true,
        [](const EngineOutput& o) { return o.lines.size() == 3 && o.lines[0] == "0.13 | e2e4 e7e5 g1f3"; }, {},
        true},
-      {"prints garbage", fake("garbage.sh"), "depth 5", true,
+      {"prints garbage", fake_engine("garbage.sh"), "depth 5", true,
        [](const EngineOutput& o) {
          EXPECT_EQ(o.lines.size(), 3u);
          return o.lines.size() == 3 && o.lines[0] == " | d2d4" &&

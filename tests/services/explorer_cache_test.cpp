@@ -6,34 +6,20 @@
 #include <algorithm>
 #include <csignal>
 #include <deque>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "chess/board.h"
 #include "chess/uci.h"
 #include "services/endpoints.h"
 #include "services/local_http_server.h"
+#include "support/positions.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 LichessBookResponse answer_with(std::uint64_t white, std::vector<std::string> ucis = {}) {
   LichessBookResponse a;
@@ -102,7 +88,7 @@ TEST_F(ExplorerCacheFile, UnreadableFilesLoadEmpty) {
   }
   // A file cut short is replaced whole at the next save.
   ASSERT_TRUE(save_explorer_cache({{"a", answer_with(1)}}, file_));
-  EXPECT_EQ(read_file(file_), serialize_explorer_cache({{"a", answer_with(1)}}));
+  EXPECT_EQ(read_text(file_), serialize_explorer_cache({{"a", answer_with(1)}}));
 }
 
 TEST_F(ExplorerCacheFile, PrettyFileLoadsAndIsSavedCompactly) {
@@ -110,7 +96,7 @@ TEST_F(ExplorerCacheFile, PrettyFileLoadsAndIsSavedCompactly) {
   const ExplorerCache cache = load_explorer_cache(file_);
   ASSERT_EQ(cache.size(), 1u);
   ASSERT_TRUE(save_explorer_cache(cache, file_));
-  EXPECT_EQ(read_file(file_),
+  EXPECT_EQ(read_text(file_),
             R"({"p":{"white":4,"draws":0,"black":0,"moves":[{"uci":"e2e4","san":"e4","white":0,"draws":0,"black":0,"average_rating":null}],"opening":null,"topGames":[]}})");
 }
 
@@ -124,7 +110,7 @@ TEST_F(ExplorerCacheFile, SaveKeepsOtherWritersEntriesButItsOwnWin) {
 TEST_F(ExplorerCacheFile, WriteThatFailsPartWayLeavesTheOldFileWhole) {
   const ExplorerCache old_cache{{"a", answer_with(1, {"e2e4"})}};
   ASSERT_TRUE(save_explorer_cache(old_cache, file_));
-  const std::string old_text = read_file(file_);
+  const std::string old_text = read_text(file_);
 
   // The next file is far larger than the process may write: the write stops with an error part way.
   ExplorerCache big = old_cache;
@@ -139,7 +125,7 @@ TEST_F(ExplorerCacheFile, WriteThatFailsPartWayLeavesTheOldFileWhole) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
   EXPECT_FALSE(written);
-  EXPECT_EQ(read_file(file_), old_text);
+  EXPECT_EQ(read_text(file_), old_text);
   EXPECT_EQ(load_explorer_cache(file_), old_cache);
   for (const auto& entry : fs::directory_iterator(file_.parent_path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
@@ -157,7 +143,7 @@ TEST_F(ExplorerCacheFile, ConcurrentSavesNeverMixTheirTexts) {
     });
   }
   for (auto& t : writers) t.join();
-  const auto cache = deserialize_explorer_cache(read_file(file_));
+  const auto cache = deserialize_explorer_cache(read_text(file_));
   ASSERT_TRUE(cache) << "file is not one writer's whole text";
   EXPECT_EQ(cache->size(), 60u);
 }

@@ -8,13 +8,12 @@
 #include "services/export_pdf.h"
 #include "services/export_pdf_layout.h"
 #include "support/export_peers.h"
+#include "support/positions.h"
 #include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-chess::Board board_of(const char* fen) { return *chess::Board::from_fen(fen).board; }
 
 Puzzle puzzle(const char* id, const char* fen, const char* moves) {
   Puzzle p;

@@ -10,6 +10,7 @@
 #include "services/pgn_write.h"
 #include "services/saved_game.h"
 #include "support/export_peers.h"
+#include "support/positions.h"
 #include "support/test_files.h"
 
 namespace {
@@ -127,8 +128,6 @@ std::vector<chess::Board> played(const char* fen, std::initializer_list<const ch
   for (const char* m : moves) positions.push_back(san_step(positions.back(), m)->after);
   return positions;
 }
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 TEST(SavedGame, TextOfTheGameOnTheBoard) {
   struct Case { const char* name; std::vector<chess::Board> positions; chess::Color side; const char* text; };

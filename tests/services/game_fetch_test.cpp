@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <mutex>
 
 #include "services/data_folder.h"
 #include "services/endpoints.h"
 #include "services/http.h"
 #include "services/local_http_server.h"
+#include "services/recording_server.h"
 #include "services/scrambled_file.h"
 #include "support/test_files.h"
 
@@ -28,41 +28,17 @@ void remove_saved_files() {
 
 bool saved(const char* name) { return fs::exists(app_data_path(name)); }
 
-// A server that records what it was asked; handlers are set per test.
-class GameFetch : public ::testing::Test {
+// The saved game files are removed before and after each test.
+class GameFetch : public RecordingServerTest {
  protected:
   void SetUp() override {
     remove_saved_files();
-    server_.fallback("GET", [this](const TestRequest& req, TestResponse& res) {
-      {
-        std::lock_guard lock(m_);
-        asked_.push_back(req);
-      }
-      if (handler_) handler_(req, res);
-    });
-    server_.open_on_stop(gate_);
-    server_.start();
-    Endpoints e;
-    e.lichess_api = server_.base();
-    e.chess_com_api = server_.base();
-    set_endpoints(e);
+    RecordingServerTest::SetUp();
   }
   void TearDown() override {
-    set_endpoints(Endpoints{});
-    set_default_http_timeouts(HttpTimeouts{});
+    RecordingServerTest::TearDown();
     remove_saved_files();
   }
-
-  std::vector<TestRequest> asked() {
-    std::lock_guard lock(m_);
-    return asked_;
-  }
-
-  std::mutex m_;
-  std::vector<TestRequest> asked_;
-  std::function<void(const TestRequest&, TestResponse&)> handler_;
-  Gate gate_;
-  LocalHttpServer server_;
 };
 
 using LichessGames = GameFetch;
@@ -75,7 +51,7 @@ TEST_F(LichessGames, BodyIsDeliveredAndSavedByColour) {
   EXPECT_EQ(fetch_lichess_games("Tester", "black"), two_games);
   EXPECT_EQ(per_user_text("LichessBlack.pgn"), two_games);
 
-  const TestRequest req = asked().front();
+  const TestRequest req = requests().front();
   EXPECT_EQ(req.target, "/api/games/user/Tester?max=1000&color=white") << "the name is sent as typed";
   EXPECT_EQ(req.header("Accept"), "application/x-chess-pgn");
   EXPECT_EQ(req.header("User-Agent"), "Talvoric/1.0");
@@ -89,7 +65,7 @@ TEST_F(LichessGames, NameStaysInItsPathSegment) {
   };
   for (const auto& [name, path] : cases) {
     fetch_lichess_games(name, "white");
-    const TestRequest req = asked().back();
+    const TestRequest req = requests().back();
     EXPECT_EQ(req.path, path) << name;
     EXPECT_EQ(req.query, "max=1000&color=white") << name;
   }
@@ -162,7 +138,7 @@ TEST_F(ChessComGames, NewestArchiveFirstUpToAThousandGames) {
   EXPECT_EQ(text->rfind("[Event \"G0\"]\n\n1. e4 *\n\n", 0), 0u) << "the newest month comes first";
   EXPECT_NE(text->find("[Event \"G999\"]"), std::string::npos) << "then the first 400 of the month before";
   EXPECT_EQ(text->find("[Event \"G1000\"]"), std::string::npos);
-  for (const TestRequest& r : asked()) EXPECT_FALSE(r.path.ends_with("/2024/01")) << "no archive after the 1000th game";
+  for (const TestRequest& r : requests()) EXPECT_FALSE(r.path.ends_with("/2024/01")) << "no archive after the 1000th game";
   EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), text) << "saved scrambled";
   EXPECT_FALSE(saved("ChessComBlack.dat"));
 }
@@ -184,7 +160,7 @@ TEST_F(ChessComGames, OnlyGamesWithThePlayerOnTheChosenSide) {
   };
   EXPECT_EQ(fetch_chesscom_games("MagnusFan", true), "B1\n\nB2\n\n") << "letter case ignored, the side respected";
   EXPECT_EQ(read_scrambled_file(app_data_path("ChessComBlack.dat")), "B1\n\nB2\n\n");
-  EXPECT_EQ(asked().front().path, "/pub/player/MagnusFan/games/archives") << "the name is sent as typed";
+  EXPECT_EQ(requests().front().path, "/pub/player/MagnusFan/games/archives") << "the name is sent as typed";
 }
 
 TEST_F(ChessComGames, ArchivesOffTheServiceAreNotFollowed) {
@@ -200,14 +176,14 @@ TEST_F(ChessComGames, ArchivesOffTheServiceAreNotFollowed) {
   };
   EXPECT_EQ(fetch_chesscom_games("tester", false), std::nullopt);
   EXPECT_EQ(outsider.requests(), 0);
-  EXPECT_EQ(asked().size(), 1u) << "only the archive list was asked for";
+  EXPECT_EQ(requests().size(), 1u) << "only the archive list was asked for";
   EXPECT_FALSE(saved("ChessComWhite.dat"));
 }
 
 TEST_F(ChessComGames, NameStaysInItsPathSegment) {
   handler_ = [](const TestRequest&, TestResponse& res) { res.body = R"({"archives":[]})"; };
   fetch_chesscom_games("a/b?c#d", false);
-  EXPECT_EQ(asked().front().target, "/pub/player/a%2Fb%3Fc%23d/games/archives");
+  EXPECT_EQ(requests().front().target, "/pub/player/a%2Fb%3Fc%23d/games/archives");
 }
 
 TEST_F(ChessComGames, FailuresGiveNoneAndWriteNothing) {

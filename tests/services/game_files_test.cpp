@@ -4,21 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "services/scrambled_file.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path scratch(const std::string& name) {
-  const fs::path dir = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "game_files";
-  fs::create_directories(dir);
-  return dir / name;
-}
-
-void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string games_text(int n) {
   std::string out;
@@ -35,10 +27,10 @@ TEST(GameFiles, ScrambledFilesByTheirLowerCasedExtension) {
 }
 
 TEST(GameFiles, ScrambledAndPlainFilesGiveTheirGames) {
-  const fs::path dat = scratch("mine.PGN.Dat");
+  const fs::path dat = scratch_path("game_files", "mine.PGN.Dat");
   ASSERT_TRUE(write_scrambled_file(dat, games_text(3)));
-  const fs::path pgn = scratch("mine.pgn");
-  write(pgn, games_text(3));
+  const fs::path pgn = scratch_path("game_files", "mine.pgn");
+  write_file(pgn, games_text(3));
   for (const fs::path& p : {dat, pgn})
     for (GameFileRead read : {GameFileRead::Limited, GameFileRead::WholeFile}) {
       const auto games = load_game_file(p.string(), read);
@@ -50,20 +42,21 @@ TEST(GameFiles, ScrambledAndPlainFilesGiveTheirGames) {
 }
 
 TEST(GameFiles, LimitedReadStopsAtTheFileReadersLimit) {
-  const fs::path big = scratch("big.pgn");
-  write(big, games_text(2100));
+  const fs::path big = scratch_path("game_files", "big.pgn");
+  write_file(big, games_text(2100));
   EXPECT_EQ(load_game_file(big.string(), GameFileRead::Limited).size(), 2000u);
   EXPECT_EQ(load_game_file(big.string(), GameFileRead::WholeFile).size(), 2100u);
 }
 
 TEST(GameFiles, UnreadableFilesGiveNoGames) {
-  const fs::path garbage = scratch("garbage.dat");
-  write(garbage, std::string("\xff\xfe\x00\x01", 4));
-  for (const std::string& p : {scratch("missing.pgn").string(), scratch("").string(), garbage.string()})
+  const fs::path garbage = scratch_path("game_files", "garbage.dat");
+  write_file(garbage, std::string("\xff\xfe\x00\x01", 4));
+  for (const std::string& p :
+       {scratch_path("game_files", "missing.pgn").string(), scratch_path("game_files", "").string(), garbage.string()})
     for (GameFileRead read : {GameFileRead::Limited, GameFileRead::WholeFile})
       EXPECT_TRUE(load_game_file(p, read).empty()) << p;
-  EXPECT_EQ(read_whole_file(scratch("missing.pgn")), std::nullopt);
-  EXPECT_EQ(read_whole_file(scratch("")), std::nullopt) << "a folder is not a file";
+  EXPECT_EQ(read_whole_file(scratch_path("game_files", "missing.pgn")), std::nullopt);
+  EXPECT_EQ(read_whole_file(scratch_path("game_files", "")), std::nullopt) << "a folder is not a file";
 }
 
 TEST(GameFiles, Latin1CollectionStillOpens) {

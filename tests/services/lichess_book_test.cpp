@@ -8,12 +8,11 @@
 #include "services/http.h"
 #include "services/local_http_server.h"
 #include "services/settings.h"
+#include "support/positions.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 constexpr const char* full_answer = R"({
   "white": 1200, "draws": 900, "black": 700,

@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "services/pgn.h"
+#include "support/test_files.h"
 
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every PGN fixture (broken, CRLF and Latin-1 ones too), many times over: a few thousand chunks,
 // some of which give no game.
@@ -22,7 +16,7 @@ std::string collection() {
   std::string one;
   for (const char* name : {"annotated.pgn", "broken.pgn", "collection.pgn", "crlf.pgn", "explorer_three.pgn",
                            "fen_tag.pgn", "latin1.pgn"})
-    one += slurp(std::filesystem::path(TALVORIC_FIXTURES) / "pgn" / name) + "\n";
+    one += read_text(std::filesystem::path(TALVORIC_FIXTURES) / "pgn" / name) + "\n";
   std::string all;
   for (int i = 0; i < 300; ++i) all += one;
   return all;

@@ -14,17 +14,13 @@
 #include "chess/board.h"
 #include "chess/san.h"
 #include "services/utf8_text.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const std::string& name) { return std::string(TALVORIC_FIXTURES) + "/pgn/" + name; }
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string pgn_fixture(const std::string& name) { return std::string(TALVORIC_FIXTURES) + "/pgn/" + name; }
 
 fs::path temp_file(const std::string& name, const std::string& content) {
   const fs::path path = fs::path(std::getenv("TALVORIC_TEST_HOME")) / name;
@@ -144,7 +140,7 @@ TEST(ParsePgnGames, CommentsAndVariationsByPly) {
 }
 
 TEST(ParsePgnGames, PositionHashesArePolyglotKeysOfTheReplay) {
-  const auto games = parse_pgn_games(slurp(fixture("annotated.pgn")));
+  const auto games = parse_pgn_games(read_text(pgn_fixture("annotated.pgn")));
   ASSERT_EQ(games.size(), 1u);
   const PgnGame& g = games[0];
   EXPECT_EQ(g.moves.size(), 51u);
@@ -181,30 +177,30 @@ TEST(ParsePgnGames, FixtureFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const auto games = parse_pgn_games(slurp(fixture(c.file)));
+    const auto games = parse_pgn_games(read_text(pgn_fixture(c.file)));
     ASSERT_EQ(games.size(), c.moves.size());
     for (std::size_t i = 0; i < games.size(); ++i) {
       EXPECT_EQ(games[i].moves, c.moves[i]);
       EXPECT_EQ(games[i].white, c.whites[i]);
     }
   }
-  const auto crlf = parse_pgn_games(slurp(fixture("crlf.pgn")));
+  const auto crlf = parse_pgn_games(read_text(pgn_fixture("crlf.pgn")));
   EXPECT_EQ(crlf[0].result, "0-1");
   EXPECT_EQ(crlf[0].date, "1999");
   EXPECT_EQ(crlf[0].comments.at(3), "Queen's\r\ngambit");
-  const auto broken = parse_pgn_games(slurp(fixture("broken.pgn")));
+  const auto broken = parse_pgn_games(read_text(pgn_fixture("broken.pgn")));
   EXPECT_EQ(broken[0].comments.at(3), "never replayed");  // comments are kept past the illegal move
 }
 
 TEST(PgnText, NonUtf8Bytes) {
   // Reading the file skips the lines that are not UTF-8: the White tag and the movetext line.
-  const std::string read = read_pgn_file(fixture("latin1.pgn"));
+  const std::string read = read_pgn_file(pgn_fixture("latin1.pgn"));
   EXPECT_TRUE(is_valid_utf8(read));
   EXPECT_EQ(read, "[Event \"Latin-1 names\"]\n[Black \"Petrosjan\"]\n[Result \"1-0\"]\n\n");
   EXPECT_TRUE(parse_pgn_games(read).empty());
 
   // Parsing the raw bytes directly repairs them, so every text stays valid UTF-8.
-  const auto games = parse_pgn_games(slurp(fixture("latin1.pgn")));
+  const auto games = parse_pgn_games(read_text(pgn_fixture("latin1.pgn")));
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].white, "M\xEF\xBF\xBDller");
   EXPECT_EQ(games[0].comments.at(1), "gut gespielt \xEF\xBF\xBD");
@@ -212,7 +208,7 @@ TEST(PgnText, NonUtf8Bytes) {
 }
 
 TEST(PgnText, ReadFileDropsCarriageReturnsAndKeepsLines) {
-  EXPECT_EQ(read_pgn_file(fixture("crlf.pgn")).find('\r'), std::string::npos);
+  EXPECT_EQ(read_pgn_file(pgn_fixture("crlf.pgn")).find('\r'), std::string::npos);
   EXPECT_EQ(read_pgn_file(temp_file("last.pgn", "a\r\nb")), "a\nb\n");
   EXPECT_EQ(read_pgn_file(temp_file("empty.pgn", "")), "");
   EXPECT_EQ(read_pgn_file("/nonexistent/file.pgn"), "");
@@ -235,7 +231,7 @@ TEST(PgnLimits, FileAndParseLimits) {
   ASSERT_EQ(from_file.size(), 2000u);
   EXPECT_EQ(from_file[0].comments.at(1), long_comment);
   EXPECT_EQ(from_file.back().white, "W1998");
-  EXPECT_EQ(read_pgn_file(path, pgn_no_game_limit).size(), slurp(path.string()).size());
+  EXPECT_EQ(read_pgn_file(path, pgn_no_game_limit).size(), read_text(path.string()).size());
 
   EXPECT_EQ(parse_pgn_games(many_games(3100, "1. e4 *")).size(), 3000u);
   EXPECT_EQ(parse_pgn_games(many_games(3100, "1. e4 *"), pgn_no_game_limit).size(), 3100u);
@@ -246,8 +242,8 @@ TEST(PgnLimits, FileAndParseLimits) {
 }
 
 TEST(PgnPeers, GameCountMatchesPgnExtract) {
-  const std::string path = fixture("collection.pgn");
-  const auto games = parse_pgn_games(slurp(path), pgn_no_game_limit);
+  const std::string path = pgn_fixture("collection.pgn");
+  const auto games = parse_pgn_games(read_text(path), pgn_no_game_limit);
   EXPECT_EQ(games.size(), 40u);
   if (!fs::exists("/usr/games/pgn-extract")) GTEST_SKIP() << "pgn-extract is not installed";
   QProcess peer;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 
 #include "services/endpoints.h"
 #include "services/http.h"
 #include "services/local_http_server.h"
+#include "services/recording_server.h"
 
 namespace {
 
@@ -39,44 +39,7 @@ TEST(ReportMonthWalk, StepsBackOneCalendarMonthAtATime) {
   EXPECT_EQ(year.back(), 2023y / April);
 }
 
-class ReportFetch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_.fallback("GET", [this](const TestRequest& req, TestResponse& res) {
-      {
-        std::lock_guard lock(m_);
-        requests_.push_back(req);
-      }
-      if (handler_) handler_(req, res);
-    });
-    server_.open_on_stop(gate_);
-    server_.start();
-    Endpoints e;
-    e.lichess_api = server_.base();
-    e.chess_com_api = server_.base();
-    set_endpoints(e);
-  }
-  void TearDown() override {
-    server_.stop();
-    set_endpoints(Endpoints{});
-    set_default_http_timeouts(HttpTimeouts{});
-  }
-  std::vector<TestRequest> requests() {
-    std::lock_guard lock(m_);
-    return requests_;
-  }
-  std::vector<std::string> paths() {
-    std::vector<std::string> out;
-    for (const auto& r : requests()) out.push_back(r.path);
-    return out;
-  }
-
-  TestHandler handler_;
-  Gate gate_;
-  std::mutex m_;
-  std::vector<TestRequest> requests_;
-  LocalHttpServer server_;
-};
+using ReportFetch = RecordingServerTest;
 
 TEST_F(ReportFetch, LichessAsksForTheExportWithAnEncodedId) {
   handler_ = [](const TestRequest&, TestResponse& res) { res.body = games("Kestrel", 3); };

@@ -12,6 +12,7 @@
 
 #include "chess/board.h"
 #include "chess/san.h"
+#include "support/positions.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ fs::path write_book(const std::string& name, const std::vector<RawEntry>& entrie
   for (std::size_t i = 0; i < extra; ++i) out.put('\x7f');
   return path;
 }
-
-chess::Board board_of(const char* fen) { return *chess::Board::from_fen(fen).board; }
 
 chess::Board after(std::initializer_list<const char*> sans) {
   chess::Board b;

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "services/puzzle_csv.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const fixture = TALVORIC_FIXTURES "/puzzles/puzzles.csv";
 
 fs::path write_temp(const std::string& name, const std::string& text) {
   const fs::path path = fs::temp_directory_path() / ("talvoric-csv-" + std::to_string(::getpid()) + "-" + name);
@@ -46,11 +45,11 @@ TEST(PuzzleCsv, FixtureGivesPuzzlesAndErrorItemsInFileOrder) {
   // p06 rating "15x0", p07 empty NbPlays, p09 one field short, p12 not UTF-8.
   const std::vector<std::string> expected = {"p01", "p02", "p03", "p04", "p05", "!",   "!",
                                              "p08", "!",   "p10", "p11", "!",   "p13", "p14"};
-  EXPECT_EQ(item_ids(fixture), expected);
+  EXPECT_EQ(item_ids(puzzles_fixture), expected);
 }
 
 TEST(PuzzleCsv, FieldsAreReadAsTheyStand) {
-  const auto puzzles = puzzles_of(fixture);
+  const auto puzzles = puzzles_of(puzzles_fixture);
   ASSERT_EQ(puzzles.size(), 10u);
   const Puzzle first{"p01",
                      "r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",

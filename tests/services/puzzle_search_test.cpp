@@ -10,13 +10,12 @@
 #include "services/favorites_db.h"
 #include "services/puzzle_csv.h"
 #include "services/puzzle_search.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Ids = std::vector<std::string>;
-
-const char* const fixture = TALVORIC_FIXTURES "/puzzles/puzzles.csv";
 
 Ids ids_of(const std::vector<Puzzle>& puzzles) {
   Ids out;
@@ -109,7 +108,7 @@ class PuzzleSearch : public testing::Test {
 TEST_F(PuzzleSearch, CsvFiltersSelectInFileOrder) {
   for (const auto& c : cases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ids_of(search_puzzle_csv(fixture, c.filters).puzzles), c.csv);
+    EXPECT_EQ(ids_of(search_puzzle_csv(puzzles_fixture, c.filters).puzzles), c.csv);
   }
 }
 
@@ -117,7 +116,7 @@ TEST_F(PuzzleSearch, FavoritesFiltersSelectTheSameRows) {
   // The favourites table holds every readable puzzle of the fixture, in file order.
   auto db = establish_connection();
   ASSERT_TRUE(db);
-  auto reader = deserialize_puzzle_record(fixture);
+  auto reader = deserialize_puzzle_record(puzzles_fixture);
   ASSERT_TRUE(reader);
   while (auto item = reader->next())
     if (auto* p = std::get_if<Puzzle>(&*item)) { ASSERT_TRUE(insert_favorite(*db, *p)); }

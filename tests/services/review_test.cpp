@@ -1,4 +1,5 @@
 #include "services/review.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ const std::vector<std::string> scholars_mate = {
     "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
     "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4",
 };
-
-std::string fake(const char* name) { return std::string(TALVORIC_FIXTURES "/engines/") + name; }
 
 TEST(Review, MovesAreClassifiedByTheMoversLoss) {
   struct LossCase {
@@ -98,10 +97,10 @@ TEST(Review, AnEngineThatFailsGivesNoResultAndSaysWhen) {
   const std::vector<std::string> two(scholars_mate.begin(), scholars_mate.begin() + 2);
   const FailCase cases[] = {
       {"program missing", "/nonexistent/engine", two, EngineNotStarted},
-      {"never ready", fake("silent.sh"), two, EngineNotStarted, true},
-      {"ends after readyok", fake("ready_then_exit.sh"), two, EngineStopped},
-      {"hangs in a search", fake("hangs_in_search.sh"), two, EngineStopped},
-      {"crashes in a search", fake("dies_mid_search.sh"), two, EngineStopped},
+      {"never ready", fake_engine("silent.sh"), two, EngineNotStarted, true},
+      {"ends after readyok", fake_engine("ready_then_exit.sh"), two, EngineStopped},
+      {"hangs in a search", fake_engine("hangs_in_search.sh"), two, EngineStopped},
+      {"crashes in a search", fake_engine("dies_mid_search.sh"), two, EngineStopped},
       {"a position with a line break", "/usr/games/stockfish", {scholars_mate[0], "8/8/8/8/8/8/8/8 w - - 0 1\ngo"},
        EngineNotStarted},
   };

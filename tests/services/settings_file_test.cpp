@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,24 +11,16 @@
 #include "services/data_folder.h"
 #include "services/settings.h"
 #include "services/settings_printer.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string data_folder() { return app_data_path("x").parent_path().string(); }
 
 std::string golden_default() {
-  std::string text = read_file(TALVORIC_FIXTURES "/settings/default.json");
+  std::string text = read_text(TALVORIC_FIXTURES "/settings/default.json");
   const std::string marker = "@DATA@";
   text.replace(text.find(marker), marker.size(), data_folder());
   return text;
@@ -55,12 +45,12 @@ TEST_F(SettingsFile, DefaultsAreWrittenInTheExactForm) {
 TEST_F(SettingsFile, FirstStartCreatesTheFileWithDefaults) {
   ASSERT_FALSE(fs::exists(settings_path()));
   EXPECT_EQ(load_settings(), default_settings());
-  EXPECT_EQ(read_file(settings_path()), golden_default());
+  EXPECT_EQ(read_text(settings_path()), golden_default());
   EXPECT_EQ(default_settings().puzzle_db_location, data_folder() + "/lichess_db_puzzle.csv");
 }
 
 TEST_F(SettingsFile, EveryFieldSurvivesParseAndWriteByteForByte) {
-  const std::string text = read_file(TALVORIC_FIXTURES "/settings/full.json");
+  const std::string text = read_text(TALVORIC_FIXTURES "/settings/full.json");
   const auto parsed = parse_settings_text(text);
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->engine_path, R"(C:\Engines\stockfish "16".exe)");
@@ -101,11 +91,11 @@ TEST_F(SettingsFile, RejectedFileGivesDefaultsAndIsLeftAlone) {
   text.replace(text.find("\"Brenwick\""), 10, "\"Alpha\"");
   write_file(settings_path(), text);
   EXPECT_EQ(load_settings(), default_settings());
-  EXPECT_EQ(read_file(settings_path()), text);
+  EXPECT_EQ(read_text(settings_path()), text);
 
   // Closing the window does not overwrite a file the reader refused.
   save_window_settings(1280, 800, true);
-  EXPECT_EQ(read_file(settings_path()), text);
+  EXPECT_EQ(read_text(settings_path()), text);
 }
 
 TEST_F(SettingsFile, UnknownKeysDisappearAtTheNextSave) {
@@ -115,7 +105,7 @@ TEST_F(SettingsFile, UnknownKeysDisappearAtTheNextSave) {
   const PellumarConfig loaded = load_settings();
   EXPECT_EQ(loaded, default_settings());
   save_settings(loaded);
-  EXPECT_EQ(read_file(settings_path()), golden_default());
+  EXPECT_EQ(read_text(settings_path()), golden_default());
 }
 
 TEST_F(SettingsFile, WindowSettingsKeepWhatIsOnDisk) {
@@ -125,7 +115,7 @@ TEST_F(SettingsFile, WindowSettingsKeepWhatIsOnDisk) {
 
   // The settings page changed the piece set without saving; only the window fields are written.
   save_window_settings(1280.0f, 800.0f, true);
-  const std::string text = read_file(settings_path());
+  const std::string text = read_text(settings_path());
   EXPECT_EQ(line_of(text, "window_width"), "\"window_width\": 1280.0,");
   EXPECT_EQ(line_of(text, "window_height"), "\"window_height\": 800.0,");
   EXPECT_EQ(line_of(text, "maximized"), "\"maximized\": true,");
@@ -148,18 +138,18 @@ TEST_F(SettingsFile, TokenIsStoredProtectedAndLoadedPlain) {
   PellumarConfig config = default_settings();
   config.lichess_api_token = "lip_Secret123";
   save_settings(config);
-  const std::string text = read_file(settings_path());
+  const std::string text = read_text(settings_path());
   EXPECT_EQ(text.find("lip_Secret123"), std::string::npos);
   EXPECT_EQ(text.find("Secret"), std::string::npos);
   EXPECT_EQ(load_settings().lichess_api_token, "lip_Secret123");
 
   // Closing the window writes it protected again.
   save_window_settings(900, 700, false);
-  EXPECT_EQ(read_file(settings_path()).find("lip_Secret123"), std::string::npos);
+  EXPECT_EQ(read_text(settings_path()).find("lip_Secret123"), std::string::npos);
   EXPECT_EQ(load_settings().lichess_api_token, "lip_Secret123");
 
   // Code that parses and writes the record back carries the stored form unchanged.
-  const auto stored = parse_settings_text(read_file(settings_path()));
+  const auto stored = parse_settings_text(read_text(settings_path()));
   ASSERT_TRUE(stored.has_value());
   EXPECT_NE(stored->lichess_api_token, "lip_Secret123");
   ASSERT_TRUE(store_settings_as_read(*stored));
@@ -168,7 +158,7 @@ TEST_F(SettingsFile, TokenIsStoredProtectedAndLoadedPlain) {
   // The empty token stays empty in the file.
   config.lichess_api_token.clear();
   save_settings(config);
-  EXPECT_EQ(line_of(read_file(settings_path()), "lichess_api_token"), "\"lichess_api_token\": \"\"");
+  EXPECT_EQ(line_of(read_text(settings_path()), "lichess_api_token"), "\"lichess_api_token\": \"\"");
 }
 
 TEST_F(SettingsFile, WriteErrorIsReportedOnStderr) {

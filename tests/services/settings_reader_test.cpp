@@ -1,15 +1,14 @@
 // The strict reader: which settings texts are taken and what they give.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "services/settings.h"
 #include "services/settings_printer.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -86,11 +85,6 @@ std::string array_text(std::size_t count) {
     out += i < e.size() ? e[i].second : "\"extra\"";
   }
   return out + "]";
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct ReaderCase {
@@ -181,7 +175,7 @@ TEST(SettingsReader, TakesOrRejectsEachText) {
 }
 
 TEST(SettingsReader, ArrayFixtureFile) {
-  const auto parsed = parse_settings_text(read_file(TALVORIC_FIXTURES "/settings/array_form.json"));
+  const auto parsed = parse_settings_text(read_text(TALVORIC_FIXTURES "/settings/array_form.json"));
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->engine_path, std::nullopt);
   EXPECT_EQ(parsed->pgn_database_path, "/usr/games/stockfish");

@@ -5,16 +5,11 @@
 #include <fstream>
 
 #include "services/system_engine.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("system-engine-" + std::to_string(::getpid()));
-  TempDir() { fs::create_directories(path); }
-  ~TempDir() { fs::remove_all(path); }
-};
 
 void write_program(const fs::path& path, bool executable) {
   fs::create_directories(path.parent_path());
@@ -31,7 +26,7 @@ struct LocationsGuard {
 }  // namespace
 
 TEST(SystemEngine, PathLookupTakesTheFirstExecutableFileOfAnAbsoluteEntry) {
-  TempDir tmp;
+  ScratchFolder tmp("system-engine");
   const fs::path plain = tmp.path / "plain";         // not executable
   const fs::path folder = tmp.path / "folder";       // "stockfish" is a folder there
   const fs::path first = tmp.path / "first";
@@ -64,7 +59,7 @@ TEST(SystemEngine, PathLookupTakesTheFirstExecutableFileOfAnAbsoluteEntry) {
 
 TEST(SystemEngine, FixedPlacesAreTriedWhenThePathHasNone) {
   LocationsGuard guard;
-  TempDir tmp;
+  ScratchFolder tmp("system-engine");
   const fs::path games = tmp.path / "games" / "stockfish";
   write_program(games, true);
 

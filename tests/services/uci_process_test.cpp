@@ -1,4 +1,5 @@
 #include "services/uci_process.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(UciProcess, OverlongOutputIsCutIntoBoundedLines) {
 }
 
 TEST(UciProcess, WritingToAnEngineThatStoppedReadingFailsWithoutKillingUs) {
-  auto started = start_uci_process({TALVORIC_FIXTURES "/engines/deaf.sh"});
+  auto started = start_uci_process({fake_engine("deaf.sh")});
   ASSERT_TRUE(started.process) << started.error;
   UciProcess& deaf = *started.process;
   EXPECT_EQ(deaf.read_line(10s).line, "id name Deaf");  // its input is closed by now

@@ -4,21 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "services/endpoints.h"
+#include "services/endpoint_at.h"
 #include "services/local_http_server.h"
 #include "services/update_check.h"
 
 namespace {
-
-struct UpdatesAt {
-  Endpoints saved = endpoints();
-  explicit UpdatesAt(std::string base) {
-    Endpoints e = saved;
-    e.maker_updates = std::move(base);
-    set_endpoints(e);
-  }
-  ~UpdatesAt() { set_endpoints(saved); }
-};
 
 constexpr const char* full_manifest = R"({"latest_version":"4.6.0","force_update":true,
   "downloads":{"windows_x64":"https://x/64","windows_x86":"https://x/86","linux":"https://x/linux","mac":"https://x/mac"}})";
@@ -126,7 +116,7 @@ TEST(UpdateCheck, FetchesTheManifestWithTheTimeAndPrintsWhyItFailed) {
       c.answer(res, stalled);
     });
     server.start();
-    UpdatesAt updates(server.base());
+    EndpointAt updates(&Endpoints::maker_updates, server.base());
     const auto before = std::chrono::system_clock::now();
     testing::internal::CaptureStdout();
     const auto info = check_for_update(std::chrono::milliseconds(1500));

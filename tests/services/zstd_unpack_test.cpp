@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "services/zstd_frames.h"
 #include "services/zstd_unpack.h"
@@ -10,24 +9,6 @@
 
 namespace fs = std::filesystem;
 using Status = UnpackResult::Status;
-
-namespace {
-
-struct Folder {
-  fs::path path = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "unpack";
-  Folder() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Folder() { fs::remove_all(path); }
-};
-
-void write(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-}  // namespace
 
 TEST(ZstdUnpack, DecodesEveryFrameOrKeepsTheEarlierFile) {
   const std::string a = csv_rows(0, 40), b = csv_rows(40, 40), c = csv_rows(80, 40);
@@ -60,10 +41,10 @@ TEST(ZstdUnpack, DecodesEveryFrameOrKeepsTheEarlierFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Folder folder;
+    ScratchFolder folder("unpack");
     const fs::path archive = folder.path / "a.zst", csv = folder.path / "p.csv";
-    write(archive, c.archive);
-    write(csv, earlier);
+    write_file(archive, c.archive);
+    write_file(csv, earlier);
     const UnpackResult r = unpack_zstd_file(archive, csv);
     EXPECT_EQ(r.status, c.status) << r.error;
     EXPECT_EQ(r.ok(), r.error.empty());
@@ -77,9 +58,9 @@ TEST(ZstdUnpack, DecodesEveryFrameOrKeepsTheEarlierFile) {
 }
 
 TEST(ZstdUnpack, FileProblemsAreReportedAndLeaveNothingBehind) {
-  Folder folder;
+  ScratchFolder folder("unpack");
   const fs::path archive = folder.path / "a.zst";
-  write(archive, zstd_frames({"x,y\n"}));
+  write_file(archive, zstd_frames({"x,y\n"}));
 
   const UnpackResult missing = unpack_zstd_file(folder.path / "missing.zst", folder.path / "p.csv");
   EXPECT_EQ(missing.status, Status::ArchiveUnreadable);
@@ -92,7 +73,7 @@ TEST(ZstdUnpack, FileProblemsAreReportedAndLeaveNothingBehind) {
 
   // A temporary file left by an interrupted run does not stand in the way.
   const fs::path csv = folder.path / "p.csv";
-  write(unpacking_path(csv), "stale partial output");
+  write_file(unpacking_path(csv), "stale partial output");
   const UnpackResult r = unpack_zstd_file(archive, csv);
   EXPECT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(read_text(csv), "x,y\n");

@@ -1,5 +1,7 @@
 #pragma once
-// Reading whole files back in tests: written files, fixtures and the per-user folder's files.
+// Files in tests: scratch folders and files written whole, and reading back written files, fixtures
+// and the per-user folder's files.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +10,31 @@
 #include <system_error>
 
 #include "services/data_folder.h"
+
+// A folder `name` in this test's home, empty from the start and removed at the end.
+struct ScratchFolder {
+  std::filesystem::path path;
+  explicit ScratchFolder(const char* name) : path(std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / name) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+// The path of `name` in the folder `folder` of this test's home; the folder is made when missing.
+inline std::filesystem::path scratch_path(const char* folder, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / folder;
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+// Writes `bytes` as the whole file, replacing what it held.
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
 
 // The whole file; empty when it cannot be read.
 inline std::string read_text(const std::filesystem::path& path) {
@@ -23,6 +50,12 @@ inline std::optional<std::string> read_text_if_file(const std::filesystem::path&
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The puzzle collection fixture, a small CSV in the downloaded file's form.
+inline constexpr const char* puzzles_fixture = TALVORIC_FIXTURES "/puzzles/puzzles.csv";
+
+// A scripted stand-in engine under tests/fixtures/engines, e.g. "deaf.sh".
+inline std::string fake_engine(const char* name) { return std::string(TALVORIC_FIXTURES "/engines/") + name; }
 
 // A file under tests/fixtures, e.g. "pgn/short.pgn".
 inline std::string fixture_text(const std::filesystem::path& relative) {

@@ -15,27 +15,19 @@
 #include <functional>
 
 #include "app/update.h"
+#include "services/pgn.h"
 #include "ui/board/board_widget.h"
+#include "ui/library/library_table.h"
 #include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
-struct Window {
-  App app;
-  std::vector<Message> sent;
-  MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
-  Window() {
-    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;  // an engine that exists: the main screen
-    app.puzzle_db_present = true;
+struct ArrowKeysWindow : MainWindowUnderTest {
+  ArrowKeysWindow() {
     app.mode = AppMode::Classroom;
-    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
-    window.resize(1010, 680);
-    window.render(app);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QApplication::processEvents();
-    window.render(app);
+    show_active();
   }
   template <class W>
   W* first_visible(const std::function<bool(W*)>& also = nullptr) {
@@ -66,29 +58,29 @@ std::size_t index_of(Message m) { return m.index(); }
 }  // namespace
 
 TEST(ArrowKeys, ReachTheBoardWhateverHasFocusExceptTextFieldsAndOpenPickLists) {
-  Window w;
+  ArrowKeysWindow w;
   struct Case {
     const char* name;
-    std::function<QWidget*(Window&)> focus;
+    std::function<QWidget*(ArrowKeysWindow&)> focus;
     Qt::Key key;
     std::vector<std::size_t> reaching;  // what reaches update
   };
   const auto back = index_of(msg::StepBack{});
   const auto forward = index_of(msg::StepForward{});
-  const auto radio = [](Window& w) -> QWidget* {
+  const auto radio = [](ArrowKeysWindow& w) -> QWidget* {
     return w.first_visible<QRadioButton>([](QRadioButton* r) { return r->objectName() == "mode_classroom"; });
   };
-  const auto button = [](Window& w) -> QWidget* { return w.first_visible<QPushButton>(); };
-  const auto check_box = [](Window& w) -> QWidget* { return w.first_visible<QCheckBox>(); };
-  const auto pick_list = [](Window& w) -> QWidget* { return w.first_visible<QComboBox>(); };
+  const auto button = [](ArrowKeysWindow& w) -> QWidget* { return w.first_visible<QPushButton>(); };
+  const auto check_box = [](ArrowKeysWindow& w) -> QWidget* { return w.first_visible<QCheckBox>(); };
+  const auto pick_list = [](ArrowKeysWindow& w) -> QWidget* { return w.first_visible<QComboBox>(); };
   // The toolbar's puzzle number box, shown in Puzzle mode.
-  const auto text_field = [](Window& w) -> QWidget* {
+  const auto text_field = [](ArrowKeysWindow& w) -> QWidget* {
     w.app.mode = AppMode::Puzzle;
     w.window.render(w.app);
     QApplication::processEvents();
     return w.first_visible<QLineEdit>();
   };
-  const auto board = [](Window& w) -> QWidget* { return w.window.main_screen().board(); };
+  const auto board = [](ArrowKeysWindow& w) -> QWidget* { return w.window.main_screen().board(); };
   const Case cases[] = {
       {"mode radio, Left", radio, Qt::Key_Left, {back}},
       {"mode radio, Right", radio, Qt::Key_Right, {forward}},
@@ -124,7 +116,7 @@ TEST(ArrowKeys, ReachTheBoardWhateverHasFocusExceptTextFieldsAndOpenPickLists) {
 }
 
 TEST(ArrowKeys, AnOpenPickListKeepsThem) {
-  Window w;
+  ArrowKeysWindow w;
   auto* combo = w.first_visible<QComboBox>([](QComboBox* c) { return c->count() > 1; });
   ASSERT_TRUE(combo);
   combo->setFocus(Qt::OtherFocusReason);
@@ -138,4 +130,52 @@ TEST(ArrowKeys, AnOpenPickListKeepsThem) {
   QApplication::processEvents();
   EXPECT_TRUE(reaching_update(w.sent, w.app.mode).empty());
   combo->hidePopup();
+}
+
+// The game library in the real window: Up and Down walk its rows, Left and Right still walk the
+// game, Enter loads the row, and once the page gives way to the notation the arrow keys step
+// through the loaded game instead of landing in a text field of the new page.
+TEST(ArrowKeys, LibraryRowsTakeUpAndDownAndTheLoadedGameGetsTheRest) {
+  ArrowKeysWindow w;
+  w.app.loaded_games = parse_pgn_games(
+      "[Event \"a\"]\n[White \"First\"]\n[Black \"B\"]\n\n1. e4 e5 2. Nf3 *\n\n"
+      "[Event \"b\"]\n[White \"Second\"]\n[Black \"C\"]\n\n1. d4 d5 2. c4 *\n\n"
+      "[Event \"c\"]\n[White \"Third\"]\n[Black \"D\"]\n\n1. c4 e5 *\n");
+  ASSERT_EQ(w.app.loaded_games.size(), 3u);
+  w.app.panel_tab = PanelTab::Explorer;
+  w.window.render(w.app);
+  QApplication::processEvents();
+  auto* rows = w.first_visible<LibraryTable>();
+  ASSERT_TRUE(rows);
+  rows->setFocus(Qt::OtherFocusReason);
+  rows->setCurrentIndex(rows->model()->index(0, 0));
+  QApplication::processEvents();
+
+  w.sent.clear();
+  QTest::keyClick(rows, Qt::Key_Down);
+  QTest::keyClick(rows, Qt::Key_Down);
+  QTest::keyClick(rows, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(rows->currentIndex().row(), 1);
+  EXPECT_TRUE(reaching_update(w.sent, w.app.mode).empty());
+  QTest::keyClick(rows, Qt::Key_Right);
+  EXPECT_EQ(reaching_update(w.sent, w.app.mode), std::vector<std::size_t>{index_of(msg::StepForward{})});
+  EXPECT_EQ(rows->currentIndex().row(), 1) << "Right does not move along the row";
+
+  w.sent.clear();
+  QTest::keyClick(rows, Qt::Key_Return);
+  ASSERT_FALSE(w.sent.empty());
+  const auto* chosen = std::get_if<msg::ExplorerGameSelected>(&w.sent.back());
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->index, 1u);
+  (void)update(w.app, w.sent.back());
+  w.window.render(w.app);
+  QApplication::processEvents();
+  ASSERT_EQ(w.app.panel_tab, PanelTab::Notation);
+  EXPECT_EQ(w.app.white_name, "Second");
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_FALSE(qobject_cast<QLineEdit*>(focus)) << "focus fell into " << (focus ? focus->objectName().toStdString() : "");
+  w.sent.clear();
+  QTest::keyClick(focus ? focus : &w.window, Qt::Key_Right);
+  EXPECT_EQ(reaching_update(w.sent, w.app.mode), std::vector<std::size_t>{index_of(msg::StepForward{})});
 }

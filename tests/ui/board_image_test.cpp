@@ -13,6 +13,7 @@
 #include "ui/exports/jpeg_writer.h"
 #include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
@@ -32,18 +33,11 @@ Screenshot grab_window(MainWindow& w) {
 TEST(BoardImage, HoldsTheWholeBoardAndNothingElse) {
   for (const bool coordinates : {false, true}) {
     SCOPED_TRACE(coordinates ? "coordinates shown" : "coordinates hidden");
-    App app;
-    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
-    app.puzzle_db_present = true;
-    app.settings_tab.show_coordinates = coordinates;
-    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
-    MainWindow window{[](Message) {}};
-    window.resize(1010, 680);
-    window.render(app);
-    window.show();
+    MainWindowUnderTest w;
+    w.app.settings_tab.show_coordinates = coordinates;
+    w.show();
     QApplication::processEvents();
-    window.render(app);
-    QApplication::processEvents();
+    MainWindow& window = w.window;
 
     BoardWidget* board = window.main_screen().board();
     const Screenshot shot = grab_window(window);

@@ -11,15 +11,11 @@
 #include "ui/board/board_widget.h"
 #include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
 constexpr int S = 50;
-
-void send_mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
 
 struct Board {
   App app;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -37,6 +38,7 @@ TEST(FileDialog, ReturnsAtOnceAndAnswersOnceWhenClosed) {
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(posted.empty());
   EXPECT_EQ(dialog->nameFilters(), QStringList{"Opening Book (*.bin *.pgn)"});
+  EXPECT_EQ(dialog->directory().absolutePath(), QDir::home().absolutePath()) << "not the program's own folder";
 
   dialog->reject();
   QApplication::processEvents();
@@ -62,4 +64,32 @@ TEST(FileDialog, AChosenFileComesBackAsItsPath) {
   QApplication::processEvents();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(std::get<msg::BookFileChosen>(posted[0]).path, file.toStdString());
+}
+
+TEST(FileDialog, OpensAwayFromTheWorkingFolderThenWhereTheLastFileWasChosen) {
+  QWidget parent;
+  parent.show();
+  std::vector<Message> posted;
+  const auto post = [&](Message m) { posted.push_back(std::move(m)); };
+  show_file_dialog(&parent, book_dialog(), post);
+  QFileDialog* dialog = open_dialog();
+  ASSERT_TRUE(dialog);
+  // Home in a fresh process; a test before this one may have chosen a file elsewhere already.
+  EXPECT_NE(dialog->directory().absolutePath(), QDir::current().absolutePath()) << "not the program's working folder";
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("games.pgn");
+  QFile(file).open(QIODevice::WriteOnly);
+  dialog->setDirectory(dir.path());
+  dialog->selectFile(file);
+  QMetaObject::invokeMethod(dialog, "accept");
+  QApplication::processEvents();
+  ASSERT_EQ(posted.size(), 1u);
+
+  show_file_dialog(&parent, book_dialog(), post);
+  dialog = open_dialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+  dialog->reject();
+  QApplication::processEvents();
 }

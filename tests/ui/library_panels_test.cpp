@@ -15,19 +15,9 @@
 #include "ui/library/library_model.h"
 #include "ui/library/library_panel.h"
 #include "ui/library/library_table.h"
+#include "ui/widget_test_support.h"
 
 namespace {
-
-struct Sent {
-  std::vector<Message> messages;
-  std::function<void(Message)> sink() {
-    return [this](Message m) { messages.push_back(std::move(m)); };
-  }
-  template <class M>
-  const M* last() const {
-    return messages.empty() ? nullptr : std::get_if<M>(&messages.back());
-  }
-};
 
 PgnGame game(std::string white, std::string result, std::vector<std::string> moves = {"e4", "c5"}) {
   PgnGame g;

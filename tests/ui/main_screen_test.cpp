@@ -14,32 +14,17 @@
 #include "ui/shell/main_window.h"
 #include "ui/board/player_bar.h"
 #include "ui/style_sheet.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
-struct Window {
-  App app;
-  std::vector<Message> sent;
-  MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
-  Window() {
-    // An engine that exists and a puzzle database: the window shows the main screen.
-    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
-    app.puzzle_db_present = true;
-    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
-  }
-  void show(int w, int h) {
-    window.resize(w, h);
-    window.render(app);
-    window.show();
-    QApplication::processEvents();
-    window.render(app);
-  }
+struct MainScreenWindow : MainWindowUnderTest {
   MainScreen& screen() { return window.main_screen(); }
   QRect in_window(const QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
 };
 
 TEST(MainScreen, BoardStaysSquareAndInsideTheWindowOnResize) {
-  Window w;
+  MainScreenWindow w;
   w.show(1010, 680);
   for (bool panel : {false, true})
     for (bool extras : {false, true})
@@ -77,7 +62,7 @@ TEST(MainScreen, BoardStaysSquareAndInsideTheWindowOnResize) {
 TEST(MainScreen, EvalBarPaintsTheWhiteShareFromWhitesSide) {
   for (bool flipped : {false, true}) {
     SCOPED_TRACE(flipped ? "flipped" : "white at bottom");
-    Window w;
+    MainScreenWindow w;
     w.app.engine_stopped = false;
     w.app.eval_score = 2.0f;  // white share about 0.69
     w.app.settings_tab.flip_board = flipped;
@@ -91,7 +76,7 @@ TEST(MainScreen, EvalBarPaintsTheWhiteShareFromWhitesSide) {
     EXPECT_EQ(past_half_on_white_side, QColor(230, 230, 230));
     EXPECT_EQ(near_black_side, QColor(51, 51, 51));
   }
-  Window off;
+  MainScreenWindow off;
   off.app.eval_score = 5;
   off.show(1010, 680);
   const QImage bar = off.screen().eval_bar()->grab().toImage();
@@ -100,7 +85,7 @@ TEST(MainScreen, EvalBarPaintsTheWhiteShareFromWhitesSide) {
 }
 
 TEST(MainScreen, PlayerBarsStatusLineAndModeSelector) {
-  Window w;
+  MainScreenWindow w;
   w.app.mode = AppMode::Puzzle;
   w.app.status_text = "Find the best move";
   w.show(1010, 680);
@@ -193,7 +178,7 @@ namespace {
 // Switching modes changes the toolbar's second row and the board's size follows the window: neither
 // may widen the window, and a window once large can be made small again.
 TEST(MainScreen, SwitchingModesAndShrinkingKeepTheWindowTheUsersSize) {
-  Window w;
+  MainScreenWindow w;
   w.app.show_panel = true;
   w.app.show_eval_bar = true;
   w.app.settings_tab.show_coordinates = true;

@@ -13,21 +13,16 @@
 
 #include "ui/report/report_dashboard.h"
 #include "ui/report/report_screen.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
-struct Sent {
-  std::vector<Message> messages;
-  std::function<void(Message)> sink() {
-    return [this](Message m) { messages.push_back(std::move(m)); };
-  }
-  template <class Inner>
-  const Inner* last() const {
-    if (messages.empty()) return nullptr;
-    const auto* r = std::get_if<msg::Report>(&messages.back());
-    return r ? std::get_if<Inner>(&r->message) : nullptr;
-  }
-};
+// The last message when it is the report message Inner, else null.
+template <class Inner>
+const Inner* last_report(const Sent& sent) {
+  const auto* r = sent.last<msg::Report>();
+  return r ? std::get_if<Inner>(&r->message) : nullptr;
+}
 
 bool shows_text(const QWidget* root, const QString& text) {
   for (const QLabel* label : root->findChildren<QLabel*>())
@@ -42,14 +37,14 @@ TEST(ReportScreen, ControlsSendTheReportMessages) {
   app.dashboard_open = true;
   screen.render(app);
   QTest::mouseClick(screen.close_button(), Qt::LeftButton);
-  EXPECT_TRUE(sent.last<report_msg::CloseDashboard>());
+  EXPECT_TRUE(last_report<report_msg::CloseDashboard>(sent));
   QTest::mouseClick(screen.save_button(), Qt::LeftButton);
-  EXPECT_TRUE(sent.last<report_msg::SaveIds>());
+  EXPECT_TRUE(last_report<report_msg::SaveIds>(sent));
   QTest::keyClicks(screen.lichess_input(), "kes");
-  ASSERT_TRUE(sent.last<report_msg::LichessIdChanged>());
-  EXPECT_EQ(sent.last<report_msg::LichessIdChanged>()->text, "kes");
+  ASSERT_TRUE(last_report<report_msg::LichessIdChanged>(sent));
+  EXPECT_EQ(last_report<report_msg::LichessIdChanged>(sent)->text, "kes");
   QTest::keyClick(screen.chesscom_input(), Qt::Key_Return);
-  EXPECT_TRUE(sent.last<report_msg::GenerateReport>());
+  EXPECT_TRUE(last_report<report_msg::GenerateReport>(sent));
 
   app.report_running = true;
   screen.render(app);

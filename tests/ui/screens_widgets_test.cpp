@@ -20,19 +20,9 @@
 #include "ui/pages/settings_page.h"
 #include "ui/pages/side_panel.h"
 #include "ui/shell/top_level_view.h"
+#include "ui/widget_test_support.h"
 
 namespace {
-
-struct Sent {
-  std::vector<Message> messages;
-  std::function<void(Message)> sink() {
-    return [this](Message m) { messages.push_back(std::move(m)); };
-  }
-  template <class Outer>
-  const Outer* last() const {
-    return messages.empty() ? nullptr : std::get_if<Outer>(&messages.back());
-  }
-};
 
 template <class Inner>
 bool last_toolbar_is(const Sent& sent) {
@@ -69,6 +59,15 @@ TEST(FloatingToolbarWidget, EnablementFollowsTheModeAndButtonsSendTheirMessages)
   QTest::keyClicks(bar.puzzle_number(), "3");
   const auto* number = sent.last<msg::Toolbar>();
   ASSERT_TRUE(number && std::holds_alternative<toolbar_msg::PuzzleNumberEdited>(number->message));
+  QTest::keyClick(bar.puzzle_number(), Qt::Key_Return);
+  EXPECT_TRUE(last_toolbar_is<toolbar_msg::GoPressed>(sent)) << "Enter in the number field is Go";
+  v.puzzle_status = 2;  // nothing loaded: Go is disabled, and so is Enter
+  bar.render(v);
+  const std::size_t sent_before_enter = sent.messages.size();
+  QTest::keyClick(bar.puzzle_number(), Qt::Key_Return);
+  EXPECT_EQ(sent.messages.size(), sent_before_enter);
+  v.puzzle_status = 0;
+  bar.render(v);
 
   const std::size_t before = sent.messages.size();
   v.mode = AppMode::Engine;
@@ -116,6 +115,10 @@ TEST(SettingsPageWidget, InputsAndButtonsSendSettingsMessages) {
   EXPECT_EQ(std::get<settings_msg::LichessTokenChanged>(*last_settings()).text, "lip_secretz");
   QTest::keyClicks(page.first_puzzles(), "1");
   ASSERT_TRUE(std::holds_alternative<settings_msg::FirstPuzzlesChanged>(*last_settings()));
+  for (QLineEdit* field : {page.engine_path(), page.first_puzzles()}) {
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(std::holds_alternative<settings_msg::SaveSettings>(*last_settings())) << "Enter in a field is Save";
+  }
   QTest::mouseClick(page.browse_engine(), Qt::LeftButton);
   EXPECT_TRUE(std::holds_alternative<settings_msg::BrowseEngine>(*last_settings()));
   QTest::mouseClick(page.browse_pgn(), Qt::LeftButton);

@@ -20,13 +20,9 @@
 #include "ui/setup/setup_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/top_level_view.h"
+#include "ui/widget_test_support.h"
 
 namespace {
-
-void send_mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
 
 // A window on the setup page whose messages run through update, with the zone queries answered by
 // the window as the shell answers them.

@@ -24,25 +24,15 @@
 #include "ui/side/notation_panel.h"
 #include "ui/side/reference_db_panel.h"
 #include "ui/side/trainer_panel.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
-struct Window {
-  App app;
-  std::vector<Message> sent;
-  MainWindow window{[this](Message m) { sent.push_back(std::move(m)); }};
-  Window() {
-    app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;  // exists: the main screen is shown
-    app.puzzle_db_present = true;
-    for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
-    app.mode = AppMode::Classroom;
-  }
+struct SidePanelsWindow : MainWindowUnderTest {
+  SidePanelsWindow() { app.mode = AppMode::Classroom; }
   void show(int w = 1010, int h = 680) {
-    window.resize(w, h);
-    window.render(app);
-    window.show();
+    MainWindowUnderTest::show(w, h);
     QApplication::processEvents();
-    render();
   }
   void render() {
     window.render(app);
@@ -102,7 +92,7 @@ void save_shot(QWidget* w, const std::string& name) {
 }  // namespace
 
 TEST(EngineBlock, PressingALinePlaysItsFirstMove) {
-  Window w;
+  SidePanelsWindow w;
   w.app.engine_eval_text = "0.25";
   w.app.engine_best_move = "e2e4";
   w.app.engine_lines = {"0.25 | e2e4 e7e5", "0.20 | d2d4 d7d5", ""};
@@ -133,7 +123,7 @@ TEST(EngineBlock, PressingALinePlaysItsFirstMove) {
 }
 
 TEST(SideColumn, CourseModeShowsOnlyTheTrainerEvenWithTheEngineRunning) {
-  Window w;
+  SidePanelsWindow w;
   w.app.mode = AppMode::Course;
   w.app.engine_eval_text = "0.25";
   w.app.engine_lines = {"0.25 | e2e4 e7e5"};
@@ -172,7 +162,7 @@ TEST(SideColumn, CourseModeShowsOnlyTheTrainerEvenWithTheEngineRunning) {
 }
 
 TEST(NotationPanel, MoveButtonsSendTheirPlyAndTheSummaryToggles) {
-  Window w;
+  SidePanelsWindow w;
   w.app.panel_tab = PanelTab::Notation;
   replay_and_rewind(w.app, {"e4", "e5", "Nf3", "Nc6", "Bb5"});
   update(w.app, msg::GoToPly{3});  // three plies played, two to come
@@ -221,7 +211,7 @@ TEST(NotationPanel, MoveButtonsSendTheirPlyAndTheSummaryToggles) {
 }
 
 TEST(NotationPanel, EngineOutputAloneRebuildsNothing) {
-  Window w;
+  SidePanelsWindow w;
   w.app.panel_tab = PanelTab::Notation;
   replay_and_rewind(w.app, game_of(300));
   w.show();
@@ -240,7 +230,7 @@ TEST(NotationPanel, EngineOutputAloneRebuildsNothing) {
 }
 
 TEST(ReferenceDbPanel, RowsSendTheirMoveAndTheStoredGameIndex) {
-  Window w;
+  SidePanelsWindow w;
   w.app.panel_tab = PanelTab::ReferenceDb;
   w.app.explorer_online = false;
   w.show();
@@ -279,7 +269,7 @@ TEST(SidePanels, EveryPanelFitsTheDefaultWindowAndIsGrabbedInALightAndADarkTheme
     for (Language lang : {Language::English, Language::Chinese}) {
       const std::string theme_name = std::string(display_name(board_theme)) + (lang == Language::Chinese ? "-cn" : "");
       SCOPED_TRACE(theme_name);
-      Window w;
+      SidePanelsWindow w;
       w.app.settings_tab.board_theme = board_theme;
       w.app.ui_lang = lang;
       w.app.engine_eval_text = "-0.45";

@@ -73,6 +73,7 @@ void wrong_puzzle_move(App& app) {
   app.engine_eval_text.clear();
   app.engine_best_move.clear();
   app.engine_lines.clear();
+  app.engine_line_arrows = {};  // drawn from the lines just emptied
   app.user_arrows.clear();
   app.drawing_arrow.reset();
   play_board_sound(app, SoundKind::Illegal);

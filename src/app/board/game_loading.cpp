@@ -103,6 +103,7 @@ void load_pgn_line(App& app) {
   const std::vector<std::string> moves = games.front().moves;
   app.reference_games = games;
   app.loaded_games = std::move(games);
+  app.loaded_games_file.reset();  // typed in, not read from a file
   replay_and_rewind(app, moves);
   refresh_opening_name(app);
 }

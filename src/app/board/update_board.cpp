@@ -232,6 +232,8 @@ Task mode_selected(App& app, AppMode mode) {
   app.last_move_to.reset();
   if (mode == AppMode::Puzzle) {
     app.panel_tab = PanelTab::SearchAndPuzzles;
+    // A stopped engine's lines belong to the game, not to the puzzle the board shows now.
+    if (app.engine_stopped) clear_engine_overlay(app);
     refresh_opening_name(app);
     return after_move_update(app);
   }
@@ -251,6 +253,8 @@ Task mode_selected(App& app, AppMode mode) {
     app.engine_sent_fen.clear();
     app.engine_stopped = true;
   }
+  // The engine is stopped now: its lines and their arrows would stay on the board as if it ran.
+  clear_engine_overlay(app);
   app.user_arrows.clear();
   app.pgn_arrows.clear();
   app.best_move_arrow.reset();

@@ -5,15 +5,15 @@
 #include "services/game_fetch.h"
 #include "services/pgn.h"
 
-Task parse_pgn_task(std::string text) {
-  return Task::async([text = std::move(text)]() -> std::optional<Message> {
-    return msg::GamesLoaded{parse_pgn_games(text)};
+Task parse_pgn_task(std::string text, std::optional<std::string> file) {
+  return Task::async([text = std::move(text), file = std::move(file)]() -> std::optional<Message> {
+    return msg::GamesLoaded{parse_pgn_games(text), file};
   });
 }
 
 Task load_game_file_task(std::string path, GameFileRead read) {
   return Task::async([path = std::move(path), read]() -> std::optional<Message> {
-    return msg::GamesLoaded{load_game_file(path, read)};
+    return msg::GamesLoaded{load_game_file(path, read), path};
   });
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The game library's background work and dialogs. Tasks get copies of what they need and end in
 // one message: the games as GamesLoaded, a file's text as PgnFileChosen, fetches as *GamesFetched.
+#include <optional>
 #include <string>
 
 #include "app/platform_op.h"
 #include "services/game_files.h"
 
-// parse_pgn_games over the text, off the UI thread.
-Task parse_pgn_task(std::string text);
+// parse_pgn_games over the text, off the UI thread; `file` is where the text came from, if anywhere.
+Task parse_pgn_task(std::string text, std::optional<std::string> file = std::nullopt);
 // The games of a game file (".dat" descrambled; a plain file read as `read` says).
 Task load_game_file_task(std::string path, GameFileRead read);
 // The chosen file read whole off the UI thread; PgnFileChosen comes back with its text (nothing

@@ -140,7 +140,10 @@ std::string today_local_date() {
 LibraryCardView library_card_view(const App& app, std::string_view today) {
   LibraryCardView v;
   v.date_track = fmt::format("📅 Date Track: {}", today);
-  v.file_name = "📂 File Name: " + library_file_name(app.settings_tab.config.pgn_database_path);
+  // The file the listed games came from (an opened file is not the database); without one, the
+  // database of the settings.
+  v.file_name = "📂 File Name: " + library_file_name(app.loaded_games_file ? app.loaded_games_file
+                                                                         : app.settings_tab.config.pgn_database_path);
   v.loaded = fmt::format("📊 Loaded Games: {}", app.loaded_games.size());
   return v;
 }

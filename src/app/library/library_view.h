@@ -50,7 +50,8 @@ struct LibraryCardView {
   std::string loaded;     // "📊 Loaded Games: {}"
   friend bool operator==(const LibraryCardView&, const LibraryCardView&) = default;
 };
-// `today` is the local date as "%Y-%m-%d".
+// `today` is the local date as "%Y-%m-%d". The file named is the one the games were read from,
+// else the PGN database of the settings.
 LibraryCardView library_card_view(const App& app, std::string_view today);
 std::string today_local_date();
 

@@ -15,6 +15,6 @@ Task load_game_file_task(std::string path, bool whole_file) {
       text = read_scrambled_file(path).value_or("");
     else
       text = read_pgn_file(path, whole_file ? pgn_no_game_limit : pgn_file_game_limit);
-    return msg::GamesLoaded{parse_pgn_games(text)};
+    return msg::GamesLoaded{parse_pgn_games(text), path};
   });
 }

@@ -32,7 +32,8 @@ Task take_fetched_games(App& app, std::string text, const char* file_name) {
   save_settings(stored);
   app.panel_tab = PanelTab::Explorer;
   app.pgn_text = std::move(text);
-  return parse_pgn_task(app.pgn_text);
+  app.pgn_text_file = path;
+  return parse_pgn_task(app.pgn_text, path);
 }
 
 Task pgn_file_chosen(App& app, PgnFileChosen& m) {
@@ -40,7 +41,8 @@ Task pgn_file_chosen(App& app, PgnFileChosen& m) {
   // The read runs off the UI thread and comes back here with the text.
   if (!m.text) return read_pgn_text_task(*m.path);
   app.pgn_text = std::move(*m.text);
-  return parse_pgn_task(app.pgn_text);
+  app.pgn_text_file = *m.path;
+  return parse_pgn_task(app.pgn_text, *m.path);
 }
 
 Task analyze_pgn_line(App& app) {
@@ -99,7 +101,7 @@ std::optional<Task> update_library(App& app, Message& message) {
       overloaded{
           [&](OpenPgnFile&) -> std::optional<Task> { return open_pgn_dialog(); },
           [&](PgnFileChosen& m) -> std::optional<Task> { return pgn_file_chosen(app, m); },
-          [&](AnalyzePgnText&) -> std::optional<Task> { return parse_pgn_task(app.pgn_text); },
+          [&](AnalyzePgnText&) -> std::optional<Task> { return parse_pgn_task(app.pgn_text, app.pgn_text_file); },
           [&](LibrarySearchChanged& m) -> std::optional<Task> {
             app.library_search = std::move(m.text);
             return Task::none();

@@ -55,6 +55,7 @@ void clear_board_decorations(App& app) {
   app.engine_best_move.clear();
   app.engine_eval_text.clear();
   app.engine_lines.clear();
+  app.engine_line_arrows = {};  // drawn from the lines just emptied
   app.move_annotations.clear();
   app.move_variations.clear();
 }

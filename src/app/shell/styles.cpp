@@ -279,8 +279,9 @@ PickListMenuStyle pick_list_menu_style(const AppTheme& t) {
 
 RadioStyle radio_style(const AppTheme& t, bool hovered) {
   const Rgba accent = rgb8(233, 76, 98);
-  // Black labels vanish on the dark themes' window background; on light cards the sheet sets them dark.
-  const Rgba label = contrast_ratio(black, t.background) >= min_contrast ? black : t.text;
+  // Black labels fade on the dark themes' window background (black on mid-dark brown still passes
+  // 3:1 but reads worse than the theme's light text); on light cards the sheet sets them dark.
+  const Rgba label = contrast_ratio(black, t.background) >= contrast_ratio(t.text, t.background) ? black : t.text;
   return RadioStyle{hovered ? grey(0.98f) : white, accent, accent, 1.5f, label};
 }
 

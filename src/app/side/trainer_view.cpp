@@ -1,9 +1,11 @@
 #include "app/side/trainer_view.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "app/shell/theme.h"
-#include "app/side/readable_colour.h"
+#include "app/shell/contrast.h"
 #include "services/move_text.h"
 
 namespace {
@@ -36,15 +38,16 @@ std::string current_line_text(const std::vector<std::string>& move_texts) {
 TrainerView trainer_view(const App& app) {
   TrainerView v;
   const Rgba background = theme(app).background;
-  v.title_colour = readable_text_on({0.1f, 0.4f, 0.8f, 1}, background);
-  v.opening_colour = readable_text_on({0.2f, 0.5f, 0.2f, 1}, background);
-  v.muted_colour = readable_text_on({0.4f, 0.4f, 0.4f, 1}, background);
-  v.faint_colour = readable_text_on({0.5f, 0.5f, 0.5f, 1}, background);
+  v.title_colour = readable_on({0.1f, 0.4f, 0.8f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
+  v.opening_colour = readable_on({0.2f, 0.5f, 0.2f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
+  v.muted_colour = readable_on({0.4f, 0.4f, 0.4f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
+  v.faint_colour = readable_on({0.5f, 0.5f, 0.5f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
   if (shows_opening(app.opening_name)) v.opening_text = fmt::format("📖 {}", app.opening_name);
   v.book_names = app.book_names;
   if (app.selected_book)
     for (std::size_t i = 0; i < app.book_names.size(); ++i)
       if (app.book_names[i] == *app.selected_book) v.selected_book = static_cast<int>(i);
+  if (app.selected_book && v.selected_book < 0) v.unlisted_book = std::filesystem::path(*app.selected_book).filename().string();
   v.total_text = fmt::format("Total variations loaded: {}", app.book_moves.size());
 
   std::uint64_t total = 0;

@@ -22,6 +22,9 @@ struct TrainerView {
   std::optional<std::string> opening_text;  // "📖 {}"
   std::vector<std::string> book_names;
   int selected_book = -1;  // index in book_names, -1 for none
+  // A chosen book the list does not hold (one loaded from elsewhere): its file name, shown in
+  // the pick list instead of an empty box.
+  std::string unlisted_book;
   std::string total_text;  // "Total variations loaded: {}"
   std::vector<CandidateRow> candidates;
   bool end_of_theory = false;

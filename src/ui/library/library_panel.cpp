@@ -109,8 +109,16 @@ LibraryPanel::LibraryPanel(std::function<void(Message)> dispatch, QWidget* paren
     header_[i] = sized_label(header, 12, true);
     header_[i]->setText(names[i]);
     header_[i]->setIndent(i == 0 ? 8 : 0);
+    if (i == LibraryModel::Result) {
+      // Centred over the badges below it, whose texts are centred too.
+      header_[i]->setAlignment(Qt::AlignCenter);
+      header_[i]->setContentsMargins(0, 0, LibraryTable::column_widths(0)[i] - LibraryTable::badge_width, 0);
+    }
     header_row->addWidget(header_[i]);
   }
+  // The labels take the rows' column widths; what is left (the scroll bar's width) stays at the
+  // end, so the labels sit over their columns instead of spreading apart.
+  header_row->addStretch(1);
   col->addWidget(header);
 
   table_area_ = new QStackedWidget(this);

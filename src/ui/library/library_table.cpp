@@ -13,7 +13,6 @@ namespace {
 
 constexpr int number_width = 35;
 constexpr int result_width = 65;
-constexpr int badge_width = 60;
 constexpr int spacing = 8;
 
 QFont pixel_font(const QFont& base, int pixels) {
@@ -44,8 +43,10 @@ void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->setRenderHint(QPainter::Antialiasing, true);
   const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
   const bool current = view && view->hasFocus() && view->currentIndex().row() == index.row();
-  const ButtonStyle row_style =
-      palette_button_style(theme_, index.row() == hovered_row_ || current ? ButtonStatus::Hovered : ButtonStatus::Active);
+  const bool lit = index.row() == hovered_row_ || current;
+  const ButtonStyle row_style = palette_button_style(theme_, lit ? ButtonStatus::Hovered : ButtonStatus::Active);
+  // The number and ECO greys vanish on a lit row; there they take the row's own ink.
+  const auto quiet_ink = [&](Rgba grey) { return lit ? to_qcolor(row_style.text) : to_qcolor(grey); };
 
   // Each cell paints its slice of the whole row's rounded button, so any part repaints alike.
   const int row_width = view ? view->viewport()->width() : option.rect.width();
@@ -67,11 +68,11 @@ void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   switch (index.column()) {
     case LibraryModel::Number:
       cell.adjust(spacing, 0, 0, 0);
-      ink = to_qcolor(Rgba{0.5f, 0.5f, 0.5f, 1});
+      ink = quiet_ink(Rgba{0.5f, 0.5f, 0.5f, 1});
       break;
     case LibraryModel::Result: {
       const ContainerStyle badge = badge_style(theme_, index.data(LibraryModel::BadgeStyleRole).toString());
-      const QRectF box(cell.left(), cell.center().y() - 10, badge_width, 20);
+      const QRectF box(cell.left(), cell.center().y() - 10, LibraryTable::badge_width, 20);
       QPainterPath pill;
       pill.addRoundedRect(box, badge.border.radius[0], badge.border.radius[0]);
       if (badge.background) painter->fillPath(pill, to_qcolor(*badge.background));
@@ -83,7 +84,7 @@ void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     case LibraryModel::Eco:
       pixels = 11;
-      ink = to_qcolor(Rgba{0.4f, 0.4f, 0.4f, 1});
+      ink = quiet_ink(Rgba{0.4f, 0.4f, 0.4f, 1});
       break;
     default: break;
   }
@@ -146,4 +147,19 @@ void LibraryTable::leaveEvent(QEvent* event) {
   delegate_->set_hovered_row(-1);
   viewport()->update();
   QTableView::leaveEvent(event);
+}
+
+void LibraryTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  viewport()->update();
+}
+
+void LibraryTable::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  viewport()->update();
+}
+
+void LibraryTable::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
 }

@@ -27,6 +27,7 @@ class LibraryTable : public QTableView {
   Q_OBJECT
  public:
   static constexpr int row_height = 34;
+  static constexpr int badge_width = 60;  // the result badge, at the left of its column
   explicit LibraryTable(QWidget* parent = nullptr);
   LibraryRowDelegate* row_delegate() const { return delegate_; }
   // Widths of the six columns for a table this wide ("#" and the result badge keep theirs, the
@@ -41,6 +42,10 @@ class LibraryTable : public QTableView {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  // The current row is lit as a whole: these repaint every cell of it, not just the current one.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   LibraryRowDelegate* delegate_;

@@ -50,6 +50,8 @@ CurrentPuzzlePage::CurrentPuzzlePage(std::function<void(Message)> dispatch, QWid
   };
   auto button = [&](auto on_click) {
     QPushButton* b = styled_button(content, "palette_button_style", 14);
+    // The styled border drops the platform padding; without it the labels touch the frame.
+    b->setStyleSheet("padding: 5px 10px;");
     connect(b, &QPushButton::clicked, this, on_click);
     return b;
   };

@@ -70,6 +70,7 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
   browse_engine_ = styled_button(content, "palette_button_style", 14);
   field(dirs, engine_label_, engine_path_, "Path to chess engine...")->addWidget(browse_engine_);
   browse_pgn_ = styled_button(content, "palette_button_style", 14);
+  for (QPushButton* b : {browse_engine_, browse_pgn_}) b->setStyleSheet("padding: 8px 16px;");
   field(dirs, pgn_label_, pgn_path_, "Path to master database...")->addWidget(browse_pgn_);
   QLabel* token_label = nullptr;
   field(dirs, token_label, token_, token_placeholder);
@@ -146,6 +147,11 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
   connect(browse_engine_, &QPushButton::clicked, this, [this] { send(st::BrowseEngine{}); });
   connect(browse_pgn_, &QPushButton::clicked, this, [this] { send(st::BrowsePgnDatabase{}); });
   connect(save_, &QPushButton::clicked, this, [this] { send(st::SaveSettings{}); });
+  // Enter in any of the page's fields is the Save button.
+  for (QLineEdit* edit : {engine_path_, pgn_path_, token_, pages_, first_puzzles_})
+    connect(edit, &QLineEdit::returnPressed, save_, [this] {
+      if (save_->isEnabled()) save_->click();
+    });
   connect(piece_themes_, &QComboBox::activated, this,
           [this](int i) { send(st::PieceThemeSelected{static_cast<PieceTheme>(i)}); });
   connect(board_themes_, &QComboBox::activated, this,

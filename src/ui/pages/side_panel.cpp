@@ -1,5 +1,6 @@
 #include "ui/pages/side_panel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -94,7 +95,12 @@ void SidePanel::render(const App& app) {
   const EngineLinesView lines = engine_lines_view(app);
   engine_->setVisible(lines.shown);
   if (lines.shown) engine_->render(lines);
-  pages_->setCurrentWidget(page_of_tab_[view.tab]);
+  QWidget* shown = page_of_tab_[view.tab];
+  // A page hidden under the focus would hand it to the next field in line (a text box that then
+  // eats the arrow keys); the window takes it instead, so the keys walk the game.
+  if (QWidget* hidden = pages_->currentWidget(); hidden && hidden != shown && hidden->isAncestorOf(QApplication::focusWidget()))
+    window()->setFocus(Qt::OtherFocusReason);
+  pages_->setCurrentWidget(shown);
   // Only the page on show is brought up to date; the others follow when they are chosen.
   switch (static_cast<PanelTab>(view.tab)) {
     case PanelTab::SearchAndPuzzles: search_->render(app.search_tab); break;

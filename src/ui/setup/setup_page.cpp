@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "app/setup/setup_editor.h"
 #include "app/setup/setup_page_view.h"
@@ -46,6 +47,31 @@ QPushButton* text_button(QWidget* parent, const char* style, int pixel_size, con
   set_button_text(b, text);
   b->setStyleSheet(QString("padding: %1px;").arg(pad));
   return b;
+}
+
+// One of the page's two column cards: fixed width, padded, its bold heading on top.
+struct Card {
+  QWidget* widget;
+  QVBoxLayout* layout;
+};
+Card card(int width, int spacing, int heading_size, const char* heading) {
+  QWidget* column = styled_box(nullptr, "palette_card_style");
+  column->setFixedWidth(width);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(padding, padding, padding, padding);
+  col->setSpacing(spacing);
+  QLabel* title = sized_label(column, heading_size, true);
+  title->setText(heading);
+  col->addWidget(title);
+  return {column, col};
+}
+
+// Buttons that share a row in equal parts.
+QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(10);
+  for (QPushButton* b : buttons) row->addWidget(b, 1);
+  return row;
 }
 
 // A choice button (eraser, side to move) coloured by whether it is the current choice.
@@ -114,15 +140,7 @@ SetupPage::SetupPage(std::function<void(Message)> dispatch, QWidget* parent) : Q
 }
 
 QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch) {
-  QWidget* column = styled_box(nullptr, "palette_card_style");
-  column->setFixedWidth(opening_width);
-  auto* col = new QVBoxLayout(column);
-  col->setContentsMargins(padding, padding, padding, padding);
-  col->setSpacing(8);
-
-  QLabel* heading = sized_label(column, 22, true);
-  heading->setText("📖 Opening Explorer");
-  col->addWidget(heading);
+  const auto [column, col] = card(opening_width, 8, 22, "📖 Opening Explorer");
   QLabel* system_label = sized_label(column, 14);
   system_label->setText("Select Defense/System:");
   set_text_colour(system_label, grey_text);
@@ -166,15 +184,11 @@ QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch)
   col->addWidget(notation_block_);
 
   col->addSpacing(10);
-  auto* actions = new QHBoxLayout;
-  actions->setSpacing(10);
   cancel_ = text_button(column, "cancel_button_style", 16, "Cancel", 10);
   apply_ = text_button(column, "apply_button_style", 16, "✅ Apply", 10);
   connect(cancel_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::CancelSetup{}}); });
   connect(apply_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::ApplySetup{}}); });
-  actions->addWidget(cancel_, 1);
-  actions->addWidget(apply_, 1);
-  col->addLayout(actions);
+  col->addLayout(button_row({cancel_, apply_}));
 
   QWidget* refusal_box = styled_box(column, "error_box_style");
   auto* refusal_layout = new QVBoxLayout(refusal_box);
@@ -190,15 +204,7 @@ QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch)
 }
 
 QWidget* SetupPage::tool_column(const std::function<void(Message)>& dispatch) {
-  QWidget* column = styled_box(nullptr, "palette_card_style");
-  column->setFixedWidth(tool_width);
-  auto* col = new QVBoxLayout(column);
-  col->setContentsMargins(padding, padding, padding, padding);
-  col->setSpacing(10);
-
-  QLabel* heading = sized_label(column, 24, true);
-  heading->setText("🎨 Pieces Palette");
-  col->addWidget(heading);
+  const auto [column, col] = card(tool_width, 10, 24, "🎨 Pieces Palette");
   for (int colour = 0; colour < 2; ++colour) {
     auto* cells = new QHBoxLayout;
     cells->setSpacing(4);
@@ -218,27 +224,20 @@ QWidget* SetupPage::tool_column(const std::function<void(Message)>& dispatch) {
   QLabel* turn = sized_label(column, 20, true);
   turn->setText("🎯 Turn to Move");
   col->addWidget(turn);
-  auto* sides = new QHBoxLayout;
-  sides->setSpacing(10);
   white_ = text_button(column, nullptr, 16, "⚪ White", 10);
   black_ = text_button(column, nullptr, 16, "⚫ Black", 10);
   connect(white_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::SideToMoveSelected{0}}); });
   connect(black_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::SideToMoveSelected{1}}); });
-  sides->addWidget(white_, 1);
-  sides->addWidget(black_, 1);
-  col->addLayout(sides);
+  col->addLayout(button_row({white_, black_}));
 
   col->addSpacing(6);
-  auto* board_actions = new QHBoxLayout;
-  board_actions->setSpacing(10);
   flip_ = text_button(column, "palette_button_style", 15, "🔄 Flip", 10);
   reset_ = text_button(column, "palette_button_style", 15, "🔄 Reset", 10);
   clear_ = text_button(column, "palette_button_style", 15, "❌ Clear", 10);
   connect(flip_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::FlipEditor{}}); });
   connect(reset_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::ResetEditor{}}); });
   connect(clear_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{sm::ClearEditor{}}); });
-  for (QPushButton* b : {flip_, reset_, clear_}) board_actions->addWidget(b, 1);
-  col->addLayout(board_actions);
+  col->addLayout(button_row({flip_, reset_, clear_}));
   col->addStretch(1);
   return column;
 }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -129,6 +130,10 @@ FloatingToolbar::FloatingToolbar(std::function<void(Message)> dispatch, QWidget*
   puzzle_count_ = sized_label(puzzle_row_, 12);
   go_ = action(tb::GoPressed{});
   go_->setText("Go");
+  // Enter in the number field is Go, and like it does nothing while Go is disabled.
+  connect(puzzle_number_, &QLineEdit::returnPressed, go_, [this] {
+    if (go_->isEnabled()) go_->click();
+  });
   number_row->addWidget(puzzle_word_);
   number_row->addWidget(puzzle_number_);
   number_row->addWidget(puzzle_count_);
@@ -175,6 +180,13 @@ void FloatingToolbar::render(const ToolbarView& view) {
                 "QFrame#floating_toolbar QLabel#toolbar_mode_label, QFrame#floating_toolbar QWidget#toolbar_puzzle_row QLabel { color: %4; }")
             .arg(qss_colour(t.background), qss_colour(t.border), qss_colour(t.text), qss_colour(t.label_colour),
                  qss_colour(fixed.separator)));
+    // The tick is drawn in the text colour: on a dark bar a white box would hide it, so the box
+    // takes the bar's own colour.
+    for (QCheckBox* box : {flip_, coordinates_, panel_, sound_, training_, course_, auto_load_, eval_bar_, hints_}) {
+      QPalette palette = box->palette();
+      palette.setColor(QPalette::Base, QColor::fromRgbF(t.background.r, t.background.g, t.background.b));
+      box->setPalette(palette);
+    }
     styled_theme_ = view.board_theme;
   }
   set_checked(flip_, view.flip_board);

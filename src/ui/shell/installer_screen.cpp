@@ -17,6 +17,20 @@ QWidget* styled_box(QWidget* parent, const char* style) {
   w->setAttribute(Qt::WA_StyledBackground, true);
   return w;
 }
+
+// Two labels of the download panel, one at either end of a row.
+QHBoxLayout* label_ends(QWidget* parent, int pixel_size, QLabel*& left, const Rgba& left_colour, QLabel*& right,
+                        const Rgba& right_colour) {
+  left = sized_label(parent, pixel_size);
+  set_text_colour(left, left_colour);
+  right = sized_label(parent, pixel_size);
+  set_text_colour(right, right_colour);
+  auto* row = new QHBoxLayout;
+  row->addWidget(left);
+  row->addStretch(1);
+  row->addWidget(right);
+  return row;
+}
 }  // namespace
 
 InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget* parent) : QWidget(parent) {
@@ -52,15 +66,7 @@ InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget*
   auto* panel = new QVBoxLayout(download_);
   panel->setContentsMargins(20, 20, 20, 20);
   panel->setSpacing(5);
-  auto* data_row = new QHBoxLayout;
-  data_ = sized_label(download_, 14);
-  set_text_colour(data_, Rgba{0.7f, 0.75f, 0.8f, 1});
-  speed_ = sized_label(download_, 14);
-  set_text_colour(speed_, Rgba{0.1f, 0.75f, 0.35f, 1});
-  data_row->addWidget(data_);
-  data_row->addStretch(1);
-  data_row->addWidget(speed_);
-  panel->addLayout(data_row);
+  panel->addLayout(label_ends(download_, 14, data_, Rgba{0.7f, 0.75f, 0.8f, 1}, speed_, Rgba{0.1f, 0.75f, 0.35f, 1}));
   panel->addSpacing(6);
   progress_ = new QProgressBar(download_);
   progress_->setRange(0, 1000);
@@ -68,15 +74,7 @@ InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget*
   progress_->setFixedWidth(450);
   panel->addWidget(progress_);
   panel->addSpacing(8);
-  auto* phase_row = new QHBoxLayout;
-  phase_ = sized_label(download_, 15);
-  set_text_colour(phase_, Rgba{1, 1, 1, 1});
-  percent_ = sized_label(download_, 15);
-  set_text_colour(percent_, Rgba{0.12f, 0.52f, 0.92f, 1});
-  phase_row->addWidget(phase_);
-  phase_row->addStretch(1);
-  phase_row->addWidget(percent_);
-  panel->addLayout(phase_row);
+  panel->addLayout(label_ends(download_, 15, phase_, Rgba{1, 1, 1, 1}, percent_, Rgba{0.12f, 0.52f, 0.92f, 1}));
   download_->setFixedWidth(490);
   col->addWidget(download_, 0, Qt::AlignHCenter);
 

@@ -1,5 +1,6 @@
 #include "ui/shell/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include "ui/board/board_widget.h"
 #include "ui/shell/main_screen.h"
 #include "ui/setup/setup_page.h"
+#include "ui/pick_list_shadow.h"
 #include "ui/style_shadows.h"
 #include "ui/style_sheet.h"
 #include "ui/shell/top_level_view.h"
@@ -27,9 +29,13 @@ event::Key named_key(int key) {
     default: return event::Key::Other;
   }
 }
-// Widgets that keep the arrow keys: they move a text cursor there.
-bool takes_arrow_keys(const QWidget* focus) {
+// Widgets that keep the arrow keys: they move a text cursor there; a list or table keeps Up and
+// Down to move through its rows (the board has no use for them), Left and Right still walk the game.
+bool takes_arrow_keys(const QWidget* focus, event::Key key) {
   if (!focus) return false;
+  if (key == event::Key::ArrowUp || key == event::Key::ArrowDown) {
+    if (qobject_cast<const QAbstractItemView*>(focus)) return true;
+  }
   if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus)) return true;
   if (const auto* text = qobject_cast<const QTextEdit*>(focus)) return !text->isReadOnly();
   if (const auto* text = qobject_cast<const QPlainTextEdit*>(focus)) return !text->isReadOnly();
@@ -56,7 +62,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const event::Key key = named_key(static_cast<QKeyEvent*>(event)->key());
   // Only this window's widgets; dialogs and open pick lists are windows of their own.
   if (key == event::Key::Other || !widget || widget->window() != this || QApplication::activePopupWidget() ||
-      takes_arrow_keys(QApplication::focusWidget()))
+      takes_arrow_keys(QApplication::focusWidget(), key))
     return QMainWindow::eventFilter(watched, event);
   const auto* key_event = static_cast<QKeyEvent*>(event);
   if (type == QEvent::KeyPress)
@@ -71,6 +77,7 @@ void MainWindow::render(const App& app) {
   if (styled_theme_ != board_theme) {
     setStyleSheet(style_sheet(board_theme));
     use_style_shadows(board_theme);
+    use_pick_list_shadows(board_theme);
     styled_theme_ = board_theme;
   }
   view_->render(app);
@@ -104,6 +111,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 // Only keys that no focused widget took arrive here.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape leaves the full-window pages as their Cancel / Close buttons do.
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+    if (view_->shown_screen() == Screen::Setup) return dispatch_(msg::SetupPage{setup_msg::CancelSetup{}});
+    if (view_->shown_screen() == Screen::Report) return dispatch_(msg::Report{report_msg::CloseDashboard{}});
+  }
   const event::Key key = named_key(event->key());
   if (key == event::Key::Other) {
     QMainWindow::keyPressEvent(event);

@@ -26,6 +26,9 @@ UpdateScreen::UpdateScreen(std::function<void(Message)> dispatch, QWidget* paren
   QLabel* title = sized_label(card, 24, true);
   title->setText("🚀 Update Available!");
   title->setAlignment(Qt::AlignCenter);
+  // The card is white on every theme; left to the sheet, the dark backdrop around it would make
+  // the title white too.
+  set_text_colour(title, Rgba{0.1f, 0.1f, 0.1f, 1});
   version_ = sized_label(card, 16);
   version_->setAlignment(Qt::AlignCenter);
   version_->setWordWrap(true);
@@ -48,6 +51,8 @@ UpdateScreen::UpdateScreen(std::function<void(Message)> dispatch, QWidget* paren
 void UpdateScreen::render(const App& app) {
   if (!app.update_info) return;
   set_label_text(version_, fmt::format("Version {} is now available for download.", app.update_info->latest_version));
+  // A wrapped label in a fixed-width card is given one line's height unless told how many it takes.
+  version_->setMinimumHeight(version_->heightForWidth(400 - 2 * 25));
   url_ = update_download_url(*app.update_info);
   download_->setEnabled(url_.has_value());
 }

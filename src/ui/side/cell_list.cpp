@@ -125,7 +125,12 @@ class CellDelegate : public QStyledItemDelegate {
         p->setPen(t.colour);
         const QRect line(inner.left(), y, inner.width(), fm.height());
         if (c.centred) {
-          // Short labels (bar segments) stay whole, even where they are a little wider than their cell.
+          // Short labels (bar segments) stay whole: one wider than its cell is drawn smaller rather
+          // than over its neighbour ("W:0%D:0%").
+          QFont small = f;
+          while (small.pixelSize() > 7 && QFontMetrics(small).horizontalAdvance(t.text) > line.width())
+            small.setPixelSize(small.pixelSize() - 1);
+          p->setFont(small);
           p->drawText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, t.text);
         } else {
           p->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(t.text, Qt::ElideRight, line.width()));

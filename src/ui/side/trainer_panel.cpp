@@ -125,6 +125,7 @@ void TrainerPanel::render(const TrainerView& v, const AppTheme& theme) {
   QStringList names;
   for (const std::string& n : v.book_names) names << to_qt(n);
   set_combo(books_, names, v.selected_book);
+  if (books_->placeholderText() != to_qt(v.unlisted_book)) books_->setPlaceholderText(to_qt(v.unlisted_book));
   set_label_text(total_, v.total_text);
   set_text_colour(total_, v.faint_colour);
   for (QLabel* h : header_) set_text_colour(h, v.muted_colour);
