@@ -10,10 +10,10 @@ if ! command -v clang++ >/dev/null; then
   echo "clang++ is not installed: no fuzz targets built"
   exit 1
 fi
+mkdir -p build-fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DTALVORIC_FUZZ=ON -DTALVORIC_TESTS=OFF > build-fuzz.log 2>&1 || { cat build-fuzz.log; exit 1; }
+  -DTALVORIC_FUZZ=ON -DTALVORIC_TESTS=OFF > build-fuzz/configure.log 2>&1 || { cat build-fuzz/configure.log; exit 1; }
 cmake --build build-fuzz --target fuzz_targets
-rm -f build-fuzz.log
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -193,7 +193,8 @@ std::string pgn_tag_value(std::string_view line) {
 PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view player_id, std::string_view source) {
   PlayerReport r;
   r.source = std::string(source);
-  const OpeningLineMap lines = opening_line_map(embedded_opening_table());
+  // Built once: the table never changes while the program runs.
+  static const OpeningLineMap lines = opening_line_map(embedded_opening_table());
   const std::string id = ascii_lower(player_id);
 
   std::map<std::string, WinLossDraw> openings;  // label order: ties resolve the same way on every run

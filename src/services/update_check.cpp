@@ -91,11 +91,14 @@ bool read_downloads(const json& value, Downloads& d, std::string& error) {
          r.text(2, "linux", d.linux, error) && r.text(3, "mac", d.mac, error);
 }
 
+// Saturates: every number from the cap on reads as the cap, so a longer number is never smaller.
 std::uint64_t leading_number(std::string_view part) {
+  constexpr std::uint64_t cap = UINT64_MAX / 10;
   std::uint64_t n = 0;
   for (const char c : part) {
     if (c < '0' || c > '9') break;
-    n = std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(c - '0'), UINT64_MAX / 10);
+    if (n >= cap) return cap;  // times ten would wrap
+    n = std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(c - '0'), cap);
   }
   return n;
 }

@@ -24,7 +24,14 @@ TEST(UpdateCheck, DottedVersionsCompareAsNumbersPartByPart) {
   };
   for (const auto& c : cases) EXPECT_EQ(is_newer_version(c.candidate, "4.5.0"), c.newer) << c.candidate;
   EXPECT_FALSE(is_newer_version("4.5.0", "4.5"));
-  EXPECT_TRUE(is_newer_version("99999999999999999999999", "4.5.0"));  // too many digits still reads as large
+  // Too many digits still read as large, whatever the count: the number saturates, it never wraps.
+  for (std::string huge = "9999999999999999999"; huge.size() <= 24; huge += '9') {
+    EXPECT_TRUE(is_newer_version(huge, "4.5.0")) << huge;
+    EXPECT_TRUE(is_newer_version("4." + huge, "4.5.0")) << huge;
+    EXPECT_FALSE(is_newer_version(huge, "1" + huge)) << huge;
+  }
+  EXPECT_FALSE(is_newer_version("8825588888882558888", "18825588888882558888"));
+  EXPECT_FALSE(is_newer_version("4.5.99999999999999999999", "4.5.9999999999999999999999999"));
 }
 
 TEST(UpdateCheck, TheManifestIsReadStrictly) {
