@@ -223,7 +223,9 @@ void use_pick_list_shadows(BoardTheme board_theme) {
   look() = MenuLook{menu.shadow, menu.border.radius[0],
                     QColor::fromRgbF(theme.background.r, theme.background.g, theme.background.b)};
   static PickListWatcher* watcher = [] {
+    // Owned by the application, so it goes when the application does.
     auto* w = new PickListWatcher;
+    w->setParent(qApp);
     qApp->installEventFilter(w);
     // Pick lists already shown before the watcher came.
     for (QWidget* widget : QApplication::allWidgets())
