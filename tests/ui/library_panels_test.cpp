@@ -137,6 +137,8 @@ TEST(DownloadGamesWidget, BusyCardShowsTheWaitingTextAndCardsStayIndependent) {
   EXPECT_FALSE(panel.lichess().waiting->isVisible());
   EXPECT_FALSE(panel.lichess().status->isVisible()) << "no status, no line";
   EXPECT_TRUE(panel.lichess().white->isChecked());
+  // The "&" is shown, not taken for a keyboard mnemonic that underlines the next letter.
+  EXPECT_EQ(panel.lichess().fetch->text(), QString::fromUtf8("📥 Fetch && Analyze Games"));
 
   app.lichess_fetching = true;
   app.lichess_fetch_status = "Fetching last 1000 games for me...";

@@ -116,7 +116,7 @@ DownloadGamesPanel::Card DownloadGamesPanel::build_card(QWidget* parent, const C
   set_text_colour(card.waiting, texts.waiting_colour);
   col->addWidget(card.waiting);
   card.fetch = styled_button(box, texts.button_style, 14);
-  card.fetch->setText(QString::fromUtf8(texts.button));
+  set_button_text(card.fetch, texts.button);
   card.fetch->setMinimumHeight(40);
   col->addWidget(card.fetch);
   connect(card.fetch, &QPushButton::clicked, this, [this, fetch] { dispatch_(fetch); });
