@@ -29,10 +29,6 @@ constexpr std::size_t record_cap = std::size_t{64} << 20;
 // Slack after the data so the 64-byte scanner never reads outside the buffer.
 constexpr std::size_t slack = 64;
 
-struct FreeDeleter {
-  void operator()(char* p) const { std::free(p); }
-};
-
 // Bits of the 64 bytes at p: `all` where a comma, quote or line feed stands, `special` where a
 // quote or line feed does (what a skipped record still has to look at).
 struct BlockMasks {
@@ -79,6 +75,10 @@ std::string_view unquote_in_place(char* begin, char* end) {
 }  // namespace
 
 struct PuzzleCsvReader::Impl {
+  // The buffer grows with realloc, so it is freed with free.
+  struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+  };
   int fd = -1;
   std::unique_ptr<char, FreeDeleter> buffer;
   std::size_t capacity = 0;

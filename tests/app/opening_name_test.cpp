@@ -137,7 +137,9 @@ TEST(AfterMoveUpdate, ThePositionGoesToTheEngineAtOnceAndTheExplorerLater) {
       if (c.online) { EXPECT_TRUE(std::holds_alternative<msg::ExplorerLookup>(ready->message)) << c.name; }
       else { EXPECT_TRUE(std::holds_alternative<msg::TrainingReply>(ready->message)) << c.name; }
     }
-    if (c.sent) EXPECT_EQ(app.engine_channel->try_receive(), fix_fen_en_passant(app.game.board().fen())) << c.name;
+    if (c.sent) {
+      EXPECT_EQ(app.engine_channel->try_receive(), fix_fen_en_passant(app.game.board().fen())) << c.name;
+    }
     EXPECT_EQ(app.engine_channel->try_receive(), std::nullopt) << c.name << ": sent once";
   }
 }

@@ -76,7 +76,9 @@ TEST(OpeningCatalogue, VariationListsStartWithAny) {
     const std::vector<std::string> names = variation_names(static_cast<std::uint8_t>(c.system));
     ASSERT_EQ(names.size(), c.count) << json_name(c.system);
     EXPECT_EQ(names[0], "Any");
-    if (c.second) EXPECT_EQ(names[1], c.second);
+    if (c.second) {
+      EXPECT_EQ(names[1], c.second);
+    }
   }
   EXPECT_EQ(variation_names(200), std::vector<std::string>{"Any"});
 }

@@ -126,7 +126,9 @@ TEST(Styles, RadioLabelTakesTheBetterOfBlackAndTheThemeText) {
     const Rgba black{0, 0, 0, 1};
     const float best = std::max(contrast_ratio(black, t.background), contrast_ratio(t.text, t.background));
     EXPECT_FLOAT_EQ(contrast_ratio(label, t.background), best);
-    if (is_dark_theme(t)) EXPECT_EQ(label, t.text);
+    if (is_dark_theme(t)) {
+      EXPECT_EQ(label, t.text);
+    }
   }
 }
 

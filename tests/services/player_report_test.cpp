@@ -142,7 +142,9 @@ TEST(PlayerReport, TimeControlClasses) {
     const PlayerReport r = analyze(text);
     const std::uint32_t classed = r.blitz_wins + r.rapid_wins + r.bullet_wins;
     EXPECT_EQ(classed, c.wins ? 1u : 0u) << c.event << " " << c.control;
-    if (c.wins) EXPECT_EQ(r.*c.wins, 1u) << c.event << " " << c.control;
+    if (c.wins) {
+      EXPECT_EQ(r.*c.wins, 1u) << c.event << " " << c.control;
+    }
   }
 }
 

@@ -110,8 +110,12 @@ TEST(ArrowKeys, ReachTheBoardWhateverHasFocusExceptTextFieldsAndOpenPickLists) {
     QApplication::processEvents();
     EXPECT_EQ(reaching_update(w.sent, w.app.mode), c.reaching);
     EXPECT_EQ(QApplication::focusWidget(), target) << "focus stays";
-    if (combo) EXPECT_EQ(combo->currentIndex(), combo_index);
-    if (radio_button) EXPECT_EQ(radio_button->isChecked(), radio_checked);
+    if (combo) {
+      EXPECT_EQ(combo->currentIndex(), combo_index);
+    }
+    if (radio_button) {
+      EXPECT_EQ(radio_button->isChecked(), radio_checked);
+    }
   }
 }
 

@@ -78,7 +78,9 @@ TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
           QApplication::processEvents();
           window.render(app);
           QApplication::processEvents();
-          if (!smallest) EXPECT_EQ(window.size(), QSize(1010, 680)) << "the default size is allowed";
+          if (!smallest) {
+            EXPECT_EQ(window.size(), QSize(1010, 680)) << "the default size is allowed";
+          }
           EXPECT_EQ(first_cut(&window, &window), "") << window.width() << "x" << window.height();
         }
 }
