@@ -11,8 +11,10 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 mkdir -p build-fuzz
+# The usual fuzzing flags (-O1, line tables), built as units of sixteen sources like the tests.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DTALVORIC_FUZZ=ON -DTALVORIC_TESTS=OFF > build-fuzz/configure.log 2>&1 || { cat build-fuzz/configure.log; exit 1; }
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DCMAKE_UNITY_BUILD=ON \
+  -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DTALVORIC_FUZZ=ON -DTALVORIC_TESTS=OFF > build-fuzz/configure.log 2>&1 || { cat build-fuzz/configure.log; exit 1; }
 cmake --build build-fuzz --target fuzz_targets
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
