@@ -1,11 +1,11 @@
 // pgn <file>: parses a PGN collection without the game limit and prints the speed.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "command.h"
+#include "input_file.h"
 #include "services/pgn.h"
 
 namespace {
@@ -15,12 +15,9 @@ int pgn_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: talvoric-bench pgn <file>\n");
     return 2;
   }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
-    return 1;
-  }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::optional<std::string> input = bench::read_input_file(args[0]);
+  if (!input) return 1;
+  const std::string& text = *input;
 
   using clock = std::chrono::steady_clock;
   const auto read_start = clock::now();

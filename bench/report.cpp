@@ -2,13 +2,13 @@
 // ("name value"; lists as "name[i] value"), and the analysis time on standard error.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "command.h"
+#include "input_file.h"
 #include "services/player_report.h"
 
 namespace {
@@ -77,12 +77,9 @@ int report_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: talvoric-bench report <pgn-file> <player-id> [source]\n");
     return 2;
   }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
-    return 1;
-  }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::optional<std::string> input = bench::read_input_file(args[0]);
+  if (!input) return 1;
+  const std::string& text = *input;
   const auto start = std::chrono::steady_clock::now();
   const PlayerReport report = analyze_player_games(text, args[1], args.size() > 2 ? args[2] : "Lichess");
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
