@@ -15,7 +15,6 @@ const Rgba orange{0.7f, 0.5f, 0.0f, 1};
 const Rgba share_red{0.7f, 0.2f, 0.2f, 1};
 const Rgba current_green{0.506f, 0.714f, 0.298f, 1};
 const Rgba upcoming_grey{0.6f, 0.6f, 0.6f, 1};
-const Rgba opaque_black{0, 0, 0, 1};
 
 App classroom() {
   App app;

@@ -16,9 +16,6 @@ float relative_luminance(const Rgba& c) { return 0.2126f * linear(c.r) + 0.7152f
 
 Rgba mix(const Rgba& a, const Rgba& b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a}; }
 
-constexpr Rgba pure_black{0, 0, 0, 1};
-constexpr Rgba pure_white{1, 1, 1, 1};
-
 // Below this luminance white text reaches 4.5:1: the dark themes' backgrounds.
 constexpr float dark_background = 0.18f;
 
@@ -31,11 +28,11 @@ float contrast_ratio(const Rgba& a, const Rgba& b) {
 
 Rgba readable_on(const Rgba& colour, const Rgba& background, float ratio, ContrastShift shift) {
   if (contrast_ratio(colour, background) >= ratio) return colour;
-  Rgba target = pure_white;
+  Rgba target = opaque_white;
   if (shift == ContrastShift::LightenOnDark) {
     if (relative_luminance(background) >= dark_background) return colour;
-  } else if (contrast_ratio(pure_white, background) < contrast_ratio(pure_black, background)) {
-    target = pure_black;
+  } else if (contrast_ratio(opaque_white, background) < contrast_ratio(opaque_black, background)) {
+    target = opaque_black;
   }
   for (int step = 1; step <= 20; ++step) {
     const Rgba c = mix(colour, target, static_cast<float>(step) / 20.0f);

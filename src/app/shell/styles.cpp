@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr Rgba white{1, 1, 1, 1};
-constexpr Rgba black{0, 0, 0, 1};
 constexpr Rgba ink = rgb8(45, 45, 45);
 constexpr Rgba light_highlight = rgb8(205, 210, 106);
 constexpr Rgba dark_highlight = rgb8(170, 162, 58);
@@ -68,7 +66,7 @@ Rgba from_hsl(const Hsl& c, float alpha) {
 float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 ButtonStyle two_tone(ButtonStatus status, const Rgba& base, const Rgba& hovered, float r) {
-  return button(status == ButtonStatus::Hovered ? hovered : base, white, radius(r));
+  return button(status == ButtonStatus::Hovered ? hovered : base, opaque_white, radius(r));
 }
 
 }  // namespace
@@ -123,7 +121,7 @@ ButtonStyle green_button_style(const AppTheme&, ButtonStatus s) {
 ButtonStyle palette_button_style(const AppTheme& t, ButtonStatus s) {
   const ExtendedPalette p = extended_palette(t);
   switch (s) {
-    case ButtonStatus::Hovered: return button(p.success.strong, white, line(p.primary.weak, 1, 0.3f));
+    case ButtonStatus::Hovered: return button(p.success.strong, opaque_white, line(p.primary.weak, 1, 0.3f));
     case ButtonStatus::Disabled: return button(p.background.stronger, ink, line(p.primary.base, 1, 0.3f));
     case ButtonStatus::Active:
     case ButtonStatus::Pressed: break;
@@ -135,7 +133,7 @@ ButtonStyle danger_button_style(const AppTheme& t, ButtonStatus s) {
   const ExtendedPalette p = extended_palette(t);
   const Rgba bg = s == ButtonStatus::Hovered ? p.danger.strong : s == ButtonStatus::Disabled ? p.danger.weak : p.danger.base;
   // Bordered like the other toolbar buttons, so it reads as a button and not as marked text.
-  return button(bg, white, line(p.danger.strong, 1, 3));
+  return button(bg, opaque_white, line(p.danger.strong, 1, 3));
 }
 
 // ---- Buttons without a status
@@ -145,14 +143,14 @@ ButtonStyle light_square_button_style(const AppTheme& t) { return button(t.prima
 ButtonStyle dark_square_button_style(const AppTheme& t) { return button(t.success, ink); }
 ButtonStyle light_square_highlight_button_style(const AppTheme&) { return button(light_highlight, ink); }
 ButtonStyle dark_square_highlight_button_style(const AppTheme&) { return button(dark_highlight, ink); }
-ButtonStyle install_button_style(const AppTheme&) { return button(rgb(0.12f, 0.52f, 0.92f), white, radius(8)); }
-ButtonStyle close_button_style(const AppTheme&) { return button(rgb(0.8f, 0.2f, 0.2f), white, radius(8)); }
-ButtonStyle generate_button_style(const AppTheme&) { return button(rgb(0.1f, 0.5f, 0.8f), white, radius(6)); }
-ButtonStyle load_setup_button_style(const AppTheme&) { return button(rgb(0.2f, 0.4f, 0.7f), white, radius(6)); }
-ButtonStyle cancel_button_style(const AppTheme&) { return button(rgb(0.8f, 0.3f, 0.3f), white, radius(6)); }
-ButtonStyle apply_button_style(const AppTheme&) { return button(rgb(0.1f, 0.6f, 0.1f), white, radius(6)); }
-ButtonStyle plain_text_button_style(const AppTheme&) { return button(std::nullopt, black, radius(0)); }
-ButtonStyle side_choice_button_style(const AppTheme&, const Rgba& colour) { return button(colour, black, radius(6)); }
+ButtonStyle install_button_style(const AppTheme&) { return button(rgb(0.12f, 0.52f, 0.92f), opaque_white, radius(8)); }
+ButtonStyle close_button_style(const AppTheme&) { return button(rgb(0.8f, 0.2f, 0.2f), opaque_white, radius(8)); }
+ButtonStyle generate_button_style(const AppTheme&) { return button(rgb(0.1f, 0.5f, 0.8f), opaque_white, radius(6)); }
+ButtonStyle load_setup_button_style(const AppTheme&) { return button(rgb(0.2f, 0.4f, 0.7f), opaque_white, radius(6)); }
+ButtonStyle cancel_button_style(const AppTheme&) { return button(rgb(0.8f, 0.3f, 0.3f), opaque_white, radius(6)); }
+ButtonStyle apply_button_style(const AppTheme&) { return button(rgb(0.1f, 0.6f, 0.1f), opaque_white, radius(6)); }
+ButtonStyle plain_text_button_style(const AppTheme&) { return button(std::nullopt, opaque_black, radius(0)); }
+ButtonStyle side_choice_button_style(const AppTheme&, const Rgba& colour) { return button(colour, opaque_black, radius(6)); }
 
 ButtonStyle white_move_cell_style(const AppTheme&, std::size_t move_index, std::size_t move_count, const Rgba& text) {
   const bool last = move_count == move_index + 1;
@@ -182,9 +180,9 @@ ContainerStyle dark_square_style(const AppTheme& t) { return box(t.success, {}, 
 ContainerStyle light_square_highlight_style(const AppTheme&) { return box(light_highlight, {}, {}, ink); }
 ContainerStyle dark_square_highlight_style(const AppTheme&) { return box(dark_highlight, {}, {}, ink); }
 ContainerStyle error_box_style(const AppTheme&) { return box(rgb(0.9f, 0.3f, 0.3f, 0.1f), radius(6)); }
-ContainerStyle installer_backdrop_style(const AppTheme&) { return box(rgb(0.08f, 0.1f, 0.14f), {}, {}, white); }
+ContainerStyle installer_backdrop_style(const AppTheme&) { return box(rgb(0.08f, 0.1f, 0.14f), {}, {}, opaque_white); }
 ContainerStyle download_panel_style(const AppTheme&) { return box(grey(1, 0.03f), line(grey(1, 0.08f), 1, 12)); }
-ContainerStyle update_card_style(const AppTheme& t) { return box(white, line(t.primary, 1, 15), shadow(0.2f, 0, 5, 15)); }
+ContainerStyle update_card_style(const AppTheme& t) { return box(opaque_white, line(t.primary, 1, 15), shadow(0.2f, 0, 5, 15)); }
 ContainerStyle dashboard_background_style(const AppTheme& t) { return box(t.background); }
 ContainerStyle dashboard_title_style(const AppTheme& t) { return text_only(t.text); }
 ContainerStyle match_card_style(const AppTheme&) {
@@ -200,7 +198,7 @@ ContainerStyle palette_cell_style(const AppTheme&, const Rgba& colour, bool sele
 }
 ContainerStyle editor_square_style(const AppTheme&, const Rgba& colour) { return box(colour, radius(8)); }
 ContainerStyle colour_fill_style(const AppTheme&, const Rgba& colour) { return box(colour); }
-ContainerStyle editor_background_style(const AppTheme&) { return box(white); }
+ContainerStyle editor_background_style(const AppTheme&) { return box(opaque_white); }
 ContainerStyle editor_frame_style(const AppTheme&) { return box(grey(0.92f), line(grey(0.7f), 2, 8)); }
 
 // ---- Containers with light and dark variants
@@ -210,7 +208,7 @@ ContainerStyle ids_card_style(const AppTheme& t) {
              line(pick(t, rgb(0.8f, 0.8f, 0.9f), rgb(0.2f, 0.25f, 0.3f)), 1, 10), {}, t.text);
 }
 ContainerStyle report_panel_style(const AppTheme& t) {
-  return box(pick(t, white, rgb(0.1f, 0.12f, 0.14f)), line(pick(t, grey(0.85f), grey(0.2f)), 1, 12),
+  return box(pick(t, opaque_white, rgb(0.1f, 0.12f, 0.14f)), line(pick(t, grey(0.85f), grey(0.2f)), 1, 12),
              shadow(is_dark_theme(t) ? 0.4f : 0.1f, 0, 4, 12), t.text);
 }
 ContainerStyle report_advice_card_style(const AppTheme& t) {
@@ -227,7 +225,7 @@ ContainerStyle report_white_bar_style(const AppTheme& t) {
   return box(pick(t, rgb(0.8f, 0.9f, 1.0f), rgb(0.7f, 0.9f, 1.0f)), line(pick(t, rgb(0.5f, 0.6f, 0.7f), grey(0, 0)), 1, 3));
 }
 ContainerStyle report_white_swatch_style(const AppTheme& t) {
-  return box(pick(t, rgb(0.8f, 0.9f, 1.0f), rgb(0.7f, 0.9f, 1.0f)), line(pick(t, black, white), 1, 2));
+  return box(pick(t, rgb(0.8f, 0.9f, 1.0f), rgb(0.7f, 0.9f, 1.0f)), line(pick(t, opaque_black, opaque_white), 1, 2));
 }
 ContainerStyle report_status_style(const AppTheme& t, bool report_running) {
   if (report_running) return text_only(rgb(0.8f, 0.5f, 0.1f));
@@ -266,21 +264,21 @@ ContainerStyle report_category_text_style(const AppTheme& t, std::uint8_t catego
 PickListStyle pick_list_style(const AppTheme& t, ButtonStatus s) {
   const ExtendedPalette p = extended_palette(t);
   const bool hovered = s == ButtonStatus::Hovered;
-  return PickListStyle{hovered ? p.success.strong : p.primary.base, hovered ? white : p.danger.base, p.success.weak,
+  return PickListStyle{hovered ? p.success.strong : p.primary.base, hovered ? opaque_white : p.danger.base, p.success.weak,
                        p.success.strong, line(p.success.strong, 1, 0.3f)};
 }
 
 PickListMenuStyle pick_list_menu_style(const AppTheme& t) {
   const ExtendedPalette p = extended_palette(t);
-  return PickListMenuStyle{p.primary.base, p.success.strong, line(ink, 1, 4), p.primary.strong, white, shadow(0.2f, 2, 2, 10)};
+  return PickListMenuStyle{p.primary.base, p.success.strong, line(ink, 1, 4), p.primary.strong, opaque_white, shadow(0.2f, 2, 2, 10)};
 }
 
 RadioStyle radio_style(const AppTheme& t, bool hovered) {
   const Rgba accent = rgb8(233, 76, 98);
   // Black labels fade on the dark themes' window background (black on mid-dark brown still passes
   // 3:1 but reads worse than the theme's light text); on light cards the sheet sets them dark.
-  const Rgba label = contrast_ratio(black, t.background) >= contrast_ratio(t.text, t.background) ? black : t.text;
-  return RadioStyle{hovered ? grey(0.98f) : white, accent, accent, 1.5f, label};
+  const Rgba label = contrast_ratio(opaque_black, t.background) >= contrast_ratio(t.text, t.background) ? opaque_black : t.text;
+  return RadioStyle{hovered ? grey(0.98f) : opaque_white, accent, accent, 1.5f, label};
 }
 
 SliderStyle slider_style(const AppTheme& t, SliderStatus s) {

@@ -35,3 +35,5 @@ constexpr Rgba rgb8(int r, int g, int b) {
 // The colour from float components in 0..1.
 constexpr Rgba rgb(float r, float g, float b, float a = 1.0f) { return Rgba{r, g, b, a}; }
 constexpr Rgba grey(float v, float a = 1.0f) { return Rgba{v, v, v, a}; }
+constexpr Rgba opaque_white = grey(1.0f);
+constexpr Rgba opaque_black = grey(0.0f);
