@@ -39,13 +39,6 @@ bool is_valid_header_name(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return is_token_char(c); });
 }
 
-std::string_view trim_header(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-    text.remove_suffix(1);
-  return text;
-}
-
 struct Transfer {
   const HttpRequest* request = nullptr;
   const HttpStream* stream = nullptr;
@@ -71,7 +64,7 @@ struct Transfer {
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
-  const std::string_view line = trim_header(std::string_view(data, n));
+  const std::string_view line = trim_blank(std::string_view(data, n));
   t.last_activity = Clock::now();
   if (line.substr(0, 5) == "HTTP/") {
     HttpResponseHead fresh;
@@ -81,14 +74,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
       int code = 0;
       const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), code);
       if (ec == std::errc()) fresh.status = code;
-      fresh.reason = std::string(trim_header(rest.substr(static_cast<size_t>(ptr - rest.data()))));
+      fresh.reason = std::string(trim_blank(rest.substr(static_cast<size_t>(ptr - rest.data()))));
     }
     t.response.head = std::move(fresh);
     return n;
   }
   const auto colon = line.find(':');
   if (colon != std::string_view::npos && colon > 0) {
-    HttpHeader h{std::string(line.substr(0, colon)), std::string(trim_header(line.substr(colon + 1)))};
+    HttpHeader h{std::string(line.substr(0, colon)), std::string(trim_blank(line.substr(colon + 1)))};
     if (ascii_lower(h.name) == "content-length") {
       std::uint64_t length = 0;
       const auto [ptr, ec] = std::from_chars(h.value.data(), h.value.data() + h.value.size(), length);
@@ -205,7 +198,7 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
   if (rc != CURLE_OK) {
     t.response.ok = false;
     if (!t.failure.empty()) t.response.error = t.failure;
-    else if (errbuf[0] != '\0') t.response.error = trim_header(errbuf);
+    else if (errbuf[0] != '\0') t.response.error = trim_blank(errbuf);
     else t.response.error = curl_easy_strerror(rc);
     return std::move(t.response);
   }
