@@ -59,6 +59,21 @@ Card card(int width, int spacing, int heading_size, const char* heading) {
   return {column, col};
 }
 
+// A grey caption over a pick list, both added to the card; `chosen` gets the index the user picks.
+QComboBox* labelled_pick_list(const Card& card, const char* caption, const QObject* context,
+                              const std::function<void(int)>& chosen) {
+  QLabel* label = sized_label(card.widget, 14);
+  label->setText(caption);
+  set_text_colour(label, grey_text);
+  card.layout->addWidget(label);
+  QComboBox* list = pick_list(card.widget);
+  card.layout->addWidget(list);
+  QObject::connect(list, &QComboBox::activated, context, [chosen](int index) {
+    if (index >= 0) chosen(index);
+  });
+  return list;
+}
+
 // Buttons that share a row in equal parts.
 QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout;
@@ -133,24 +148,13 @@ SetupPage::SetupPage(std::function<void(Message)> dispatch, QWidget* parent) : Q
 }
 
 QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch) {
-  const auto [column, col] = card(opening_width, 8, 22, "📖 Opening Explorer");
-  QLabel* system_label = sized_label(column, 14);
-  system_label->setText("Select Defense/System:");
-  set_text_colour(system_label, grey_text);
-  col->addWidget(system_label);
-  systems_ = pick_list(column);
-  col->addWidget(systems_);
-  connect(systems_, &QComboBox::activated, this, [dispatch](int index) {
-    if (index >= 0) dispatch(msg::SetupPage{setup_m::SystemSelected{static_cast<std::uint8_t>(index)}});
+  const Card opening = card(opening_width, 8, 22, "📖 Opening Explorer");
+  const auto [column, col] = opening;
+  systems_ = labelled_pick_list(opening, "Select Defense/System:", this, [dispatch](int index) {
+    dispatch(msg::SetupPage{setup_m::SystemSelected{static_cast<std::uint8_t>(index)}});
   });
-  QLabel* variation_label = sized_label(column, 14);
-  variation_label->setText("Select Variation:");
-  set_text_colour(variation_label, grey_text);
-  col->addWidget(variation_label);
-  variations_ = pick_list(column);
-  col->addWidget(variations_);
-  connect(variations_, &QComboBox::activated, this, [this, dispatch](int index) {
-    if (index >= 0) dispatch(msg::SetupPage{setup_m::SetupVariationSelected{from_qt(variations_->itemText(index))}});
+  variations_ = labelled_pick_list(opening, "Select Variation:", this, [this, dispatch](int index) {
+    dispatch(msg::SetupPage{setup_m::SetupVariationSelected{from_qt(variations_->itemText(index))}});
   });
   col->addSpacing(6);
   load_ = text_button(column, "load_setup_button_style", 16, "🚀 Load Setup", 12);

@@ -25,12 +25,6 @@ int cell_height(const QFont& base, const Cell& cell) {
   return h + cell.padding.top() + cell.padding.bottom();
 }
 
-int cell_natural_width(const QFont& base, const Cell& cell) {
-  int w = 0;
-  for (const CellText& t : cell.lines) w = std::max(w, QFontMetrics(font_of(base, t)).horizontalAdvance(t.text));
-  return w + cell.padding.left() + cell.padding.right();
-}
-
 QPainterPath rounded(const QRectF& r, const std::array<int, 4>& radius) {
   QPainterPath path;
   const qreal tl = radius[0], tr = radius[1], br = radius[2], bl = radius[3];
