@@ -27,15 +27,21 @@ inline std::string ascii_lower(std::string_view text) {
   return out;
 }
 
-// The words of `text` between runs of blanks (a move list such as "e2e4 e7e5").
-inline std::vector<std::string> blank_separated(std::string_view text) {
-  std::vector<std::string> out;
+// The words of `text` between runs of blanks, as views into it.
+inline std::vector<std::string_view> blank_words(std::string_view text) {
+  std::vector<std::string_view> out;
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && is_ascii_blank(text[i])) ++i;
     const std::size_t start = i;
     while (i < text.size() && !is_ascii_blank(text[i])) ++i;
-    if (i > start) out.emplace_back(text.substr(start, i - start));
+    if (i > start) out.push_back(text.substr(start, i - start));
   }
   return out;
+}
+
+// The same words as strings (a move list such as "e2e4 e7e5").
+inline std::vector<std::string> blank_separated(std::string_view text) {
+  const std::vector<std::string_view> words = blank_words(text);
+  return {words.begin(), words.end()};
 }

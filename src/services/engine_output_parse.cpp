@@ -1,5 +1,7 @@
 #include "services/engine_output_parse.h"
 
+#include "services/ascii_text.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -7,19 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string_view> split_blanks(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  std::size_t i = 0;
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (i < text.size()) {
-    while (i < text.size() && blank(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !blank(text[i])) ++i;
-    if (i > start) tokens.push_back(text.substr(start, i - start));
-  }
-  return tokens;
-}
 
 std::optional<std::size_t> find_token(const std::vector<std::string_view>& tokens, std::string_view word,
                                       std::size_t from = 0) {
@@ -85,7 +74,7 @@ std::string centipawn_label(double pawns) {
 void apply_engine_line(EngineOutput& out, std::string_view raw, bool black_to_move) {
   // Engines speak ASCII; anything else is shown, not trusted.
   const std::string line = to_valid_utf8(raw);
-  const auto tokens = split_blanks(line);
+  const auto tokens = blank_words(line);
   const auto score = find_token(tokens, "score");
   // A score among the last two tokens has no value to read.
   if (!score || *score + 2 >= tokens.size()) return;

@@ -31,18 +31,6 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
   }
 }
 
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && is_ascii_blank(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !is_ascii_blank(text[i])) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
 void remove_all(std::string& text, std::string_view what) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
 }
@@ -50,7 +38,7 @@ void remove_all(std::string& text, std::string_view what) {
 // The position after the line's moves from the start; none when any token is not a legal move.
 std::optional<chess::Board> replay(std::string_view moves) {
   chess::Board board = chess::Board::start();
-  for (std::string_view token : words(moves)) {
+  for (std::string_view token : blank_words(moves)) {
     const std::optional<chess::Move> move = chess::parse_san(board, token);
     if (!move || !board.apply(*move)) return std::nullopt;
   }
@@ -94,7 +82,7 @@ FenOpeningMap build_fen_opening_map_from(std::string_view plain) {
     const std::optional<chess::Board> board = replay(line.moves);
     if (!board) continue;
     const std::string fen = board->fen();
-    const std::vector<std::string_view> f = words(fen);
+    const std::vector<std::string_view> f = blank_words(fen);
     if (f.size() < 4) continue;
     map[fmt::format("{} {} {} {}", f[0], f[1], f[2], f[3])] = label;
     map[fmt::format("{} {} {} -", f[0], f[1], f[2])] = label;

@@ -202,7 +202,7 @@ class MovetextReader {
 };
 
 std::optional<PgnGame> parse_chunk(std::string_view chunk, Scratch& scratch) {
-  if (trim_blank(chunk).empty()) return std::nullopt;
+  if (all_blank(chunk)) return std::nullopt;
   PgnGame game;
   Tags tags;
   for (std::size_t pos = 0; pos < chunk.size();) {

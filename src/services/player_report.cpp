@@ -286,7 +286,7 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
   for (std::size_t pos = 0;;) {
     const std::size_t next = pgn_text.find(marker, pos);
     const std::string_view piece = pgn_text.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
-    if (!trim_blank(piece).empty()) {
+    if (!all_blank(piece)) {
       if (counted >= game_limit) break;
       analyze_game(std::string(marker) + std::string(piece));
     }
