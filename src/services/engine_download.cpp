@@ -9,11 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#if defined(__linux__)
-#include <unistd.h>
-#endif
-
 #include "services/endpoints.h"
+#include "services/file_sync.h"
 #include "services/http.h"
 #include "services/sha256.h"
 
@@ -40,11 +37,7 @@ class BufferedWriter {
   }
   // Empties the buffer and asks the system to put the bytes on disk before the file is renamed.
   bool flush() {
-    if (!file_ || std::fflush(file_) != 0) return false;
-#if defined(__linux__)
-    if (::fsync(::fileno(file_)) != 0) return false;
-#endif
-    return true;
+    return file_ && std::fflush(file_) == 0 && flush_file_data(::fileno(file_));
   }
   bool close() {
     if (!file_) return true;

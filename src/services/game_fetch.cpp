@@ -1,7 +1,6 @@
 #include "services/game_fetch.h"
 #include "services/ascii_text.h"
 
-#include <cctype>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
