@@ -30,7 +30,6 @@ std::string dashed(std::string date) {
   return date;
 }
 
-
 }  // namespace
 
 std::string chart_month_label(std::string_view month) {

@@ -23,6 +23,10 @@ enum class ContrastShift {
 // there), else the nearest mix in the direction `shift` allows that has it, or the whole way when
 // even white or black does not reach it. A lower ratio keeps text meant to be dim dimmer than the rest.
 Rgba readable_on(const Rgba& colour, const Rgba& background, float ratio, ContrastShift shift);
+// Side column text drawn on the window background: lightened on the dark themes only.
+inline Rgba side_text_on(const Rgba& colour, const Rgba& background, float ratio = text_contrast) {
+  return readable_on(colour, background, ratio, ContrastShift::LightenOnDark);
+}
 
 // The fixed text colours the pages and bars draw on the window background, made readable for it.
 struct OnBackgroundColours {

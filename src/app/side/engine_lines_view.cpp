@@ -51,9 +51,9 @@ EngineLinesView engine_lines_view(const App& app) {
   if (!v.shown) return v;
   const Rgba background = theme(app).background;
   v.eval_text = engine_eval_label(app.engine_eval_text);
-  v.eval_colour = readable_on(engine_eval_colour(app.engine_eval_text), background, text_contrast, ContrastShift::LightenOnDark);
+  v.eval_colour = side_text_on(engine_eval_colour(app.engine_eval_text), background);
   v.best_text = fmt::format("Best: {}", app.engine_best_move);
-  v.best_colour = readable_on({0.4f, 0.4f, 0.4f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
+  v.best_colour = side_text_on({0.4f, 0.4f, 0.4f, 1}, background);
   v.lines_playable = app.mode != AppMode::Puzzle;
   for (std::size_t i = 0; i < app.engine_lines.size(); ++i) {
     const std::string& line = app.engine_lines[i];

@@ -21,15 +21,15 @@ struct MoveColours {
 
   explicit MoveColours(const Rgba& bg) : background(bg) {
     // In the dark themes played moves turn white and moves to come stay a dimmer grey.
-    played = readable_on({0, 0, 0, 1}, bg, 21.0f, ContrastShift::LightenOnDark);
-    current = readable_on({0.506f, 0.714f, 0.298f, 1}, bg, text_contrast, ContrastShift::LightenOnDark);
-    upcoming = readable_on({0.6f, 0.6f, 0.6f, 1}, bg, 3.0f, ContrastShift::LightenOnDark);
+    played = side_text_on({0, 0, 0, 1}, bg, 21.0f);
+    current = side_text_on({0.506f, 0.714f, 0.298f, 1}, bg);
+    upcoming = side_text_on({0.6f, 0.6f, 0.6f, 1}, bg, 3.0f);
   }
   Rgba annotation(const std::string& text) {
     const MoveClassColor c = move_class_color(text);
     for (const auto& [from, to] : annotations)
       if (from == c) return to;
-    annotations.emplace_back(c, readable_on(to_rgba(c), background, text_contrast, ContrastShift::LightenOnDark));
+    annotations.emplace_back(c, side_text_on(to_rgba(c), background));
     return annotations.back().second;
   }
 };
@@ -135,8 +135,8 @@ NotationView notation_view(const App& app) {
   NotationView v;
   const Rgba background = theme(app).background;
   if (!app.opening_name.empty() && app.opening_name != "Starting Position") v.opening = app.opening_name;
-  v.opening_colour = readable_on({0.1f, 0.5f, 0.8f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
-  v.number_colour = readable_on({0.5f, 0.5f, 0.5f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
+  v.opening_colour = side_text_on({0.1f, 0.5f, 0.8f, 1}, background);
+  v.number_colour = side_text_on({0.5f, 0.5f, 0.5f, 1}, background);
   v.rows = move_rows(app, background);
   if (app.mode == AppMode::Classroom && !app.review_running) {
     const std::array<SideCounts, 2> counts = review_counts(app.move_annotations);

@@ -56,8 +56,8 @@ ReferenceDbView reference_db_view(const App& app, int year) {
   ReferenceDbView v;
   const Rgba background = theme(app).background;
   if (!app.opening_name.empty() && app.opening_name != "Starting Position") v.opening = fmt::format("📖 {}", app.opening_name);
-  v.opening_colour = readable_on({0.1f, 0.5f, 0.8f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
-  v.heading_colour = readable_on({0.12f, 0.42f, 0.82f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
+  v.opening_colour = side_text_on({0.1f, 0.5f, 0.8f, 1}, background);
+  v.heading_colour = side_text_on({0.12f, 0.42f, 0.82f, 1}, background);
   v.games_colour = {0.4f, 0.4f, 0.4f, 1};  // on the row's light button face
   v.database_title = database_title(app.explorer_online, year);
   v.moves.reserve(app.explorer_rows.size());

@@ -38,10 +38,10 @@ std::string current_line_text(const std::vector<std::string>& move_texts) {
 TrainerView trainer_view(const App& app) {
   TrainerView v;
   const Rgba background = theme(app).background;
-  v.title_colour = readable_on({0.1f, 0.4f, 0.8f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
-  v.opening_colour = readable_on({0.2f, 0.5f, 0.2f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
-  v.muted_colour = readable_on({0.4f, 0.4f, 0.4f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
-  v.faint_colour = readable_on({0.5f, 0.5f, 0.5f, 1}, background, text_contrast, ContrastShift::LightenOnDark);
+  v.title_colour = side_text_on({0.1f, 0.4f, 0.8f, 1}, background);
+  v.opening_colour = side_text_on({0.2f, 0.5f, 0.2f, 1}, background);
+  v.muted_colour = side_text_on({0.4f, 0.4f, 0.4f, 1}, background);
+  v.faint_colour = side_text_on({0.5f, 0.5f, 0.5f, 1}, background);
   if (shows_opening(app.opening_name)) v.opening_text = fmt::format("📖 {}", app.opening_name);
   v.book_names = app.book_names;
   if (app.selected_book)
