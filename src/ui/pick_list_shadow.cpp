@@ -74,6 +74,9 @@ bool windows_compose() {
   return true;
 }
 
+// The window that holds a pick list's open list.
+QFrame* list_window(QComboBox* combo) { return qobject_cast<QFrame*>(combo->view()->parentWidget()); }
+
 // Without a meta object of its own, the frame is found by name.
 constexpr const char* frame_name = "pick_list_shadow";
 bool has_frame(const QWidget* window) {
@@ -185,7 +188,7 @@ class PickListWatcher : public QObject {
   }
 
   static QFrame* frame_for(QComboBox* combo) {
-    auto* window = qobject_cast<QFrame*>(combo->view()->parentWidget());
+    QFrame* window = list_window(combo);
     if (!window || !window->isWindow()) return nullptr;
     if (!has_frame(window)) new ShadowFrame(window);
     return window;
@@ -239,7 +242,7 @@ void use_pick_list_shadows(BoardTheme board_theme) {
 int pick_list_shadow_band() { return band_for(look().shadow); }
 
 QWidget* pick_list_shadow_frame(QComboBox* combo) {
-  auto* window = qobject_cast<QFrame*>(combo->view()->parentWidget());
+  QFrame* window = list_window(combo);
   if (!window || !has_frame(window)) return nullptr;
   return window;
 }

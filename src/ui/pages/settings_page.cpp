@@ -147,11 +147,9 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
   connect(browse_engine_, &QPushButton::clicked, this, [this] { send(st::BrowseEngine{}); });
   connect(browse_pgn_, &QPushButton::clicked, this, [this] { send(st::BrowsePgnDatabase{}); });
   connect(save_, &QPushButton::clicked, this, [this] { send(st::SaveSettings{}); });
-  // Enter in any of the page's fields is the Save button.
+  // Enter in any of the page's fields is the Save button (a click does nothing while it is disabled).
   for (QLineEdit* edit : {engine_path_, pgn_path_, token_, pages_, first_puzzles_})
-    connect(edit, &QLineEdit::returnPressed, save_, [this] {
-      if (save_->isEnabled()) save_->click();
-    });
+    connect(edit, &QLineEdit::returnPressed, save_, &QPushButton::click);
   connect(piece_themes_, &QComboBox::activated, this,
           [this](int i) { send(st::PieceThemeSelected{static_cast<PieceTheme>(i)}); });
   connect(board_themes_, &QComboBox::activated, this,

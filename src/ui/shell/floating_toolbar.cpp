@@ -130,10 +130,8 @@ FloatingToolbar::FloatingToolbar(std::function<void(Message)> dispatch, QWidget*
   puzzle_count_ = sized_label(puzzle_row_, 12);
   go_ = action(tb::GoPressed{});
   go_->setText("Go");
-  // Enter in the number field is Go, and like it does nothing while Go is disabled.
-  connect(puzzle_number_, &QLineEdit::returnPressed, go_, [this] {
-    if (go_->isEnabled()) go_->click();
-  });
+  // Enter in the number field is Go (a click does nothing while Go is disabled).
+  connect(puzzle_number_, &QLineEdit::returnPressed, go_, &QPushButton::click);
   number_row->addWidget(puzzle_word_);
   number_row->addWidget(puzzle_number_);
   number_row->addWidget(puzzle_count_);
