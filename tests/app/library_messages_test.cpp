@@ -15,6 +15,7 @@
 #include "services/endpoints.h"
 #include "services/local_http_server.h"
 #include "services/pgn.h"
+#include "services/recording_server.h"
 #include "services/settings.h"
 #include "support/test_files.h"
 
@@ -161,10 +162,11 @@ TEST(LibraryMessages, SelectingAFilteredRowLoadsThatGame) {
   EXPECT_EQ(app.mode, AppMode::Classroom);
 }
 
-class FetchMessages : public ::testing::Test {
+class FetchMessages : public RecordingServerTest {
  protected:
   void SetUp() override {
-    server_.fallback("GET", [this](const TestRequest& req, TestResponse& res) {
+    RecordingServerTest::SetUp();
+    handler_ = [this](const TestRequest& req, TestResponse& res) {
       if (req.path.starts_with("/api/games/user/")) {
         res.body = fetched;
       } else if (req.path.ends_with("/archives")) {
@@ -173,16 +175,8 @@ class FetchMessages : public ::testing::Test {
         res.body = R"({"games":[{"white":{"username":"Me"},"black":{"username":"x"},"pgn":"[Event \"w\"]\n\n1. e4 *"},)"
                    R"({"white":{"username":"x"},"black":{"username":"ME"},"pgn":"[Event \"b\"]\n\n1. d4 *"}]})";
       }
-    });
-    server_.start();
-    Endpoints e;
-    e.lichess_api = server_.base();
-    e.chess_com_api = server_.base();
-    set_endpoints(e);
+    };
   }
-  void TearDown() override { set_endpoints(Endpoints{}); }
-
-  LocalHttpServer server_;
 };
 
 TEST_F(FetchMessages, LichessFetchFromButtonToLibrary) {

@@ -14,10 +14,8 @@
 namespace fs = std::filesystem;
 
 TEST(BackgroundFlusher, FlushesWhileWritingWithoutChangingTheBytes) {
-  const fs::path folder = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "flusher";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const fs::path path = folder / "out.csv";
+  const ScratchFolder folder("flusher");
+  const fs::path path = folder.path / "out.csv";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
   std::string expected;
@@ -36,7 +34,6 @@ TEST(BackgroundFlusher, FlushesWhileWritingWithoutChangingTheBytes) {
   }
   ASSERT_EQ(::close(fd), 0);
   EXPECT_TRUE(read_text(path) == expected);
-  fs::remove_all(folder);
 }
 
 TEST(BackgroundFlusher, AFlushTheSystemRefusesIsReported) {

@@ -11,10 +11,13 @@
 
 #include "services/data_folder.h"
 
+// The home folder of this test run.
+inline std::filesystem::path test_home() { return std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")); }
+
 // A folder `name` in this test's home, empty from the start and removed at the end.
 struct ScratchFolder {
   std::filesystem::path path;
-  explicit ScratchFolder(const char* name) : path(std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / name) {
+  explicit ScratchFolder(const char* name) : path(test_home() / name) {
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
@@ -25,7 +28,7 @@ struct ScratchFolder {
 
 // The path of `name` in the folder `folder` of this test's home; the folder is made when missing.
 inline std::filesystem::path scratch_path(const char* folder, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / folder;
+  const std::filesystem::path dir = test_home() / folder;
   std::filesystem::create_directories(dir);
   return dir / name;
 }

@@ -14,6 +14,7 @@
 #include "ui/pick_list_shadow.h"
 #include "ui/shell/main_window.h"
 #include "ui/style_sheet.h"
+#include "ui/widget_test_support.h"
 
 namespace {
 
@@ -24,15 +25,11 @@ QStringList items(int n) {
 }
 
 TEST(PickListShadow, EveryPickListOfTheMainWindowGetsTheFrame) {
-  App app;
-  app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
-  app.puzzle_db_present = true;
+  MainWindowUnderTest w;
+  App& app = w.app;
+  MainWindow& window = w.window;
   app.show_panel = true;
-  MainWindow window{[](Message) {}};
-  window.resize(1010, 680);
-  window.render(app);
-  window.show();
-  QApplication::processEvents();
+  w.show();
   for (PanelTab tab : {PanelTab::SearchAndPuzzles, PanelTab::Settings}) {
     SCOPED_TRACE(static_cast<int>(tab));
     app.panel_tab = tab;
