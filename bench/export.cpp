@@ -11,10 +11,10 @@
 
 #include "app/pages/settings_save.h"
 #include "command.h"
-#include "services/enums.h"
-#include "services/export_pdf.h"
-#include "services/export_pgn.h"
-#include "services/puzzle_csv.h"
+#include "services/settings/enums.h"
+#include "services/exports/export_pdf.h"
+#include "services/exports/export_pgn.h"
+#include "services/puzzles/puzzle_csv.h"
 
 namespace {
 

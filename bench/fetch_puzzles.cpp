@@ -5,9 +5,9 @@
 #include <stop_token>
 
 #include "command.h"
-#include "services/download_db.h"
-#include "services/endpoint_environment.h"
-#include "services/endpoints.h"
+#include "services/downloads/download_db.h"
+#include "services/net/endpoint_environment.h"
+#include "services/net/endpoints.h"
 
 namespace {
 

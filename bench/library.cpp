@@ -6,8 +6,8 @@
 
 #include "app/library/library_view.h"
 #include "command.h"
-#include "services/game_files.h"
-#include "services/pgn.h"
+#include "services/library/game_files.h"
+#include "services/pgn/pgn.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "command.h"
 #include "input_file.h"
-#include "services/pgn.h"
+#include "services/pgn/pgn.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "command.h"
 #include "input_file.h"
-#include "services/player_report.h"
+#include "services/report/player_report.h"
 
 namespace {
 

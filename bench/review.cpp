@@ -10,8 +10,8 @@
 #include "chess/board.h"
 #include "chess/san.h"
 #include "command.h"
-#include "services/pgn.h"
-#include "services/review.h"
+#include "services/pgn/pgn.h"
+#include "services/engine/review.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "command.h"
-#include "services/enums.h"
-#include "services/puzzle_search.h"
+#include "services/settings/enums.h"
+#include "services/puzzles/puzzle_search.h"
 
 namespace {
 

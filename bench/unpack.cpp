@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "command.h"
-#include "services/zstd_unpack.h"
+#include "services/downloads/zstd_unpack.h"
 
 namespace {
 

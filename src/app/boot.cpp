@@ -7,12 +7,12 @@
 
 #include "app/board/board_helpers.h"
 #include "app/puzzles/search_tab.h"
-#include "services/data_folder.h"
-#include "services/explorer_cache.h"
-#include "services/lang.h"
-#include "services/openings.h"
-#include "services/polyglot_book.h"
-#include "services/settings.h"
+#include "services/files/data_folder.h"
+#include "services/explorer/explorer_cache.h"
+#include "services/i18n/lang.h"
+#include "services/explorer/openings.h"
+#include "services/explorer/polyglot_book.h"
+#include "services/settings/settings.h"
 #include "services/utf8_text.h"
 
 namespace fs = std::filesystem;

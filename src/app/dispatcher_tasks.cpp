@@ -1,8 +1,8 @@
 #include "app/dispatcher_tasks.h"
 
-#include "services/explorer_cache.h"
-#include "services/lichess_book.h"
-#include "services/review.h"
+#include "services/explorer/explorer_cache.h"
+#include "services/explorer/lichess_book.h"
+#include "services/engine/review.h"
 
 Task ready_message_task(Message message) { return Task::ready(std::move(message)); }
 

@@ -11,16 +11,16 @@
 
 #include "app/toolkit_types.h"
 #include "runtime/bounded_channel.h"
-#include "services/engine_output.h"
-#include "services/enum_display.h"
-#include "services/enums.h"
-#include "services/lichess_book.h"
-#include "services/pgn_game.h"
-#include "services/player_report.h"
-#include "services/puzzle.h"
-#include "services/review_result.h"
-#include "services/settings.h"
-#include "services/version_info.h"
+#include "services/engine/engine_output.h"
+#include "services/settings/enum_display.h"
+#include "services/settings/enums.h"
+#include "services/explorer/lichess_book.h"
+#include "services/pgn/pgn_game.h"
+#include "services/report/player_report.h"
+#include "services/puzzles/puzzle.h"
+#include "services/engine/review_result.h"
+#include "services/settings/settings.h"
+#include "services/downloads/version_info.h"
 
 using EngineSender = std::shared_ptr<runtime::BoundedChannel<std::string>>;
 

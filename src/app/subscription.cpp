@@ -2,8 +2,8 @@
 
 #include "app/downloads/puzzle_db_stream.h"
 #include "app/overloaded.h"
-#include "services/engine_download.h"
-#include "services/engine_worker.h"
+#include "services/downloads/engine_download.h"
+#include "services/engine/engine_worker.h"
 
 std::string engine_subscription_key(const std::string& path, const std::string& go_limit, const std::string& fen) {
   // The unit separator cannot occur in a path typed into a text box or in a FEN.

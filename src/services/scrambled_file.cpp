@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "services/atomic_file.h"
+#include "services/files/atomic_file.h"
 #include "services/scrambler.h"
 #include "services/utf8_text.h"
 

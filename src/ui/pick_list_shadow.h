@@ -4,7 +4,7 @@
 // With a compositor the band is see-through; without one a see-through window shows black, so the
 // band is laid over a copy of what the screen showed beneath it.
 #include "app/shell/styles.h"
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 class QComboBox;
 class QPainter;

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "app/shell/styles.h"
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 inline constexpr const char* style_property = "talvoric_style";
 

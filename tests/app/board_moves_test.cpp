@@ -7,7 +7,7 @@
 #include "board_test_support.h"
 #include "chess/san.h"
 #include "chess/uci.h"
-#include "services/lang.h"
+#include "services/i18n/lang.h"
 #include "support/positions.h"
 
 using namespace msg;

@@ -6,8 +6,8 @@
 
 #include "app/dispatcher_tasks.h"
 #include "engine_app_support.h"
-#include "services/polyglot_book.h"
-#include "services/settings.h"
+#include "services/explorer/polyglot_book.h"
+#include "services/settings/settings.h"
 #include "support/test_files.h"
 
 using namespace msg;

@@ -5,7 +5,7 @@
 #include "app/pages/settings_page_view.h"
 #include "app/shell/contrast.h"
 #include "app/shell/styles.h"
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 namespace {
 

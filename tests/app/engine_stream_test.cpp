@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_app_support.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 
 using namespace msg;
 

@@ -4,10 +4,10 @@
 
 #include "app/explorer/explorer_game_index.h"
 #include "engine_app_support.h"
-#include "services/endpoints.h"
-#include "services/explorer_cache.h"
+#include "services/net/endpoints.h"
+#include "services/explorer/explorer_cache.h"
 #include "services/local_http_server.h"
-#include "services/pgn.h"
+#include "services/pgn/pgn.h"
 
 using namespace msg;
 

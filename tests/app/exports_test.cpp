@@ -7,7 +7,7 @@
 #include "app/exports/board_image.h"
 #include "app/task_support.h"
 #include "app/update.h"
-#include "services/pgn_write.h"
+#include "services/pgn/pgn_write.h"
 #include "support/export_peers.h"
 #include "support/test_files.h"
 

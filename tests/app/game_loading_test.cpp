@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/board/board_helpers.h"
-#include "services/pgn.h"
+#include "services/pgn/pgn.h"
 #include "support/test_files.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "app/download_flow_support.h"
 #include "app/update.h"
-#include "services/engine_download.h"
+#include "services/downloads/engine_download.h"
 #include "services/local_http_server.h"
-#include "services/settings.h"
-#include "services/sha256.h"
-#include "services/system_engine.h"
+#include "services/settings/settings.h"
+#include "services/downloads/sha256.h"
+#include "services/engine/system_engine.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;

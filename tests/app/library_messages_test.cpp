@@ -11,12 +11,12 @@
 #include "app/library/library_view.h"
 #include "app/task_support.h"
 #include "app/update.h"
-#include "services/data_folder.h"
-#include "services/endpoints.h"
+#include "services/files/data_folder.h"
+#include "services/net/endpoints.h"
 #include "services/local_http_server.h"
-#include "services/pgn.h"
+#include "services/pgn/pgn.h"
 #include "services/recording_server.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 #include "support/test_files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/board/after_move.h"
 #include "app/board/board_helpers.h"
 #include "played_line.h"
-#include "services/openings.h"
+#include "services/explorer/openings.h"
 
 namespace {
 

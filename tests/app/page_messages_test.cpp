@@ -7,8 +7,8 @@
 #include "app/pages/settings_save.h"
 #include "app/task_support.h"
 #include "app/update.h"
-#include "services/settings.h"
-#include "services/token_protection.h"
+#include "services/settings/settings.h"
+#include "services/settings/token_protection.h"
 
 namespace st = settings_msg;
 namespace cp = puzzle_page_msg;

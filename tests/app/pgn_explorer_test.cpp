@@ -8,7 +8,7 @@
 #include "app/explorer/opening_name.h"
 #include "chess_test_support.h"
 #include "played_line.h"
-#include "services/pgn.h"
+#include "services/pgn/pgn.h"
 #include "support/test_files.h"
 
 namespace {

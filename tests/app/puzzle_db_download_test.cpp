@@ -9,12 +9,12 @@
 #include "app/download_flow_support.h"
 #include "app/puzzles/search_tab.h"
 #include "app/update.h"
-#include "services/data_folder.h"
-#include "services/download_db.h"
-#include "services/lang.h"
+#include "services/files/data_folder.h"
+#include "services/downloads/download_db.h"
+#include "services/i18n/lang.h"
 #include "services/local_http_server.h"
-#include "services/settings.h"
-#include "services/zstd_frames.h"
+#include "services/settings/settings.h"
+#include "services/downloads/zstd_frames.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;

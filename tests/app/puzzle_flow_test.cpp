@@ -8,9 +8,9 @@
 #include "app/update.h"
 #include "board_test_support.h"
 #include "runtime/loop.h"
-#include "services/data_folder.h"
-#include "services/lang.h"
-#include "services/settings.h"
+#include "services/files/data_folder.h"
+#include "services/i18n/lang.h"
+#include "services/settings/settings.h"
 
 using namespace msg;
 

@@ -6,9 +6,9 @@
 
 #include "app/board/board_helpers.h"
 #include "board_test_support.h"
-#include "services/data_folder.h"
-#include "services/favorites_db.h"
-#include "services/lang.h"
+#include "services/files/data_folder.h"
+#include "services/puzzles/favorites_db.h"
+#include "services/i18n/lang.h"
 
 TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
   struct Case {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "app/shell/contrast.h"
-#include "services/enums.h"
-#include "services/review_result.h"
+#include "services/settings/enums.h"
+#include "services/engine/review_result.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "app/puzzles/search_tab.h"
-#include "services/data_folder.h"
-#include "services/favorites_db.h"
-#include "services/settings.h"
+#include "services/files/data_folder.h"
+#include "services/puzzles/favorites_db.h"
+#include "services/settings/settings.h"
 #include "support/test_files.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "app/pages/settings_tasks.h"
 #include "app/update.h"
-#include "services/data_folder.h"
-#include "services/settings.h"
+#include "services/files/data_folder.h"
+#include "services/settings/settings.h"
 #include "support/test_files.h"
 
 TEST(SettingsTasks, MergeTakesThePageValuesAndKeepsTheRestOfTheFileWithoutWritingIt) {

@@ -5,7 +5,7 @@
 
 #include "app/shell/contrast.h"
 #include "app/shell/styles.h"
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/board/board_view.h"
 #include "app/shell/theme.h"
 #include "engine_app_support.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 
 using namespace msg;
 

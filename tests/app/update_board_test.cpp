@@ -4,7 +4,7 @@
 #include "app/puzzles/puzzle_loading.h"
 #include "app/update.h"
 #include "board_test_support.h"
-#include "services/lang.h"
+#include "services/i18n/lang.h"
 #include "support/positions.h"
 
 using namespace msg;

@@ -7,9 +7,9 @@
 #include "app/task_support.h"
 #include "app/update.h"
 #include "runtime/loop.h"
-#include "services/data_folder.h"
-#include "services/lang.h"
-#include "services/settings.h"
+#include "services/files/data_folder.h"
+#include "services/i18n/lang.h"
+#include "services/settings/settings.h"
 #include "support/test_files.h"
 
 using namespace msg;

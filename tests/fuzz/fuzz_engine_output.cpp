@@ -1,8 +1,8 @@
 // Engine output, line by line, for either side to move; the texts shown must be valid UTF-8.
 #include <algorithm>
 #include "fuzz_support.h"
-#include "services/engine_output.h"
-#include "services/engine_output_parse.h"
+#include "services/engine/engine_output.h"
+#include "services/engine/engine_output_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -1,7 +1,7 @@
 // The opening explorer's answer and its cache file: what is read writes back and reads the same.
 #include "fuzz_support.h"
-#include "services/explorer_cache.h"
-#include "services/lichess_book_json.h"
+#include "services/explorer/explorer_cache.h"
+#include "services/explorer/lichess_book_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz_text(data, size);

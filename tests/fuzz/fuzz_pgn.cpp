@@ -3,7 +3,7 @@
 #include "chess/board.h"
 #include "chess/san.h"
 #include "fuzz_support.h"
-#include "services/pgn.h"
+#include "services/pgn/pgn.h"
 
 namespace {
 void check_game(const PgnGame& game) {

@@ -3,7 +3,7 @@
 
 #include "chess/board.h"
 #include "fuzz_support.h"
-#include "services/polyglot_book.h"
+#include "services/explorer/polyglot_book.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& path = fuzz_file(fuzz_text(data, size), ".bin");

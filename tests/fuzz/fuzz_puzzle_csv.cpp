@@ -1,7 +1,7 @@
 // The puzzle file: read record by record, and searched with the default filters and a narrow one.
 #include "fuzz_support.h"
-#include "services/puzzle_csv.h"
-#include "services/puzzle_search.h"
+#include "services/puzzles/puzzle_csv.h"
+#include "services/puzzles/puzzle_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& path = fuzz_file(fuzz_text(data, size), ".csv");

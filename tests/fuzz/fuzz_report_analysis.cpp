@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "services/player_report.h"
+#include "services/report/player_report.h"
 
 namespace {
 

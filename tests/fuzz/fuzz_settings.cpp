@@ -1,6 +1,6 @@
 // settings.json: a record that is read writes back to text that reads as the same record.
 #include "fuzz_support.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto config = parse_settings_text(fuzz_text(data, size));

@@ -1,6 +1,6 @@
 // A translation file: parsed, then every message formatted; formatting must stay bounded.
 #include "fuzz_support.h"
-#include "services/fluent.h"
+#include "services/i18n/fluent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FluentResource resource = parse_fluent(fuzz_text(data, size));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "services/update_check.h"
+#include "services/downloads/update_check.h"
 
 namespace {
 

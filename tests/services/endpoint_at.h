@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "services/endpoints.h"
+#include "services/net/endpoints.h"
 
 class EndpointAt {
  public:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "services/endpoints.h"
-#include "services/http.h"
+#include "services/net/endpoints.h"
+#include "services/net/http.h"
 #include "services/local_http_server.h"
 
 class RecordingServerTest : public ::testing::Test {

@@ -3,9 +3,9 @@
 // write takes a while, so a kill often lands in the middle of one.
 #include <string>
 
-#include "services/explorer_cache.h"
-#include "services/puzzle.h"
-#include "services/settings.h"
+#include "services/explorer/explorer_cache.h"
+#include "services/puzzles/puzzle.h"
+#include "services/settings/settings.h"
 
 inline PellumarConfig crash_settings(int version) {
   PellumarConfig config = default_settings();

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "services/atomic_file.h"
-#include "services/explorer_cache.h"
-#include "services/favorites_db.h"
-#include "services/settings.h"
+#include "services/files/atomic_file.h"
+#include "services/explorer/explorer_cache.h"
+#include "services/puzzles/favorites_db.h"
+#include "services/settings/settings.h"
 #include "support/crash_versions.h"
 
 int main(int argc, char** argv) {

@@ -16,8 +16,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include "services/puzzle.h"
-#include "services/puzzle_csv.h"
+#include "services/puzzles/puzzle.h"
+#include "services/puzzles/puzzle_csv.h"
 
 // One content-stream operator with its operands as written (names with their slash, strings as
 // their bytes, numbers as text).

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "services/data_folder.h"
+#include "services/files/data_folder.h"
 
 // The home folder of this test run.
 inline std::filesystem::path test_home() { return std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")); }

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "app/update.h"
-#include "services/pgn.h"
+#include "services/pgn/pgn.h"
 #include "ui/board/board_widget.h"
 #include "ui/library/library_table.h"
 #include "ui/shell/main_screen.h"

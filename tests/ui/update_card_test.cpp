@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "app/update.h"
-#include "services/enums.h"
+#include "services/settings/enums.h"
 #include "ui/shell/main_window.h"
 #include "ui/widget_test_support.h"
 

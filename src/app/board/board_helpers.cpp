@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "chess/square.h"
-#include "services/move_text.h"
+#include "services/i18n/move_text.h"
 
 BoardPoint square_center(SquareIndex square, float square_size, bool white_at_bottom) {
   const float d = square_size;

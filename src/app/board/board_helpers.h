@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "chess/board.h"
 #include "chess/piece.h"
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 struct BoardPoint {
   float x = 0;

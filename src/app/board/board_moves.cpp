@@ -12,7 +12,7 @@
 #include "app/explorer/opening_trainer.h"
 #include "app/puzzles/puzzle_loading.h"
 #include "chess/uci.h"
-#include "services/lang.h"
+#include "services/i18n/lang.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/board/board_view.h"
 
 #include "app/shell/styles.h"
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 bool board_flipped(const App& app) { return (app.puzzle_side == chess::Color::Black) != app.settings_tab.flip_board; }
 

@@ -9,7 +9,7 @@
 #include "app/explorer/opening_name.h"
 #include "chess/san.h"
 #include "chess/uci.h"
-#include "services/move_text.h"
+#include "services/i18n/move_text.h"
 
 Task check_and_make_pgn_move(App& app) {
   std::cout << "CHECK_AND_MAKE_PGN_MOVE CALLED" << std::endl;

@@ -9,7 +9,7 @@
 #include "app/explorer/opening_name.h"
 #include "chess/san.h"
 #include "chess/uci.h"
-#include "services/pgn.h"
+#include "services/pgn/pgn.h"
 
 void set_game_list(App& app, std::vector<PgnGame> games) {
   app.reference_games = games;

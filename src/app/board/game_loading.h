@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/platform_op.h"
-#include "services/pgn_game.h"
+#include "services/pgn/pgn_game.h"
 
 // The games become the library and the explorer's reference games.
 void set_game_list(App& app, std::vector<PgnGame> games);

@@ -17,8 +17,8 @@
 #include "app/engine/vs_engine_controller.h"
 #include "chess/san.h"
 #include "chess/uci.h"
-#include "services/lang.h"
-#include "services/move_text.h"
+#include "services/i18n/lang.h"
+#include "services/i18n/move_text.h"
 
 using namespace msg;
 

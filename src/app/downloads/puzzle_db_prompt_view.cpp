@@ -1,7 +1,7 @@
 #include "app/downloads/puzzle_db_prompt_view.h"
 
-#include "services/download_db.h"
-#include "services/lang.h"
+#include "services/downloads/download_db.h"
+#include "services/i18n/lang.h"
 
 PuzzleDbPromptView puzzle_db_prompt_view(const App& app) {
   const Language lang = app.ui_lang;

@@ -2,7 +2,7 @@
 // The puzzle download as a subscription: kept while db_downloading is set, its items turned into
 // PuzzleDbProgress and one final PuzzleDbDownloaded (with the reason when it failed).
 #include "app/subscription.h"
-#include "services/download_db.h"
+#include "services/downloads/download_db.h"
 
 Message puzzle_db_message(PuzzleDbEvent event);
 

@@ -3,7 +3,7 @@
 
 #include "app/overloaded.h"
 #include "app/update.h"
-#include "services/update_check.h"
+#include "services/downloads/update_check.h"
 
 using namespace msg;
 

@@ -17,12 +17,12 @@
 #include "app/update.h"
 #include "app/engine/vs_engine_controller.h"
 #include "chess/square.h"
-#include "services/data_folder.h"
-#include "services/explorer_cache.h"
-#include "services/lichess_game.h"
-#include "services/polyglot_book.h"
-#include "services/review.h"
-#include "services/settings.h"
+#include "services/files/data_folder.h"
+#include "services/explorer/explorer_cache.h"
+#include "services/library/lichess_game.h"
+#include "services/explorer/polyglot_book.h"
+#include "services/engine/review.h"
+#include "services/settings/settings.h"
 #include "app/explorer/explorer_game_index.h"
 
 using namespace msg;

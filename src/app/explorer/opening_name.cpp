@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/explorer/pgn_explorer.h"
-#include "services/openings.h"
+#include "services/explorer/openings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "chess/piece.h"
-#include "services/openings.h"
+#include "services/explorer/openings.h"
 
 void refresh_opening_name(App& app);
 

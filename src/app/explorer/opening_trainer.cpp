@@ -9,7 +9,7 @@
 #include "app/explorer/opening_name.h"
 #include "app/board/sound.h"
 #include "chess/square.h"
-#include "services/polyglot_book.h"
+#include "services/explorer/polyglot_book.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/board/board_helpers.h"
 #include "chess/san.h"
 #include "chess/uci.h"
-#include "services/move_text.h"
+#include "services/i18n/move_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/platform_op.h"
-#include "services/pgn_game.h"
+#include "services/pgn/pgn_game.h"
 
 // Fills explorer_rows, explorer_games (at most 30), pgn_arrows, db_next_move and db_moves_text;
 // the caller has emptied them.

@@ -7,9 +7,9 @@
 #include "app/overloaded.h"
 #include "app/pages/settings_save.h"
 #include "app/shell/export_dialogs.h"
-#include "services/export_pdf.h"
-#include "services/export_pgn.h"
-#include "services/saved_game.h"
+#include "services/exports/export_pdf.h"
+#include "services/exports/export_pgn.h"
+#include "services/exports/saved_game.h"
 
 using namespace msg;
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "services/game_fetch.h"
-#include "services/pgn.h"
+#include "services/library/game_fetch.h"
+#include "services/pgn/pgn.h"
 
 Task parse_pgn_task(std::string text, std::optional<std::string> file) {
   return Task::async([text = std::move(text), file = std::move(file)]() -> std::optional<Message> {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/platform_op.h"
-#include "services/game_files.h"
+#include "services/library/game_files.h"
 
 // parse_pgn_games over the text, off the UI thread; `file` is where the text came from, if anywhere.
 Task parse_pgn_task(std::string text, std::optional<std::string> file = std::nullopt);

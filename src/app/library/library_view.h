@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "services/pgn_game.h"
+#include "services/pgn/pgn_game.h"
 
 // The ECO code guessed from the first two moves.
 std::string eco_guess(const std::vector<std::string>& moves);

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "services/game_files.h"
-#include "services/pgn.h"
+#include "services/library/game_files.h"
+#include "services/pgn/pgn.h"
 #include "services/scrambled_file.h"
 
 Task load_game_file_task(std::string path, bool whole_file) {

@@ -7,8 +7,8 @@
 #include "app/library/pgn_line_tags.h"
 #include "app/overloaded.h"
 #include "app/update.h"
-#include "services/data_folder.h"
-#include "services/settings.h"
+#include "services/files/data_folder.h"
+#include "services/settings/settings.h"
 
 using namespace msg;
 

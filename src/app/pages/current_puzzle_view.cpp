@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "services/endpoints.h"
-#include "services/lang.h"
+#include "services/net/endpoints.h"
+#include "services/i18n/lang.h"
 
 CurrentPuzzleView current_puzzle_view(const App& app) {
   const Language lang = app.puzzle_lang;

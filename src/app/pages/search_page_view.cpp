@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/puzzles/variation_lists.h"
-#include "services/lang.h"
+#include "services/i18n/lang.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/shell/contrast.h"
 #include "app/shell/styles.h"
 
-#include "services/lang.h"
+#include "services/i18n/lang.h"
 
 SettingsPageView settings_page_view(const SettingsTab& tab) {
   const Language lang = tab.lang;

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
-#include "services/atomic_file.h"
-#include "services/settings.h"
-#include "services/token_protection.h"
+#include "services/files/atomic_file.h"
+#include "services/settings/settings.h"
+#include "services/settings/token_protection.h"
 
 namespace {
 

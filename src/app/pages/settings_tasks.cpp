@@ -1,6 +1,6 @@
 #include "app/pages/settings_tasks.h"
 
-#include "services/settings.h"
+#include "services/settings/settings.h"
 
 PellumarConfig merge_settings(PellumarConfig c, const SettingsChange& change) {
   c.engine_path = change.engine_path_text.empty() ? std::nullopt : std::optional<std::string>(change.engine_path_text);

@@ -13,10 +13,10 @@
 #include "app/update.h"
 #include "app/shell/update_installer.h"
 #include "app/shell/url_check.h"
-#include "services/lang.h"
-#include "services/pgn.h"
+#include "services/i18n/lang.h"
+#include "services/pgn/pgn.h"
 #include "services/scrambled_file.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 
 using namespace msg;
 namespace st = settings_msg;
@@ -142,13 +142,6 @@ Task current_puzzle_page(App& app, const CurrentPuzzleMessage& message) {
       message);
 }
 
-// Until the exports and the image writer exist, a chosen path only gets a status line.
-Task export_not_ready(App& app, const std::optional<std::string>& path, const char* what) {
-  if (!path) return Task::none();
-  app.status_text = std::string(what) + " is not available in this build yet.";
-  return Task::none();
-}
-
 }  // namespace
 
 std::optional<Task> update_pages(App& app, Message& message) {
@@ -165,11 +158,6 @@ std::optional<Task> update_pages(App& app, Message& message) {
             return load_game_file_task(*m.path, /*whole_file=*/false);
           },
           [&](ScreenshotTaken& m) -> std::optional<Task> { return save_image_dialog(std::move(m.screenshot)); },
-          [&](ScreenshotSaveChosen& m) -> std::optional<Task> {
-            return export_not_ready(app, m.chosen ? std::optional<std::string>(m.chosen->second) : std::nullopt, "Saving board images");
-          },
-          [&](PdfExportChosen& m) -> std::optional<Task> { return export_not_ready(app, m.path, "The PDF export"); },
-          [&](PgnExportChosen& m) -> std::optional<Task> { return export_not_ready(app, m.path, "The PGN export"); },
           [&](auto&) -> std::optional<Task> { return std::nullopt; },
       },
       message);

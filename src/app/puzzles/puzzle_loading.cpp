@@ -8,8 +8,8 @@
 #include "app/board/board_helpers.h"
 #include "app/engine/engine_commands.h"
 #include "chess/uci.h"
-#include "services/favorites_db.h"
-#include "services/lang.h"
+#include "services/puzzles/favorites_db.h"
+#include "services/i18n/lang.h"
 
 std::vector<std::string> puzzle_moves(const Puzzle& puzzle) {
   std::vector<std::string> moves;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "services/puzzle.h"
+#include "services/puzzles/puzzle.h"
 
 // The puzzle's moves split at white space.
 std::vector<std::string> puzzle_moves(const Puzzle& puzzle);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/overloaded.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 
 namespace sm = search_msg;
 

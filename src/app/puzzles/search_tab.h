@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/platform_op.h"
-#include "services/puzzle_search.h"
+#include "services/puzzles/puzzle_search.h"
 
 // Applies one message; only SearchPressed returns a task (the search).
 Task search_filter_update(SearchTab& search_tab, const SearchMessage& message);

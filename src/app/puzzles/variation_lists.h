@@ -3,6 +3,6 @@
 // Lichess opening-tag names of the family's variations.
 #include <vector>
 
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 std::vector<Variation> variations_of(OpeningFamily family);

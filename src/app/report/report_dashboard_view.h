@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/shell/theme_palette.h"
-#include "services/player_report.h"
+#include "services/report/player_report.h"
 
 // The colour of a stat value.
 enum class StatKind : std::uint8_t { Win = 0, Loss = 1, Neutral = 2, Caution = 3, Highlight = 4 };

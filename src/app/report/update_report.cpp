@@ -5,9 +5,9 @@
 
 #include "app/overloaded.h"
 #include "app/update.h"
-#include "services/atomic_file.h"
-#include "services/data_folder.h"
-#include "services/player_report_fetch.h"
+#include "services/files/atomic_file.h"
+#include "services/files/data_folder.h"
+#include "services/report/player_report_fetch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 struct CatalogueVariation {
   std::string_view name;

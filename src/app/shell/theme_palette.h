@@ -1,6 +1,6 @@
 #pragma once
 // The eight-colour palette of each board colour theme. Components are 8-bit values / 255.
-#include "services/enums.h"
+#include "services/settings/enums.h"
 
 struct Rgba {
   float r = 0;

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "app/overloaded.h"
-#include "services/engine_download.h"
-#include "services/settings.h"
-#include "services/system_engine.h"
+#include "services/downloads/engine_download.h"
+#include "services/settings/settings.h"
+#include "services/engine/system_engine.h"
 
 namespace im = installer_msg;
 namespace fs = std::filesystem;

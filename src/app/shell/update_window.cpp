@@ -6,7 +6,7 @@
 #include "app/overloaded.h"
 #include "app/update.h"
 #include "app/shell/url_check.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 
 using namespace msg;
 

@@ -5,7 +5,7 @@
 
 #include "app/shell/theme.h"
 #include "app/shell/contrast.h"
-#include "services/review_result.h"
+#include "services/engine/review_result.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/shell/theme.h"
 #include "app/shell/contrast.h"
-#include "services/move_text.h"
+#include "services/i18n/move_text.h"
 
 namespace {
 bool shows_opening(const std::string& name) { return !name.empty() && name != "Starting Position"; }

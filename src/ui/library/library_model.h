@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/pgn_game.h"
+#include "services/pgn/pgn_game.h"
 
 class LibraryModel : public QAbstractTableModel {
   Q_OBJECT

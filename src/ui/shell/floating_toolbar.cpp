@@ -14,7 +14,7 @@
 
 #include "app/shell/contrast.h"
 #include "app/shell/styles.h"
-#include "services/enums.h"
+#include "services/settings/enums.h"
 #include "ui/pages/page_widgets.h"
 #include "ui/qt_text.h"
 #include "ui/style_sheet.h"

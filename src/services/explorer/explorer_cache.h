@@ -1,0 +1,62 @@
+// The explorer cache: answers by FEN text, kept on disk as megadatabase.json in the per-user folder,
+// and the background crawler that fills it ahead of the user.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/explorer/lichess_book.h"
+
+// Keys are FEN texts as the chess layer writes them, compared exactly.
+using ExplorerCache = std::map<std::string, LichessBookResponse>;
+
+// One JSON object of FEN keys and answers (white space anywhere, members in any order, unknown keys
+// skipped; a member name given twice keeps the later value). Anything else is none.
+std::optional<ExplorerCache> deserialize_explorer_cache(std::string_view text);
+
+// The compact form: no white space outside strings, every field written, absent values as null.
+std::string serialize_explorer_cache(const ExplorerCache& cache);
+
+// app_data_path("megadatabase.json").
+std::filesystem::path explorer_cache_path();
+
+// The file's map; empty when the file is missing, unreadable or does not parse.
+ExplorerCache load_explorer_cache(const std::filesystem::path& file = explorer_cache_path());
+
+// Replaces the file with `cache` plus the entries other writers saved meanwhile that `cache` lacks
+// (its own entries win). Writes are done one at a time in the process and go through a temporary
+// file, so the file is never a mixture of two writers nor cut short. False when the write failed;
+// the previous file then stays as it was.
+bool save_explorer_cache(const ExplorerCache& cache, const std::filesystem::path& file = explorer_cache_path());
+
+struct CrawlOptions {
+  int max_depth = 3;                       // positions at depths 0..max_depth are visited
+  std::size_t moves_per_position = 3;      // the first entries of each answer's move list
+  std::size_t max_positions = 40;          // visits per crawl
+  std::chrono::milliseconds pause{150};    // before every request, so the service is not flooded
+  std::function<void(std::chrono::milliseconds)> sleep;  // empty: the thread sleeps
+  std::function<ExplorerResult(const std::string& fen)> fetch;  // empty: fetch_masters_explorer
+  std::filesystem::path file = explorer_cache_path();
+};
+
+struct CrawlReport {
+  bool started = false;     // false: another crawl was running, so this one did nothing
+  std::size_t visited = 0;  // positions taken from the queue within the depth bound
+  std::size_t fetched = 0;  // answers stored
+  std::size_t failed = 0;   // requests that gave no answer
+};
+
+// Walks the explorer tree breadth first from start_fen, fetching the positions the file's map lacks,
+// one request at a time, saving the map after every stored answer. Only one crawl runs at a time in
+// the process: a call while another runs returns at once with started = false. Blocking: run it on
+// a worker thread.
+CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions& options = {});
+
+// True while a crawl is running.
+bool explorer_crawl_running();

@@ -1,0 +1,172 @@
+#include "services/puzzles/favorites_db.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "services/files/data_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough to wait out another connection's write, short enough for the view's look-up.
+constexpr int busy_timeout_ms = 1000;
+
+constexpr std::string_view column_names[] = {
+    "puzzle_id", "fen", "moves", "rating", "rd", "popularity", "nb_plays", "themes", "game_url", "opening_tags",
+};
+
+std::optional<std::int32_t> int32_column(const SQLite::Column& column) {
+  if (column.isNull()) return std::nullopt;
+  const std::int64_t value = column.getInt64();
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::string> text_column(const SQLite::Column& column) {
+  if (column.isNull()) return std::nullopt;
+  return column.getString();
+}
+
+}  // namespace
+
+std::optional<SQLite::Database> establish_connection() {
+  const fs::path path = app_data_path("plm.db");
+  std::error_code ec;
+  if (!fs::exists(path, ec)) fs::copy_file("plm.db", path, ec);  // a failed copy leaves an empty database
+  try {
+    return SQLite::Database(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busy_timeout_ms);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", fmt::format("Error connecting to database: {}", e.what()).c_str());
+    return std::nullopt;
+  }
+}
+
+std::string favs_column_list() {
+  std::string list;
+  for (std::string_view name : column_names) {
+    if (!list.empty()) list += ", ";
+    list += fmt::format("`favs`.`{}`", name);
+  }
+  return list;
+}
+
+std::optional<Puzzle> puzzle_from_row(const SQLite::Statement& row) {
+  if (row.getColumnCount() != 10) return std::nullopt;
+  auto puzzle_id = text_column(row.getColumn(0));
+  auto fen = text_column(row.getColumn(1));
+  auto moves = text_column(row.getColumn(2));
+  const auto rating = int32_column(row.getColumn(3));
+  const auto rd = int32_column(row.getColumn(4));
+  const auto popularity = int32_column(row.getColumn(5));
+  const auto nb_plays = int32_column(row.getColumn(6));
+  auto themes = text_column(row.getColumn(7));
+  auto game_url = text_column(row.getColumn(8));
+  auto opening_tags = text_column(row.getColumn(9));
+  if (!puzzle_id || !fen || !moves || !rating || !rd || !popularity || !nb_plays || !themes || !game_url ||
+      !opening_tags)
+    return std::nullopt;
+  return Puzzle{std::move(*puzzle_id), std::move(*fen), std::move(*moves), *rating, *rd, *popularity, *nb_plays,
+                std::move(*themes), std::move(*game_url), std::move(*opening_tags)};
+}
+
+std::optional<std::vector<Puzzle>> read_puzzle_rows(SQLite::Statement& query) {
+  try {
+    std::vector<Puzzle> rows;
+    while (query.executeStep()) {
+      auto puzzle = puzzle_from_row(query);
+      if (!puzzle) {
+        std::fprintf(stderr, "Unexpected null for non-null column\n");
+        return std::nullopt;
+      }
+      rows.push_back(std::move(*puzzle));
+    }
+    return rows;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return std::nullopt;
+  }
+}
+
+FavoriteLookup find_favorite(SQLite::Database& db, std::string_view puzzle_id) {
+  try {
+    SQLite::Statement query(db, "SELECT " + favs_column_list() + " FROM `favs` WHERE (`favs`.`puzzle_id` = ?) LIMIT ?");
+    query.bind(1, std::string(puzzle_id));
+    query.bind(2, 1);
+    if (!query.executeStep()) return {true, std::nullopt};
+    auto puzzle = puzzle_from_row(query);
+    if (!puzzle) return {false, std::nullopt};
+    return {true, std::move(puzzle)};
+  } catch (const std::exception&) {
+    return {false, std::nullopt};
+  }
+}
+
+bool delete_favorite(SQLite::Database& db, std::string_view puzzle_id) {
+  try {
+    SQLite::Statement statement(db, "DELETE FROM `favs` WHERE (`favs`.`puzzle_id` = ?)");
+    statement.bind(1, std::string(puzzle_id));
+    statement.exec();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool insert_favorite(SQLite::Database& db, const Puzzle& p) {
+  std::string names;
+  std::string marks;
+  for (std::string_view name : column_names) {
+    if (!names.empty()) {
+      names += ", ";
+      marks += ", ";
+    }
+    names += fmt::format("`{}`", name);
+    marks += "?";
+  }
+  try {
+    SQLite::Statement statement(db, "INSERT INTO `favs` (" + names + ") VALUES (" + marks + ")");
+    statement.bind(1, p.puzzle_id);
+    statement.bind(2, p.fen);
+    statement.bind(3, p.moves);
+    statement.bind(4, p.rating);
+    statement.bind(5, p.rd);
+    statement.bind(6, p.popularity);
+    statement.bind(7, p.nb_plays);
+    statement.bind(8, p.themes);
+    statement.bind(9, p.game_url);
+    statement.bind(10, p.opening_tags);
+    return statement.exec() == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool is_favorite_puzzle(std::string_view puzzle_id) {
+  auto db = establish_connection();
+  if (!db) return false;
+  const FavoriteLookup found = find_favorite(*db, puzzle_id);
+  return found.ok && found.puzzle.has_value();
+}
+
+FavoriteToggle toggle_favorite_row(const Puzzle& puzzle) {
+  auto db = establish_connection();
+  if (!db) return FavoriteToggle::SaveFailed;
+  const FavoriteLookup found = find_favorite(*db, puzzle.puzzle_id);
+  if (!found.ok) return FavoriteToggle::SaveFailed;
+  if (found.puzzle) return delete_favorite(*db, puzzle.puzzle_id) ? FavoriteToggle::Removed : FavoriteToggle::RemoveFailed;
+  return insert_favorite(*db, puzzle) ? FavoriteToggle::Added : FavoriteToggle::SaveFailed;
+}
+
+std::string_view favorite_toggle_error(FavoriteToggle outcome) {
+  switch (outcome) {
+    case FavoriteToggle::SaveFailed: return "Error saving new favorite";
+    case FavoriteToggle::RemoveFailed: return "Error removing favorite";
+    default: return "";
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The favourites database: plm.db in the per-user folder with the table `favs`, one row per
+// puzzle in Puzzle column order. Every use opens its own connection and closes it when done; all
+// statements take their values as bound parameters (the puzzle texts come from a downloaded file).
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/puzzles/puzzle.h"
+
+// Opens app_data_path("plm.db"), first copying the template plm.db of the working directory there
+// when the per-user file does not exist. On failure prints "Error connecting to database: {}" on
+// stderr and gives none.
+std::optional<SQLite::Database> establish_connection();
+
+// True when `favs` holds a row with this id; every failure reads as false.
+bool is_favorite_puzzle(std::string_view puzzle_id);
+
+// "`favs`.`puzzle_id`, `favs`.`fen`, ...": the ten columns in table order.
+std::string favs_column_list();
+
+// The current row as a Puzzle; none when a column is NULL or an integer leaves the 32-bit range.
+std::optional<Puzzle> puzzle_from_row(const SQLite::Statement& row);
+
+// Every row a prepared SELECT gives, in the order the database gives them; none on any failure.
+std::optional<std::vector<Puzzle>> read_puzzle_rows(SQLite::Statement& query);
+
+// The first row with this id: ok is false when the look-up failed.
+struct FavoriteLookup {
+  bool ok = false;
+  std::optional<Puzzle> puzzle;
+};
+FavoriteLookup find_favorite(SQLite::Database& db, std::string_view puzzle_id);
+
+// Delete every row with this id / insert the puzzle as a new row. False on failure.
+bool delete_favorite(SQLite::Database& db, std::string_view puzzle_id);
+bool insert_favorite(SQLite::Database& db, const Puzzle& puzzle);
+
+// Adds the puzzle to the favourites, or removes it when it is one already. A failed look-up
+// changes nothing (inserting then could store a second row) and reports a failed save.
+enum class FavoriteToggle { Added, Removed, SaveFailed, RemoveFailed };
+FavoriteToggle toggle_favorite_row(const Puzzle& puzzle);
+
+// "Error saving new favorite", "Error removing favorite", or "" for the successes.
+std::string_view favorite_toggle_error(FavoriteToggle outcome);

@@ -1,0 +1,252 @@
+#include "services/explorer/openings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chess/board.h"
+#include "chess/san.h"
+#include "services/i18n/move_text.h"
+#include "services/utf8_text.h"
+
+namespace {
+
+std::vector<std::string> split_words(const std::string& text) {
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// Positions after each move of a SAN line, the start position first; none when a move does not read.
+std::optional<std::vector<chess::Board>> positions_of(const std::string& moves) {
+  std::vector<chess::Board> positions{chess::Board::start()};
+  for (const std::string& san : split_words(moves)) {
+    chess::Board next = positions.back();
+    const std::optional<chess::Move> move = chess::parse_san(next, san);
+    if (!move || !next.apply(*move)) return std::nullopt;
+    positions.push_back(next);
+  }
+  return positions;
+}
+
+std::vector<std::string> fen_keys(const chess::Board& board) {
+  const std::vector<std::string> f = split_words(board.fen());
+  return {f[0] + " " + f[1] + " " + f[2] + " " + f[3], f[0] + " " + f[1] + " " + f[2] + " -", f[0] + " " + f[1]};
+}
+
+// The label of the newest position of the line that the map knows, as the board names openings.
+std::string name_of(const FenOpeningMap& map, const std::string& moves) {
+  const std::optional<std::vector<chess::Board>> positions = positions_of(moves);
+  if (!positions) return "<illegal line>";
+  for (auto it = positions->rbegin(); it != positions->rend(); ++it)
+    for (const std::string& key : fen_keys(*it))
+      if (auto hit = map.find(key); hit != map.end()) return hit->second;
+  return "";
+}
+
+std::string exact_key(const std::string& moves) { return fen_keys(positions_of(moves)->back())[0]; }
+
+struct CleanCase {
+  const char* name;
+  const char* expected;
+};
+
+TEST(OpeningName, RemovesOnlyLowerCaseEndings) {
+  const CleanCase cases[] = {
+      {"Sicilian defence", "Sicilian"},
+      {"Sicilian Defence", "Sicilian Defence"},
+      {"Sicilian defense", "Sicilian"},
+      {"Sicilian Defense", "Sicilian Defense"},
+      {"English opening", "English"},
+      {"Scotch game", "Scotch"},
+      {"Vienna game opening", "Vienna"},
+      {"King's Indian defense, game", "King's Indian,"},
+      {"opening", "opening"},
+      {"", ""},
+  };
+  for (const CleanCase& c : cases) { EXPECT_EQ(clean_opening_name(c.name), c.expected) << c.name; }
+}
+
+TEST(FenOpeningMap, LabelsJoinNameAndVariation) {
+  const FenOpeningMap map = build_fen_opening_map_from(
+      "e4 e5 Nf3 Nc6 Bb5|Ruy Lopez opening|Morphy Defense\n"
+      "e4 c5|Sicilian defence|\n"
+      "d4 d5|Queen's Pawn game|Symmetrical game|ignored field\n"
+      "c4|English opening\r\n");
+  EXPECT_EQ(map.at(exact_key("e4 e5 Nf3 Nc6 Bb5")), "Ruy Lopez | Morphy Defense");
+  EXPECT_EQ(map.at(exact_key("e4 c5")), "Sicilian") << "an empty variation field gives the name alone";
+  EXPECT_EQ(map.at(exact_key("d4 d5")), "Queen's Pawn | Symmetrical game") << "the variation is not cleaned";
+  EXPECT_EQ(map.at(exact_key("c4")), "English") << "a carriage return before the line feed is dropped";
+}
+
+TEST(FenOpeningMap, SkipsMalformedAndIllegalLines) {
+  const FenOpeningMap map = build_fen_opening_map_from(
+      "1. e4 e5|Numbered\n"
+      "e4 Ke7|Illegal second move\n"
+      "e4 e5 Nf3 Nf|Unfinished move\n"
+      "e4 e5 Nf3\n"
+      "\n"
+      "Nf3|Zukertort opening\n");
+  ASSERT_EQ(map.size(), 2u) << "only the last line adds keys (its exact and dash keys coincide)";
+  EXPECT_EQ(map.at(exact_key("Nf3")), "Zukertort");
+  EXPECT_FALSE(map.contains(exact_key("e4"))) << "the moves before a bad token add nothing either";
+}
+
+TEST(FenOpeningMap, EmptyMoveListNamesTheStartPosition) {
+  const FenOpeningMap map = build_fen_opening_map_from("|Start|Nothing played\n");
+  EXPECT_EQ(name_of(map, ""), "Start | Nothing played");
+  EXPECT_TRUE(build_fen_opening_map_from("").empty());
+}
+
+TEST(FenOpeningMap, LaterLineWinsExactKeysEarlierWinsCoarseKey) {
+  const FenOpeningMap map = build_fen_opening_map_from(
+      "Nf3 Nf6 Ng1 Ng8|First\n"
+      "Nc3 Nc6 Nb1 Nb8|Second\n"
+      "Nf3 Nf6 Rg1 Rg8 Rh1 Rh8 Ng1 Ng8|Third\n");
+  const std::vector<std::string> start = fen_keys(chess::Board::start());
+  EXPECT_EQ(map.at(start[0]), "Second");
+  EXPECT_EQ(map.at(start[1]), "Second");
+  EXPECT_EQ(map.at(start[2]), "First") << "placement and side only: the first line keeps it";
+  const std::vector<std::string> no_kingside = fen_keys(positions_of("Nf3 Nf6 Rg1 Rg8 Rh1 Rh8 Ng1 Ng8")->back());
+  EXPECT_EQ(map.at(no_kingside[0]), "Third");
+  EXPECT_EQ(map.at(no_kingside[2]), "First");
+}
+
+TEST(FenOpeningMap, EnPassantPositionsAlsoGetTheDashKey) {
+  const FenOpeningMap map = build_fen_opening_map_from("e4|King's Pawn game\n");
+  const std::vector<std::string> keys = fen_keys(positions_of("e4")->back());
+  ASSERT_NE(keys[0], keys[1]) << "the writer names the en-passant square after a double step";
+  EXPECT_EQ(map.at(keys[0]), "King's Pawn");
+  EXPECT_EQ(map.at(keys[1]), "King's Pawn");
+}
+
+// The embedded table itself.
+
+TEST(EmbeddedOpeningTable, IsTheShippedTextDescrambled) {
+  std::ifstream in(std::string(TALVORIC_SOURCE_DIR) + "/assets/openings/openings.txt", std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string plain = descramble_opening_table();
+  ASSERT_GT(plain.size(), 100'000u);
+  EXPECT_TRUE(is_valid_utf8(plain));
+  EXPECT_EQ(plain, shipped);
+}
+
+// Every line must replay with the chess rules, and every move must be written the way the board
+// writes played moves, so the move-list match of the opening name finds the line too.
+TEST(EmbeddedOpeningTable, EveryLineIsLegalAndWrittenAsPlayedMovesAre) {
+  std::istringstream table(descramble_opening_table());
+  std::string line;
+  int lines = 0;
+  int bad = 0;
+  while (std::getline(table, line)) {
+    ++lines;
+    const std::size_t bar = line.find('|');
+    ASSERT_NE(bar, std::string::npos) << "line " << lines << ": " << line;
+    ASSERT_GT(line.size(), bar + 1) << "line " << lines << " has no name";
+    chess::Board board = chess::Board::start();
+    for (const std::string& san : split_words(line.substr(0, bar))) {
+      const std::optional<chess::Move> move = chess::parse_san(board, san);
+      if (!move) {
+        ADD_FAILURE() << "line " << lines << ": " << san << " does not read: " << line;
+        ++bad;
+        break;
+      }
+      std::string uci = move->from.name() + move->to.name();
+      if (move->promotion) uci += "nbrq"[static_cast<int>(*move->promotion) - 1];
+      EXPECT_EQ(move_display_text(board, uci, Language::English), san) << "line " << lines << ": " << line;
+      board.apply(*move);
+    }
+    if (bad > 10) break;
+  }
+  EXPECT_GT(lines, 2000);
+}
+
+struct NamedLine {
+  const char* moves;
+  const char* label;
+};
+
+// Main lines of every opening family and a selection of variations, some reached by transposition.
+const NamedLine named_lines[] = {
+    {"e4 c5", "Sicilian Defense"},
+    {"e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 a6", "Sicilian Defense | Najdorf Variation"},
+    {"Nf3 c5 e4 d6 d4 cxd4 Nxd4 Nf6 Nc3 a6", "Sicilian Defense | Najdorf Variation"},
+    {"e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 g6", "Sicilian Defense | Dragon Variation"},
+    {"e4 c5 Nf3 Nc6 d4 cxd4 Nxd4 Nf6 Nc3 e5 Ndb5 d6 Bg5 a6 Na3 b5",
+     "Sicilian Defense | Lasker-Pelikan Variation, Sveshnikov Variation"},
+    {"e4 c5 d4 cxd4 c3 dxc3", "Sicilian Defense | Smith-Morra Gambit Accepted"},
+    {"e4 c5 Nf3 Nc6 Bb5", "Sicilian Defense | Nyezhmetdinov-Rossolimo Attack"},
+    {"e4 e6 d4 d5 Nc3 Bb4", "French Defense | Winawer Variation"},
+    {"e4 e6 d4 d5 e5", "French Defense | Advance Variation"},
+    {"d4", "Queen's Pawn Game"},
+    {"d4 d5 Nf3 Nf6 Bf4", "Queen's Pawn Game | London System"},
+    {"e4 e5 Nf3 Nc6 Bc4", "Italian Game"},
+    {"e4 e5 Nf3 Nc6 Bc4 Bc5 b4", "Italian Game | Evans Gambit"},
+    {"e4 c6", "Caro-Kann Defense"},
+    {"e4 c6 d4 d5 Nc3 dxe4 Nxe4 Bf5", "Caro-Kann Defense | Classical Variation"},
+    {"e4 d5", "Scandinavian Defense"},
+    {"d4 d5 c4 e6", "Queen's Gambit Declined"},
+    {"c4", "English Opening"},
+    {"e4 e5 Nf3 Nc6 Bb5", "Ruy Lopez"},
+    {"e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 0-0 Be7 Re1 b5 Bb3 0-0 c3 d5", "Ruy Lopez | Marshall Attack"},
+    {"d4 Nf6", "Indian Defense"},
+    {"e4 e5 Nf3 Nc6 d4", "Scotch Game"},
+    {"e4 e5 Nf3 Nf6", "Russian Game"},
+    {"e4 e5 Nf3 d6", "Philidor Defense"},
+    {"e4 g6", "Modern Defense"},
+    {"e4 e5 Nf3 Nc6 Nc3 Nf6", "Four Knights Game"},
+    {"e4 e5 f4 exf4", "King's Gambit Accepted"},
+    {"Nf3", "Zukertort Opening"},
+    {"e4 e5 Bc4", "Bishop's Opening"},
+    {"d4 d5 c4 c6", "Slav Defense"},
+    {"e4 d6 d4 Nf6 Nc3 g6", "Pirc Defense | Main Line"},
+    {"e4", "King's Pawn Game"},
+    {"e4 e5 Nc3", "Vienna Game"},
+    {"d4 d5 c4 dxc4", "Queen's Gambit Accepted"},
+    {"d4 Nf6 c4 g6 Nc3 Bg7", "King's Indian Defense"},
+    {"d4 Nf6 c4 c5", "Benoni Defense"},
+    {"e4 Nc6", "Nimzowitsch Defense"},
+    {"e4 Nf6", "Alekhine Defense"},
+    {"b3", "Nimzo-Larsen Attack"},
+    {"d4 e6", "Horwitz Defense"},
+    {"e4 e5 f4 Bc5", "King's Gambit Declined | Classical Variation"},
+    {"e4 b6", "Owen Defense"},
+    {"f4", "Bird Opening"},
+    {"d4 f5", "Dutch Defense"},
+    {"d4 Nf6 c4 e6 Nc3 Bb4", "Nimzo-Indian Defense"},
+    {"e3", "Van't Kruijs Opening"},
+    {"d4 d5 c4 c6 Nf3 Nf6 Nc3 e6", "Semi-Slav Defense"},
+    {"e4 e5 d4 exd4", "Center Game"},
+    {"g3", "Hungarian Opening"},
+    {"e4 e5 Nf3 Nc6 Nc3", "Three Knights Opening"},
+    {"e4 e5 Nf3 Nc6 c3", "Ponziani Opening"},
+    {"d4 e5", "Englund Gambit"},
+    {"d4 Nf6 c4 g6 Nc3 d5", "Grunfeld Defense"},
+    {"d4 d5 e4", "Blackmar-Diemer Gambit"},
+    {"e4 e5 Nf3 d5", "Elephant Gambit"},
+    {"b4", "Polish Opening"},
+    {"e4 e5 d4 exd4 c3", "Danish Gambit"},
+    {"Nf3 d5 g3", "King's Indian Attack"},
+    {"d4 Nf6 Bg5", "Trompowsky Attack"},
+    {"d4 e6 c4 b6", "English Defense"},
+    {"g4", "Grob Opening"},
+    {"d4 d5 Nc3 Nf6 Bf4", "Rapport-Jobava System"},
+    {"d4 d5 c4 e6 Nc3 c5", "Tarrasch Defense"},
+    {"d4 Nf6 c4 e6 g3", "Catalan Opening"},
+    {"Nf3 d5 c4", "Reti Opening"},
+    {"d4 Nf6 c4 e6 Nf3 b6", "Queen's Indian Defense"},
+    {"d4 d5 Bf4", "London System"},
+    {"e4 e5 Nc3 Nf6 Bc4 Nxe4 Qh5 Nd6 Bb3 Nc6 Nb5 g6 Qf3 f5 Qd5 Qe7 Nxc7+ Kd8 Nxa8",
+     "Vienna Game | Frankenstein-Dracula Variation"},
+};
+
+TEST(EmbeddedOpeningTable, NamesRealPositions) {
+  const FenOpeningMap map = build_fen_opening_map();
+  for (const NamedLine& line : named_lines) { EXPECT_EQ(name_of(map, line.moves), line.label) << line.moves; }
+}
+
+}  // namespace

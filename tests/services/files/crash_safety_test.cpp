@@ -1,0 +1,103 @@
+// A writer killed at any moment leaves the old or the new file, whole: a child process rewrites each
+// file in a loop and is killed with SIGKILL at random points.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "services/files/atomic_file.h"
+#include "services/files/data_folder.h"
+#include "services/explorer/explorer_cache.h"
+#include "services/puzzles/favorites_db.h"
+#include "services/settings/settings.h"
+#include "support/crash_versions.h"
+#include "support/test_files.h"
+
+extern char** environ;
+
+namespace {
+
+// Starts the writer, waits until it runs, lets it write for a random while and kills it.
+void run_and_kill(const char* kind, const std::string& path, std::mt19937& rng) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string program = TALVORIC_CRASH_WRITER;
+  std::string kind_arg = kind, path_arg = path;
+  char* argv[] = {program.data(), kind_arg.data(), path_arg.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  char ready[6] = {};
+  ASSERT_GT(read(out[0], ready, 5), 0);
+  close(out[0]);
+  std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+constexpr int rounds = 20;
+
+TEST(CrashSafety, SettingsFileIsAlwaysOneWholeVersion) {
+  save_settings(crash_settings(0));
+  std::mt19937 rng(1);
+  for (int round = 0; round < rounds; ++round) {
+    run_and_kill("settings", settings_path().string(), rng);
+    const auto read = parse_settings_text(read_text(settings_path()));
+    ASSERT_TRUE(read) << "round " << round << ": settings.json does not read";
+    EXPECT_TRUE(*read == crash_settings(0) || *read == crash_settings(1)) << "round " << round;
+  }
+}
+
+TEST(CrashSafety, ExplorerCacheIsAlwaysOneWholeVersion) {
+  const auto path = app_data_path("crash-megadatabase.json");
+  ASSERT_TRUE(save_explorer_cache(crash_explorer_cache(0), path));
+  std::mt19937 rng(2);
+  for (int round = 0; round < rounds; ++round) {
+    run_and_kill("explorer", path.string(), rng);
+    const auto read = deserialize_explorer_cache(read_text(path));
+    ASSERT_TRUE(read) << "round " << round << ": the cache does not read";
+    EXPECT_TRUE(*read == crash_explorer_cache(0) || *read == crash_explorer_cache(1)) << "round " << round;
+  }
+}
+
+TEST(CrashSafety, FavouritesDatabaseStaysIntact) {
+  ASSERT_TRUE(establish_connection()) << "no favourites database (plm.db template in the working folder)";
+  std::mt19937 rng(3);
+  for (int round = 0; round < rounds; ++round) {
+    run_and_kill("favorites", app_data_path("plm.db").string(), rng);
+    // Opened for writing, as the program opens it: a journal left by the kill is rolled back on open.
+    SQLite::Database db(app_data_path("plm.db").string(), SQLite::OPEN_READWRITE);
+    EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok") << "round " << round;
+    EXPECT_GE(db.execAndGet("SELECT COUNT(*) FROM favs").getInt(), 0);
+  }
+}
+
+TEST(CrashSafety, ExportedFileIsAlwaysOneWholeVersion) {
+  const auto path = app_data_path("crash-export.pgn");
+  ASSERT_TRUE(write_file_replacing(path, crash_export_text(0)).ok());
+  std::mt19937 rng(4);
+  for (int round = 0; round < rounds; ++round) {
+    run_and_kill("export", path.string(), rng);
+    const std::string text = read_text(path);
+    EXPECT_TRUE(text == crash_export_text(0) || text == crash_export_text(1))
+        << "round " << round << ": " << text.size() << " bytes";
+  }
+}
+
+}  // namespace

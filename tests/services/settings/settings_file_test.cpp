@@ -1,0 +1,206 @@
+// The written form of settings.json and the load/save operations on the per-user folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/files/data_folder.h"
+#include "services/settings/settings.h"
+#include "services/settings/settings_printer.h"
+#include "support/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string data_folder() { return app_data_path("x").parent_path().string(); }
+
+std::string golden_default() {
+  std::string text = read_text(TALVORIC_FIXTURES "/settings/default.json");
+  const std::string marker = "@DATA@";
+  text.replace(text.find(marker), marker.size(), data_folder());
+  return text;
+}
+
+// Each test starts without a per-user folder, also when all run in one process.
+class SettingsFile : public testing::Test {
+ protected:
+  void SetUp() override { fs::remove_all(app_data_path("x").parent_path()); }
+};
+
+std::string line_of(const std::string& text, const std::string& key) {
+  const auto at = text.find("\"" + key + "\": ");
+  const auto end = text.find('\n', at);
+  return text.substr(at, end - at);
+}
+
+TEST_F(SettingsFile, DefaultsAreWrittenInTheExactForm) {
+  EXPECT_EQ(write_settings_text(default_settings()), golden_default());
+}
+
+TEST_F(SettingsFile, FirstStartCreatesTheFileWithDefaults) {
+  ASSERT_FALSE(fs::exists(settings_path()));
+  EXPECT_EQ(load_settings(), default_settings());
+  EXPECT_EQ(read_text(settings_path()), golden_default());
+  EXPECT_EQ(default_settings().puzzle_db_location, data_folder() + "/lichess_db_puzzle.csv");
+}
+
+TEST_F(SettingsFile, EveryFieldSurvivesParseAndWriteByteForByte) {
+  const std::string text = read_text(TALVORIC_FIXTURES "/settings/full.json");
+  const auto parsed = parse_settings_text(text);
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->engine_path, R"(C:\Engines\stockfish "16".exe)");
+  EXPECT_EQ(parsed->pgn_database_path, "/home/ana/games/Caf\xc3\xa9 \xc3\xa9t\xc3\xa9.pgn");
+  EXPECT_EQ(parsed->lichess_api_token, "c2VjcmV0\ttab");
+  EXPECT_EQ(parsed->last_opening_side, std::nullopt);
+  EXPECT_EQ(parsed->window_width, 1280.5f);
+  EXPECT_EQ(write_settings_text(*parsed), text);
+}
+
+TEST_F(SettingsFile, FloatsUseTheShortestFormWithAFraction) {
+  struct Case {
+    float value;
+    const char* written;
+  };
+  const Case cases[] = {
+      {1010.0f, "1010.0"}, {1280.0f, "1280.0"}, {800.0f, "800.0"}, {1280.5f, "1280.5"},
+      {0.1f, "0.1"},       {0.0f, "0.0"},       {-0.0f, "-0.0"},   {-12.25f, "-12.25"},
+      {0.001f, "0.001"},   {1.5e-7f, "1.5e-7"}, {1e20f, "1e20"},   {3840.75f, "3840.75"},
+      {16777216.0f, "16777216.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    PellumarConfig config = default_settings();
+    config.window_width = c.value;
+    const std::string text = write_settings_text(config);
+    EXPECT_EQ(line_of(text, "window_width"), std::string("\"window_width\": ") + c.written + ",");
+    const auto back = parse_settings_text(text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->window_width, c.value);
+  }
+}
+
+TEST_F(SettingsFile, RejectedFileGivesDefaultsAndIsLeftAlone) {
+  // Only some keys: a file of an older version without export_pgs.
+  std::string text = golden_default();
+  text.erase(text.find("  \"export_pgs\": 50,\n"), std::string("  \"export_pgs\": 50,\n").size());
+  text.replace(text.find("\"Brenwick\""), 10, "\"Alpha\"");
+  write_file(settings_path(), text);
+  EXPECT_EQ(load_settings(), default_settings());
+  EXPECT_EQ(read_text(settings_path()), text);
+
+  // Closing the window does not overwrite a file the reader refused.
+  save_window_settings(1280, 800, true);
+  EXPECT_EQ(read_text(settings_path()), text);
+}
+
+TEST_F(SettingsFile, UnknownKeysDisappearAtTheNextSave) {
+  std::string text = golden_default();
+  text.insert(2, "\"added_later\": [1, 2],\n  ");
+  write_file(settings_path(), text);
+  const PellumarConfig loaded = load_settings();
+  EXPECT_EQ(loaded, default_settings());
+  save_settings(loaded);
+  EXPECT_EQ(read_text(settings_path()), golden_default());
+}
+
+TEST_F(SettingsFile, WindowSettingsKeepWhatIsOnDisk) {
+  PellumarConfig on_disk = default_settings();
+  on_disk.piece_theme = PieceTheme::Merida;
+  save_settings(on_disk);
+
+  // The settings page changed the piece set without saving; only the window fields are written.
+  save_window_settings(1280.0f, 800.0f, true);
+  const std::string text = read_text(settings_path());
+  EXPECT_EQ(line_of(text, "window_width"), "\"window_width\": 1280.0,");
+  EXPECT_EQ(line_of(text, "window_height"), "\"window_height\": 800.0,");
+  EXPECT_EQ(line_of(text, "maximized"), "\"maximized\": true,");
+  PellumarConfig expected = on_disk;
+  expected.window_width = 1280.0f;
+  expected.window_height = 800.0f;
+  expected.maximized = true;
+  EXPECT_EQ(load_settings(), expected);
+}
+
+TEST_F(SettingsFile, WindowSettingsCreateAMissingFile) {
+  save_window_settings(640.5f, 480.0f, false);
+  PellumarConfig expected = default_settings();
+  expected.window_width = 640.5f;
+  expected.window_height = 480.0f;
+  EXPECT_EQ(load_settings(), expected);
+}
+
+TEST_F(SettingsFile, TokenIsStoredProtectedAndLoadedPlain) {
+  PellumarConfig config = default_settings();
+  config.lichess_api_token = "lip_Secret123";
+  save_settings(config);
+  const std::string text = read_text(settings_path());
+  EXPECT_EQ(text.find("lip_Secret123"), std::string::npos);
+  EXPECT_EQ(text.find("Secret"), std::string::npos);
+  EXPECT_EQ(load_settings().lichess_api_token, "lip_Secret123");
+
+  // Closing the window writes it protected again.
+  save_window_settings(900, 700, false);
+  EXPECT_EQ(read_text(settings_path()).find("lip_Secret123"), std::string::npos);
+  EXPECT_EQ(load_settings().lichess_api_token, "lip_Secret123");
+
+  // Code that parses and writes the record back carries the stored form unchanged.
+  const auto stored = parse_settings_text(read_text(settings_path()));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_NE(stored->lichess_api_token, "lip_Secret123");
+  ASSERT_TRUE(store_settings_as_read(*stored));
+  EXPECT_EQ(load_settings().lichess_api_token, "lip_Secret123");
+
+  // The empty token stays empty in the file.
+  config.lichess_api_token.clear();
+  save_settings(config);
+  EXPECT_EQ(line_of(read_text(settings_path()), "lichess_api_token"), "\"lichess_api_token\": \"\"");
+}
+
+TEST_F(SettingsFile, WriteErrorIsReportedOnStderr) {
+  // A folder where the file should be: the replacement cannot land.
+  fs::create_directories(settings_path());
+  testing::internal::CaptureStderr();
+  save_settings(default_settings());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Error saving config: ", 0), 0u) << err;
+  EXPECT_EQ(err.back(), '\n');
+  EXPECT_TRUE(fs::is_directory(settings_path()));
+  for (const auto& entry : fs::directory_iterator(settings_path().parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(SettingsFile, UncreatableFileIsSilent) {
+  const std::string old = std::getenv("XDG_DATA_HOME");
+  const fs::path blocker = fs::path(old) / "not-a-folder";
+  write_file(blocker, "x");
+  setenv("XDG_DATA_HOME", (blocker / "data").c_str(), 1);
+  testing::internal::CaptureStderr();
+  save_settings(default_settings());
+  const std::string err = testing::internal::GetCapturedStderr();
+  setenv("XDG_DATA_HOME", old.c_str(), 1);
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(SettingsFile, GlobalSettingsLoadOnceForAllThreads) {
+  PellumarConfig on_disk = default_settings();
+  on_disk.window_width = 1234.0f;
+  save_settings(on_disk);
+  std::vector<const PellumarConfig*> seen(8);
+  {
+    std::vector<std::jthread> threads;
+    for (auto& slot : seen) threads.emplace_back([&slot] { slot = &global_settings(); });
+  }
+  for (const auto* p : seen) { EXPECT_EQ(p, seen.front()); }
+  EXPECT_EQ(GLOBAL_SETTINGS.window_width, 1234.0f);
+
+  on_disk.window_width = 999.0f;
+  save_settings(on_disk);
+  EXPECT_EQ(GLOBAL_SETTINGS.window_width, 1234.0f);
+}
+
+}  // namespace
