@@ -1,0 +1,3 @@
+#include "app/message.h"
+
+Message::Message(Message&& other) noexcept = default;
