@@ -1,7 +1,9 @@
 // talvoric-bench explorer-answer [positions] [answers]: an explorer answer for the position on the
 // board handled by update, with the explorer cache (in memory and in megadatabase.json, in a scratch
 // per-user folder) holding `positions` positions (default 10000). Each answer is new, so it is one the
-// program must keep. Prints "update_ms median <m> p95 <p> max <x>"; the tasks update returns are not run.
+// program must keep. Prints "update_ms median <m> p95 <p> max <x>"; the tasks update returns are not
+// run. Then "save_ms median <m>": one save of the whole cache file, the work that must stay off the
+// UI thread.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,7 +36,7 @@ LichessBookResponse sample_answer(std::size_t i) {
   return r;
 }
 
-double percentile(std::vector<double> v, double p) {
+double update_percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
@@ -61,10 +63,17 @@ int explorer_answer_bench(const std::vector<std::string>& args) {
     const auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
+  std::vector<double> save_ms;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    save_explorer_cache(app.explorer_cache);
+    save_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
   std::filesystem::remove_all(home);
   std::printf("cache %zu positions, %d answers\n", positions, answers);
-  std::printf("update_ms median %.3f p95 %.3f max %.3f\n", percentile(ms, 0.5), percentile(ms, 0.95),
+  std::printf("update_ms median %.3f p95 %.3f max %.3f\n", update_percentile(ms, 0.5), update_percentile(ms, 0.95),
               *std::max_element(ms.begin(), ms.end()));
+  std::printf("save_ms median %.1f\n", update_percentile(save_ms, 0.5));
   return 0;
 }
 
