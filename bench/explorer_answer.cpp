@@ -50,6 +50,7 @@ int explorer_answer_bench(const std::vector<std::string>& args) {
   setenv("XDG_DATA_HOME", home.c_str(), 1);
 
   App app;
+  app.mode = AppMode::Classroom;
   for (std::size_t i = 0; i < positions; ++i)
     app.explorer_cache.emplace(fmt::format("position {} w - - 0 1", i), sample_answer(i));
   save_explorer_cache(app.explorer_cache);
