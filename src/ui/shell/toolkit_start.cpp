@@ -14,6 +14,7 @@ QtMessageHandler previous_handler = nullptr;
 std::string one_line(const QString& message) {
   return message.simplified().toStdString();
 }
+
 std::vector<std::string> platform_warnings;  // "category: message", held until the start is decided
 
 void toolkit_start_handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
