@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/boot.h"
 #include "app/downloads/update_check_task.h"
@@ -16,6 +17,7 @@
 #include "ui/audio.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell.h"
+#include "ui/shell/toolkit_start.h"
 
 namespace {
 
@@ -40,7 +42,9 @@ Task startup_tasks() {
 int app_main(int argc, char** argv) {
   apply_endpoint_environment();
   const PellumarConfig& settings = GLOBAL_SETTINGS;
+  std::optional<ToolkitStartGuard> toolkit_start(std::in_place);
   QApplication qt_app(argc, argv);
+  toolkit_start.reset();
   QApplication::setApplicationName("Talvoric");
   use_application_font();
 

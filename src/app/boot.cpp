@@ -1,13 +1,12 @@
 #include "app/boot.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/board/board_helpers.h"
 #include "app/puzzles/search_tab.h"
 #include "services/files/data_folder.h"
+#include "services/files/whole_file.h"
 #include "services/explorer/explorer_cache.h"
 #include "services/i18n/lang.h"
 #include "services/explorer/openings.h"
@@ -25,12 +24,6 @@ std::pair<std::string, std::string> parse_player_ids(std::string_view text) {
 }
 
 namespace {
-
-std::optional<std::string> read_text_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void create_working_folders() {
   std::error_code ec;
@@ -124,7 +117,7 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
 
   fill_setup_editor(app.setup_editor);
 
-  if (auto ids = read_text_file(app_data_path("player_ids.txt"))) {
+  if (auto ids = read_whole_file(app_data_path("player_ids.txt"))) {
     auto [lichess, chesscom] = parse_player_ids(*ids);
     app.lichess_id = std::move(lichess);
     app.chesscom_id = std::move(chesscom);

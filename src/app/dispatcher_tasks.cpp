@@ -24,10 +24,20 @@ Task review_game_task(std::string engine_path, std::vector<std::string> fens, st
   });
 }
 
-Task explorer_crawl_task(std::string fen) {
+Task explorer_crawl_task(std::string fen, LichessBookResponse answer) {
   if (explorer_crawl_running()) return Task::none();
-  return Task::async([fen = std::move(fen)]() -> std::optional<Message> {
-    crawl_mega_database(fen);
+  return Task::async([fen = std::move(fen), answer = std::move(answer)]() mutable -> std::optional<Message> {
+    CrawlOptions options;
+    options.known.emplace(fen, std::move(answer));
+    CrawlReport report = crawl_mega_database(fen, options);
+    if (report.answers.empty()) return std::nullopt;
+    return msg::ExplorerCrawled{std::move(report.answers)};
+  });
+}
+
+Task store_explorer_answer_task(std::string fen, LichessBookResponse answer) {
+  return Task::async([fen = std::move(fen), answer = std::move(answer)]() mutable -> std::optional<Message> {
+    store_explorer_answers(ExplorerCache{{std::move(fen), std::move(answer)}});
     return std::nullopt;
   });
 }

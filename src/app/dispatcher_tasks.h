@@ -16,6 +16,9 @@ Task fetch_masters_explorer_task(std::string fen);
 // Reviews the line (FEN texts, first position first) with its own engine; ends in ReviewFinished,
 // without a result when the engine could not be started or stopped answering.
 Task review_game_task(std::string engine_path, std::vector<std::string> fens, std::uint32_t depth);
-// The explorer crawler from `fen`, unless one is already running (the service refuses a second
-// client at the same time). It yields no message.
-Task explorer_crawl_task(std::string fen);
+// The explorer crawler from `fen`, whose answer the caller has, unless one is already running (the
+// service refuses a second client at the same time). Ends in ExplorerCrawled with what it fetched.
+Task explorer_crawl_task(std::string fen, LichessBookResponse answer);
+// Adds the answer to the explorer cache file off the UI thread; saves are coalesced and never
+// interleave. It yields no message.
+Task store_explorer_answer_task(std::string fen, LichessBookResponse answer);

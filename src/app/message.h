@@ -2,6 +2,7 @@
 // Message: every widget action, task result, stream item and window event, in one type.
 // The seven pages with messages of their own have a variant each, wrapping their own type.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -252,6 +253,7 @@ struct Toolbar { ToolbarMessage message; };
 struct EngineInstaller { InstallerMessage message; };
 struct EngineCommandSent {};
 struct BookFileChosen { std::optional<std::string> path; };  // the opening book's file dialog
+struct ExplorerCrawled { std::map<std::string, LichessBookResponse> answers; };  // what a crawl fetched
 }  // namespace msg
 
 // The alternatives in their order. Message derives from it so that its copy, move and destruction
@@ -273,7 +275,7 @@ using MessageVariant = std::variant<
     msg::ChessComUsernameChanged, msg::FetchChessComGames, msg::ChessComGamesFetched, msg::ChessComColorSelected,
     msg::TogglePanel, msg::MasterGameFetched, msg::ReviewGame, msg::ReviewFinished, msg::RestoreMainLine,
     msg::ToggleReviewReport, msg::UpdateChecked, msg::Report, msg::OpenDashboard, msg::Toolbar, msg::EngineInstaller,
-    msg::EngineCommandSent, msg::BookFileChosen>;
+    msg::EngineCommandSent, msg::BookFileChosen, msg::ExplorerCrawled>;
 
 struct Message : MessageVariant {
   using MessageVariant::MessageVariant;
@@ -285,4 +287,4 @@ struct Message : MessageVariant {
   ~Message();
 };
 
-static_assert(std::variant_size_v<MessageVariant> == 90);
+static_assert(std::variant_size_v<MessageVariant> == 91);

@@ -103,6 +103,9 @@ TEST(ExplorerFetched, AnAnswerForAPositionNoLongerShownIsOnlyCached) {
   EXPECT_EQ(explorer.requests(), 0u);
 }
 
+// The cache file as it is now; empty when it does not read.
+ExplorerCache cache_file_now() { return deserialize_explorer_cache(per_user_text("megadatabase.json")).value_or(ExplorerCache{}); }
+
 TEST(ExplorerFetched, AnAnswerForTheShownPositionFillsTheExplorerWritesTheCacheAndCrawlsOnce) {
   remove_cache_file();
   LocalExplorer explorer(leaf_answer, /*hold_requests=*/true);
@@ -128,19 +131,16 @@ TEST(ExplorerFetched, AnAnswerForTheShownPositionFillsTheExplorerWritesTheCacheA
                                 }));
   EXPECT_EQ(app.db_next_move, "O-O");
   EXPECT_EQ(app.explorer_cache.at(fen), italian_answer());
+  EXPECT_FALSE(std::filesystem::exists(explorer_cache_path())) << "the file is written off the UI thread";
 
-  const auto written = deserialize_explorer_cache(per_user_text("megadatabase.json"));
-  ASSERT_TRUE(written);
-  EXPECT_EQ(written->size(), 1u);
-  EXPECT_EQ(written->at(fen), italian_answer());
-
-  // The crawler is the one asynchronous effect; it walks from the file's copy of this answer.
-  ASSERT_EQ(task.effects.size(), 1u);
-  ASSERT_EQ(count_effects(task, async_index), 1u);
+  // Two asynchronous effects: the save and the crawler, which walks from this answer.
+  ASSERT_EQ(task.effects.size(), 2u);
+  ASSERT_EQ(count_effects(task, async_index), 2u);
   LoopHarness harness(app);
   harness.loop().run(task);
-  ASSERT_TRUE(harness.run_until([&] { return explorer.requests() >= 1; }));
+  ASSERT_TRUE(harness.run_until([&] { return explorer.requests() >= 1 && cache_file_now().contains(fen); }));
   EXPECT_TRUE(explorer_crawl_running());
+  EXPECT_EQ(cache_file_now(), (ExplorerCache{{fen, italian_answer()}}));
 
   // A second answer while the crawler runs starts no other one, and lists the master games once.
   const Task again = update(app, ExplorerFetched{fen, italian_answer()});
@@ -159,6 +159,8 @@ TEST(ExplorerFetched, AnAnswerForTheShownPositionFillsTheExplorerWritesTheCacheA
   EXPECT_EQ(crawled.size(), 3u);
   EXPECT_TRUE(crawled.contains(after_castling));
   EXPECT_TRUE(crawled.contains(after_c3));
+  // The running program has the crawler's answers too, not only the next start.
+  EXPECT_EQ(app.explorer_cache, crawled);
 }
 
 TEST(ExplorerLookup, ACacheHitComesThroughTheSameMessageAsAFetch) {
@@ -181,9 +183,13 @@ TEST(ExplorerLookup, ACacheHitComesThroughTheSameMessageAsAFetch) {
   EXPECT_EQ(app.pgn_arrows, (std::vector<Arrow>{{sq("e2"), sq("e4")}}));
   EXPECT_EQ(app.db_next_move, "e4");
   EXPECT_EQ(app.opening_name, "Start");
+  // Nothing new arrived for the start position, so it is not written again; the crawler starts
+  // from the program's answer and writes only what it fetched.
   const auto written = load_explorer_cache();
-  EXPECT_TRUE(written.contains(start_fen));
+  EXPECT_FALSE(written.contains(start_fen));
   EXPECT_EQ(explorer.asked, std::vector<std::string>{*parse_book_uci(start_fen, "e2e4")});
+  EXPECT_TRUE(written.contains(*parse_book_uci(start_fen, "e2e4")));
+  EXPECT_TRUE(app.explorer_cache.contains(*parse_book_uci(start_fen, "e2e4")));
 }
 
 TEST(ExplorerLookup, AsksOnlyInClassroomAndTrainingAndTheCacheFirst) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/boot.h"
+#include "app/puzzles/search_tab.h"
 #include "app/subscription.h"
 #include "app/task_support.h"
 #include "app/update.h"
@@ -234,6 +235,26 @@ TEST(Boot, StartsWithOnePositionTheTranslatedStatusAndSixtyFourDropZones) {
   EXPECT_TRUE(app.engine_stopped);
   EXPECT_EQ(app.settings_tab.config, load_settings());
   EXPECT_EQ(app.search_tab.promotion_piece, PromotionPiece::Queen);
+}
+
+// A folder in place of each per-user file the start reads: the start goes on with the defaults.
+TEST(Boot, AFolderInPlaceOfAPerUserFileIsNoFile) {
+  for (const char* name : {"settings.json", "player_ids.txt", "megadatabase.json"}) {
+    const std::filesystem::path path = app_data_path(name);
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path / "inside");
+  }
+  const App app = boot(false);
+  EXPECT_EQ(app.lichess_id, "");
+  EXPECT_EQ(app.chesscom_id, "");
+  EXPECT_TRUE(app.explorer_cache.empty());
+  EXPECT_EQ(app.settings_tab.config, default_settings());
+  // The search stores its filters in settings.json: it leaves the folder alone.
+  store_last_filters(app.search_tab);
+  for (const char* name : {"settings.json", "player_ids.txt", "megadatabase.json"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(app_data_path(name) / "inside")) << name;
+    std::filesystem::remove_all(app_data_path(name));
+  }
 }
 
 TEST(Boot, PlayerIdsNeedExactlyOneComma) {

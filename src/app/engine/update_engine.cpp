@@ -91,6 +91,15 @@ void show_online_answer(App& app, const LichessBookResponse& answer) {
   if (!app.explorer_rows.empty()) app.db_next_move = app.explorer_rows.front().san;
 }
 
+// True when the answer is one the cache did not hold yet (a cache hit comes back the same).
+bool keep_explorer_answer(App& app, const std::string& fen, const LichessBookResponse& answer) {
+  const auto [it, inserted] = app.explorer_cache.try_emplace(fen, answer);
+  if (inserted) return true;
+  if (it->second == answer) return false;
+  it->second = answer;
+  return true;
+}
+
 Task on_explorer_fetched(App& app, ExplorerFetched& m) {
   if (m.fen != current_fen(app)) {
     if (m.response) app.explorer_cache[m.fen] = std::move(*m.response);
@@ -105,9 +114,10 @@ Task on_explorer_fetched(App& app, ExplorerFetched& m) {
     app.db_moves_text.clear();
     refresh_pgn_explorer(app);
   } else {
-    app.explorer_cache[m.fen] = *m.response;
-    save_explorer_cache(app.explorer_cache);
-    task.then(explorer_crawl_task(m.fen));
+    // Saving the whole cache takes long with many positions: it is done off the UI thread, and only
+    // for an answer the cache did not hold.
+    if (keep_explorer_answer(app, m.fen, *m.response)) task.then(store_explorer_answer_task(m.fen, *m.response));
+    task.then(explorer_crawl_task(m.fen, *m.response));
     show_online_answer(app, *m.response);
   }
   if (database_to_move(app)) task.then(check_and_make_pgn_move(app));
@@ -270,6 +280,12 @@ std::optional<Task> update_engine(App& app, Message& message) {
             return fetch_masters_explorer_task(fen);
           },
           [&](ExplorerFetched& m) -> std::optional<Task> { return on_explorer_fetched(app, m); },
+          [&](ExplorerCrawled& m) -> std::optional<Task> {
+            // The crawler stored them in the file; the running program keeps them too. An answer
+            // the program already holds stays: it is at least as new.
+            for (auto& [fen, answer] : m.answers) app.explorer_cache.try_emplace(fen, std::move(answer));
+            return Task::none();
+          },
           [&](ToggleExplorerOnline&) -> std::optional<Task> {
             app.explorer_online = !app.explorer_online;
             refresh_opening_name(app);

@@ -1,12 +1,11 @@
 #include "app/puzzles/search_tab.h"
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "app/overloaded.h"
+#include "services/files/whole_file.h"
 #include "services/settings/settings.h"
 
 namespace sm = search_msg;
@@ -56,11 +55,9 @@ SearchFilters captured_filters(const SearchTab& tab, std::uint32_t limit) {
 }
 
 void store_last_filters(const SearchTab& tab) {
-  std::ifstream in(settings_path(), std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return;
-  auto config = parse_settings_text(text);
+  const auto text = read_whole_file(settings_path());
+  if (!text) return;
+  auto config = parse_settings_text(*text);
   if (!config) return;
   config->last_min_rating = tab.min_rating;
   config->last_max_rating = tab.max_rating;

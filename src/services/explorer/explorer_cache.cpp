@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <sstream>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include "services/files/atomic_file.h"
 #include "services/files/data_folder.h"
+#include "services/files/whole_file.h"
 #include "services/explorer/lichess_book_json.h"
 
 namespace {
@@ -27,13 +26,16 @@ std::atomic<bool>& crawl_flag() {
   return running;
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
+// Answers waiting for a save, by file, and the files a thread is saving now.
+struct PendingSaves {
+  std::mutex mutex;
+  std::map<std::filesystem::path, ExplorerCache> answers;
+  std::set<std::filesystem::path> saving;
+};
+
+PendingSaves& pending_saves() {
+  static PendingSaves p;
+  return p;
 }
 
 ExplorerCache load_unlocked(const std::filesystem::path& file) {
@@ -79,6 +81,31 @@ bool save_explorer_cache(const ExplorerCache& cache, const std::filesystem::path
   return write_file_atomically(file, serialize_explorer_cache(merged));
 }
 
+void store_explorer_answers(ExplorerCache answers, const std::filesystem::path& file) {
+  PendingSaves& p = pending_saves();
+  {
+    std::lock_guard lock(p.mutex);
+    ExplorerCache& waiting = p.answers[file];
+    for (auto& [fen, response] : answers) waiting.insert_or_assign(fen, std::move(response));
+    if (!p.saving.insert(file).second) return;  // the thread saving the file takes them too
+  }
+  for (;;) {
+    ExplorerCache batch;
+    {
+      std::lock_guard lock(p.mutex);
+      const auto it = p.answers.find(file);
+      if (it == p.answers.end() || it->second.empty()) {
+        if (it != p.answers.end()) p.answers.erase(it);
+        p.saving.erase(file);
+        return;
+      }
+      batch = std::move(it->second);
+      p.answers.erase(it);
+    }
+    save_explorer_cache(batch, file);  // a failed write leaves the old file (the program keeps its answers)
+  }
+}
+
 bool explorer_crawl_running() { return crawl_flag().load(); }
 
 CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions& options) {
@@ -92,6 +119,7 @@ CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions
   report.started = true;
 
   ExplorerCache cache = load_explorer_cache(options.file);
+  for (const auto& [fen, answer] : options.known) cache.insert_or_assign(fen, answer);
   std::deque<std::pair<std::string, int>> queue;
   queue.emplace_back(start_fen, 0);
 
@@ -122,7 +150,8 @@ CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions
     ++report.fetched;
     auto [it, inserted] = cache.insert_or_assign(fen, std::move(*result.response));
     (void)inserted;
-    save_explorer_cache(cache, options.file);  // a failed write leaves the old file; the walk goes on
+    report.answers.insert_or_assign(fen, it->second);
+    store_explorer_answers(ExplorerCache{{fen, it->second}}, options.file);  // a failed write: the walk goes on
     queue_children(fen, it->second, depth);
   }
   return report;

@@ -35,6 +35,12 @@ ExplorerCache load_explorer_cache(const std::filesystem::path& file = explorer_c
 // the previous file then stays as it was.
 bool save_explorer_cache(const ExplorerCache& cache, const std::filesystem::path& file = explorer_cache_path());
 
+// Adds `answers` to the file (save_explorer_cache with them). Saves of one file are coalesced: while
+// another thread saves it, the answers are handed to that thread and this call returns at once;
+// otherwise this thread saves them, and those handed over meanwhile, before it returns. Blocking:
+// call it off the UI thread.
+void store_explorer_answers(ExplorerCache answers, const std::filesystem::path& file = explorer_cache_path());
+
 struct CrawlOptions {
   int max_depth = 3;                       // positions at depths 0..max_depth are visited
   std::size_t moves_per_position = 3;      // the first entries of each answer's move list
@@ -43,6 +49,7 @@ struct CrawlOptions {
   std::function<void(std::chrono::milliseconds)> sleep;  // empty: the thread sleeps
   std::function<ExplorerResult(const std::string& fen)> fetch;  // empty: fetch_masters_explorer
   std::filesystem::path file = explorer_cache_path();
+  ExplorerCache known;  // answers the caller holds, taken over the file's (the start's, for one)
 };
 
 struct CrawlReport {
@@ -50,10 +57,11 @@ struct CrawlReport {
   std::size_t visited = 0;  // positions taken from the queue within the depth bound
   std::size_t fetched = 0;  // answers stored
   std::size_t failed = 0;   // requests that gave no answer
+  ExplorerCache answers;    // the answers fetched, for the running program's cache
 };
 
 // Walks the explorer tree breadth first from start_fen, fetching the positions the file's map lacks,
-// one request at a time, saving the map after every stored answer. Only one crawl runs at a time in
+// one request at a time, storing every answer in the file as it arrives (store_explorer_answers). Only one crawl runs at a time in
 // the process: a call while another runs returns at once with started = false. Blocking: run it on
 // a worker thread.
 CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions& options = {});

@@ -1,8 +1,6 @@
 #include "services/exports/export_pdf.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 // qpdf 11 without its PointerHolder compatibility layer.
 #define POINTERHOLDER_TRANSITION 4
@@ -14,19 +12,12 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "services/files/atomic_file.h"
+#include "services/files/whole_file.h"
 #include "services/exports/export_pdf_layout.h"
 
 namespace {
 
 using Object = QPDFObjectHandle;
-
-std::optional<std::string> read_font_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 std::string deflate(const std::string& data) {
   Pl_Buffer sink("deflated");
@@ -66,7 +57,7 @@ Object integer_array(std::initializer_list<long long> values) {
 
 PuzzlesPdf puzzles_pdf(const std::vector<Puzzle>& puzzles, std::int32_t pages, Language lang,
                        const std::filesystem::path& font_file) {
-  const std::optional<std::string> font = read_font_file(font_file);
+  const std::optional<std::string> font = read_whole_file(font_file);
   if (!font) return {std::nullopt, "the chess font " + font_file.string() + " cannot be read"};
 
   const std::size_t count = pdf_puzzle_count(puzzles.size(), pages);

@@ -1,10 +1,13 @@
 #include "services/files/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -19,10 +22,50 @@ struct Temp {
   std::string path;
 };
 
-// A fresh 0600 file beside the target.
+constexpr std::string_view temp_infix = ".tmp-";
+constexpr std::size_t temp_suffix_length = 6;  // the XXXXXX that mkostemp fills
+
+// ".<target name>.tmp-" and six letters or digits: only a temporary of ours looks like this.
+bool is_our_temp_name(std::string_view name) {
+  if (name.size() < 1 + 1 + temp_infix.size() + temp_suffix_length || name.front() != '.') return false;
+  const std::size_t infix_at = name.size() - temp_suffix_length - temp_infix.size();
+  if (name.substr(infix_at, temp_infix.size()) != temp_infix) return false;
+  for (const char c : name.substr(name.size() - temp_suffix_length))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A temporary is stale when its writer is gone: nobody holds its lock (a writer holds it from
+// creation until the temporary is closed, and the system drops it when a process dies) and it has
+// not been written to for a minute (which covers the instant between creating and locking it, and
+// the rename after closing).
+bool is_stale_temp(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+               std::time(nullptr) - st.st_mtime >= stale_temp_age_seconds;
+  if (stale) stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;  // released by the close below
+  ::close(fd);
+  return stale;
+}
+
+// Removes what crashed writers left in the folder.
+void remove_stale_temps(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    if (is_our_temp_name(path.filename().string()) && is_stale_temp(path)) ::unlink(path.c_str());
+  }
+}
+
+// A fresh 0600 file beside the target, locked while it is written.
 bool create_temp(const fs::path& target, Temp& temp, int& err) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  remove_stale_temps(folder);
+  std::string pattern = (folder / ("." + target.filename().string() + std::string(temp_infix) +
+                                   std::string(temp_suffix_length, 'X')))
+                            .string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
@@ -30,6 +73,7 @@ bool create_temp(const fs::path& target, Temp& temp, int& err) {
     err = errno;
     return false;
   }
+  ::flock(fd, LOCK_EX);
   temp.fd = fd;
   temp.path = buf.data();
   return true;

@@ -12,6 +12,11 @@ struct AtomicWriteResult {
   bool ok() const { return status == Status::Written; }
 };
 
+// Temporaries are named ".<target name>.tmp-" and six letters or digits. Each write first removes the
+// stale ones of ours in the target's folder: no writer holds their lock and they are at least
+// stale_temp_age_seconds old.
+inline constexpr long stale_temp_age_seconds = 60;
+
 // An existing target keeps its permission bits; a new one gets 0644.
 // CreateFailed: the temporary could not be created. WriteFailed: writing, flushing or the rename
 // failed (the target is left as it was).

@@ -93,7 +93,10 @@ class Parser {
         entry(res);
       } catch (const ParseError& e) {
         res.diagnostics.push_back(fmt::format("line {}: {}", line_of(e.pos), e.what()));
-        if (pos_ <= start) pos_ = start + 1;
+        // The whole entry is junk up to the next line that can start one, wherever the fault was
+        // found: a placeable left open must not swallow the entries after it.
+        pos_ = start;
+        skip_line();
         skip_junk();
       }
     }
@@ -186,6 +189,8 @@ class Parser {
     if (term && !e.value) fail_at(start, fmt::format("term '-{}' has no value", id));
     if (!e.value && e.attributes.empty()) fail_at(start, fmt::format("message '{}' has no value", id));
     end_of_line();
+    if (const std::size_t bad = invalid_utf8_at(s_.substr(start, pos_ - start)); bad != std::string_view::npos)
+      fail_at(start + bad, "the entry is not valid UTF-8 text");
     auto& table = term ? res.terms : res.messages;
     if (const auto it = table.find(id); it != table.end()) {
       res.diagnostics.push_back(fmt::format("line {}: {}'{}{}' is already defined on line {}", e.line,
@@ -507,12 +512,6 @@ struct Formatter {
 
 FluentResource parse_fluent(std::string_view source) {
   if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
-  if (const std::size_t bad = invalid_utf8_at(source); bad != std::string_view::npos) {
-    FluentResource res;
-    const auto line = 1 + std::count(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
-    res.diagnostics.push_back(fmt::format("line {}: the file is not valid UTF-8 text", line));
-    return res;
-  }
   // Windows line ends read as plain ones.
   std::string text;
   text.reserve(source.size());

@@ -4,26 +4,15 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
+#include "services/files/whole_file.h"
 #include "services/i18n/fluent.h"
 
 namespace {
 
 constexpr std::size_t language_count = enum_count<Language>;
-
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
 
 std::size_t index_of(Language lang) {
   const auto i = static_cast<std::size_t>(lang);
@@ -57,14 +46,14 @@ struct TranslationCatalog::Bundles {
 
   void load(Language lang, std::size_t i) {
     const auto path = translation_file(root, lang);
-    const auto text = read_file(path);
+    const auto text = read_whole_file(path);
     if (!text) {
       diagnostics[i].push_back(fmt::format("{}: cannot be read", path.string()));
     } else {
       FluentResource parsed = parse_fluent(*text);
       for (const auto& d : parsed.diagnostics) diagnostics[i].push_back(fmt::format("{}: {}", path.string(), d));
-      // A file with faults is not trusted at all: every key then shows as itself.
-      if (parsed.diagnostics.empty()) resources[i] = std::move(parsed);
+      // Faulty entries were skipped by the parser and show as their keys; the others are kept.
+      resources[i] = std::move(parsed);
     }
     for (const auto& d : diagnostics[i]) std::fprintf(stderr, "Translations: %s\n", d.c_str());
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "services/files/whole_file.h"
 #include "services/pgn/pgn_game.h"
 
 // How much of a plain PGN file is read: the file reader's first 2000 games, or the whole file.
@@ -20,6 +21,5 @@ std::string read_game_file_text(const std::string& path, GameFileRead read);
 // The games of the file (parse_pgn_games over read_game_file_text).
 std::vector<PgnGame> load_game_file(const std::string& path, GameFileRead read);
 
-// The whole file as text, or none when it cannot be read. Bytes that are not UTF-8 are kept: the
-// PGN reader replaces them, so an old Latin-1 collection still opens.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+// The whole-file variant reads with read_whole_file: bytes that are not UTF-8 are kept, and the PGN
+// reader replaces them, so an old Latin-1 collection still opens.

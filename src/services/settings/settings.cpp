@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <vector>
@@ -15,6 +13,7 @@
 
 #include "services/files/atomic_file.h"
 #include "services/files/data_folder.h"
+#include "services/files/whole_file.h"
 #include "services/settings/token_protection.h"
 
 namespace {
@@ -301,30 +300,28 @@ std::string enum_value(E e) {
 
 struct LoadOutcome {
   PellumarConfig config;
-  bool rejected = false;  // the file exists but its text was refused
+  bool rejected = false;  // the file exists but could not be read or its text was refused
 };
 
 LoadOutcome load_checked() {
-  const auto path = settings_path();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const WholeFileRead read = read_file_checked(settings_path());
+  if (read.status == WholeFileRead::Status::Missing) {
     PellumarConfig defaults = default_settings();
     save_settings(defaults);
     return {std::move(defaults), false};
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A file we cannot read now may hold the user's engine path and token: it is left for a later run.
   std::optional<PellumarConfig> parsed;
-  if (!in.bad()) parsed = parse_settings_text(text);
+  if (read.status == WholeFileRead::Status::Read) parsed = parse_settings_text(read.bytes);
   if (!parsed) return {default_settings(), true};
   parsed->lichess_api_token = unprotect_token(parsed->lichess_api_token);
   return {std::move(*parsed), false};
 }
 
 std::string stored_token_in(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto parsed = parse_settings_text(text);
+  const auto text = read_whole_file(path);
+  if (!text) return {};
+  const auto parsed = parse_settings_text(*text);
   return parsed ? parsed->lichess_api_token : std::string();
 }
 

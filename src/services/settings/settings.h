@@ -55,8 +55,8 @@ std::optional<PellumarConfig> parse_settings_text(std::string_view text);
 // The written form of the record (no line end after the closing brace). The token is written as given.
 std::string write_settings_text(const PellumarConfig& config);
 
-// Reads settings.json. A missing or unopenable file gives the defaults and writes them; a rejected
-// file gives the defaults and is left as it is. The token comes back in plain form. Never fails.
+// Reads settings.json. A missing file gives the defaults and writes them; a file that exists but
+// cannot be read (a folder, no permission) or is rejected gives the defaults and is left as it is. The token comes back in plain form. Never fails.
 PellumarConfig load_settings();
 
 // Writes the whole record with the token protected, replacing the file atomically. A write error
@@ -72,7 +72,7 @@ std::string stored_token_in_file();
 bool store_settings_as_read(const PellumarConfig& stored);
 
 // Re-reads the file and writes it back with the live window size and maximized flag. Errors are
-// ignored; a file that exists but is rejected by the reader is left untouched.
+// ignored; a file that exists but cannot be read or is rejected is left untouched.
 void save_window_settings(float live_window_width, float live_window_height, bool live_maximized);
 
 // The process-wide settings, loaded once on first use (thread-safe) and never changed afterwards.

@@ -50,6 +50,7 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
   icon_->setFont(sized(18));
   name_ = new QLabel(this);
   name_->setObjectName("player_name");
+  name_->setTextFormat(Qt::PlainText);  // names come from PGN files and servers
   QFont name_font = sized(15, "sans-serif");
   name_font.setStyleHint(QFont::SansSerif);
   name_->setFont(name_font);

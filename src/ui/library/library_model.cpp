@@ -30,13 +30,15 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const {
   if (role == PositionRole) return QVariant::fromValue(position);
   if (role == BadgeStyleRole) return QString(result_badge_style(result_badge(game->result)));
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  QString text;
   switch (index.column()) {
-    case Number: return QString("%1.").arg(std::uint64_t{position} + 1);
-    case Date: return to_qt(game->date);
-    case White: return to_qt(game->white);
-    case Result: return to_qt(game->result);
-    case Black: return to_qt(game->black);
-    case Eco: return to_qt(eco_guess(game->moves));
+    case Number: text = QString("%1.").arg(std::uint64_t{position} + 1); break;
+    case Date: text = to_qt(game->date); break;
+    case White: text = to_qt(game->white); break;
+    case Result: text = to_qt(game->result); break;
+    case Black: text = to_qt(game->black); break;
+    case Eco: text = to_qt(eco_guess(game->moves)); break;
     default: return {};
   }
+  return role == Qt::ToolTipRole ? plain_tooltip(text) : text;
 }

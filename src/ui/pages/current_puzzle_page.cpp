@@ -25,6 +25,7 @@ CurrentPuzzlePage::CurrentPuzzlePage(std::function<void(Message)> dispatch, QWid
   auto* empty_col = new QVBoxLayout(empty);
   empty_col->setContentsMargins(16, 16, 16, 16);
   no_puzzle_ = new QLabel(empty);
+  no_puzzle_->setTextFormat(Qt::PlainText);
   no_puzzle_->setWordWrap(true);
   no_puzzle_->setAlignment(Qt::AlignCenter);
   empty_col->addStretch(1);
@@ -44,6 +45,7 @@ CurrentPuzzlePage::CurrentPuzzlePage(std::function<void(Message)> dispatch, QWid
 
   auto label = [&] {
     auto* l = new QLabel(content);
+    l->setTextFormat(Qt::PlainText);  // the puzzle's fields come from the puzzle file
     l->setWordWrap(true);
     col->addWidget(l);
     return l;

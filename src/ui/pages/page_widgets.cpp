@@ -20,6 +20,7 @@ void set_pixel_size(QWidget* widget, int pixel_size, bool bold) {
 
 QLabel* sized_label(QWidget* parent, int pixel_size, bool bold) {
   auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // texts come from files, servers and the user too
   set_pixel_size(label, pixel_size, bold);
   return label;
 }

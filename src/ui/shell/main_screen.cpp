@@ -66,6 +66,7 @@ MainScreen::MainScreen(std::function<void(Message)> dispatch, QWidget* parent) :
 
   status_ = new QLabel(board_column_);
   status_->setObjectName("status_text");
+  status_->setTextFormat(Qt::PlainText);  // may quote a file, a server or the user
   status_->setAlignment(Qt::AlignCenter);
   // A long message wraps onto more lines instead of being cut; an empty one still keeps its line.
   status_->setWordWrap(true);

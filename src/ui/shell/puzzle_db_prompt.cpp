@@ -25,6 +25,7 @@ PuzzleDbPrompt::PuzzleDbPrompt(std::function<void(Message)> dispatch, QWidget* p
   question_ = new QLabel(this);
   size_info_ = new QLabel(this);
   for (QLabel* l : {title_, question_, size_info_}) {
+    l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     col->addWidget(l);

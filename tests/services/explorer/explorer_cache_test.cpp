@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <deque>
 #include <set>
@@ -148,6 +149,32 @@ TEST_F(ExplorerCacheFile, ConcurrentSavesNeverMixTheirTexts) {
   EXPECT_EQ(cache->size(), 60u);
 }
 
+// Many threads store answers at once: saves are handed to the thread already saving, none is lost,
+// and the file is one whole text throughout.
+TEST_F(ExplorerCacheFile, StoredAnswersFromManyThreadsAllReachTheFile) {
+  ASSERT_TRUE(save_explorer_cache({{"old", answer_with(7)}}, file_));
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::thread reader([&] {
+    while (!done)
+      if (!deserialize_explorer_cache(read_text(file_))) ++torn;
+  });
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 6; ++w)
+    writers.emplace_back([this, w] {
+      for (int i = 0; i < 15; ++i)
+        store_explorer_answers({{"w" + std::to_string(w) + " " + std::to_string(i), answer_with(i, {"e2e4"})}}, file_);
+    });
+  for (auto& t : writers) t.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn, 0);
+  const ExplorerCache cache = load_explorer_cache(file_);
+  EXPECT_EQ(cache.size(), 91u);
+  EXPECT_EQ(cache.at("old"), answer_with(7));
+  EXPECT_EQ(cache.at("w5 14"), answer_with(14, {"e2e4"}));
+}
+
 // A deterministic explorer: the first legal moves of every position, most played first.
 LichessBookResponse tree_answer(const std::string& fen, std::size_t moves) {
   LichessBookResponse a;
@@ -229,12 +256,14 @@ TEST_F(Crawler, WalksBreadthFirstWithinItsBoundsOneRequestAtATime) {
     const char* name;
     std::size_t moves_per_answer;
     std::size_t cached_first;  // positions of the expected walk stored before the crawl
+    bool start_known = false;  // the caller hands over the start's answer (not in the file)
   };
   const Case cases[] = {
       {"four moves per answer, top three followed", 4, 0},
       {"two moves per answer", 2, 0},
       {"start and its children cached", 4, 4},
       {"answers without moves", 0, 0},
+      {"start answered by the caller", 4, 0, true},
   };
   for (const auto& c : cases) {
     fs::remove(explorer_cache_path());
@@ -250,9 +279,14 @@ TEST_F(Crawler, WalksBreadthFirstWithinItsBoundsOneRequestAtATime) {
     if (!pre.empty()) { ASSERT_TRUE(save_explorer_cache(pre)); }
     std::set<std::string> cached;
     for (const auto& [fen, a] : pre) cached.insert(fen);
+    CrawlOptions options = options_;
+    if (c.start_known) {
+      options.known.emplace(start_fen, tree_answer(start_fen, c.moves_per_answer));
+      cached.insert(start_fen);
+    }
     const std::vector<std::string> expected = expected_requests(c.moves_per_answer, cached);
 
-    const CrawlReport report = crawl_mega_database(start_fen, options_);
+    const CrawlReport report = crawl_mega_database(start_fen, options);
 
     EXPECT_TRUE(report.started) << c.name;
     std::lock_guard lock(m_);
@@ -264,6 +298,10 @@ TEST_F(Crawler, WalksBreadthFirstWithinItsBoundsOneRequestAtATime) {
     const ExplorerCache saved = load_explorer_cache();
     EXPECT_EQ(saved.size(), expected.size() + pre.size()) << c.name;
     for (const auto& fen : expected) { EXPECT_TRUE(saved.count(fen)) << c.name << ": " << fen; }
+    // What it fetched comes back for the running program's cache.
+    ExplorerCache fetched;
+    for (const auto& fen : expected) fetched.emplace(fen, tree_answer(fen, c.moves_per_answer));
+    EXPECT_EQ(report.answers, fetched) << c.name;
   }
   EXPECT_EQ(meter_.peak(), 1);
 }

@@ -204,6 +204,7 @@ TEST(PdfDocument, FailuresLeaveTheOldFile) {
   struct Case { const char* name; std::vector<Puzzle> list; fs::path font; fs::path target; const char* says; };
   const Case cases[] = {
       {"missing font", fixture_puzzles(3), "font/none.ttf", path, "font"},
+      {"a folder in place of the font", fixture_puzzles(3), "font", path, "font"},
       {"unreadable puzzle", {pdf_puzzle("bad", "8/8/8/8 w - - 0 1", "e2e4")}, "font/Alpha.ttf", path, "bad"},
       {"folder that does not exist", fixture_puzzles(3), "font/Alpha.ttf", test_home_file("none/x.pdf"), "Unable to write"},
   };

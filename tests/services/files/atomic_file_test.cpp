@@ -1,13 +1,18 @@
 // Whole-file replacement: readers see the old bytes or the new ones, never a mix.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "services/files/atomic_file.h"
 #include "support/test_files.h"
@@ -88,6 +93,53 @@ TEST(AtomicFile, ConcurrentReaderSeesWholeVersionsOnly) {
     ASSERT_TRUE(seen == a || seen == b) << "read " << seen.size() << " bytes";
     ++reads;
   }
+}
+
+// A writer that crashed (an export killed half way) leaves its temporary beside the target; the next
+// write to that folder removes it, and nothing else: not a temporary whose writer still runs (it holds
+// the lock), not one written to a moment ago, not a file that only looks similar.
+TEST(AtomicFile, NextWriteRemovesStaleTemporariesOfOursOnly) {
+  const fs::path dir = empty_folder("stale");
+  const std::time_t old = std::time(nullptr) - 2 * 3600;
+  struct Case {
+    const char* name;
+    bool folder;
+    bool locked;
+    std::time_t mtime;  // 0: now
+    bool removed;
+  };
+  const Case cases[] = {
+      {".report.pdf.tmp-Ab3xQ9", false, false, old, true},
+      {".settings.json.tmp-000000", false, false, old, true},
+      {".report.pdf.tmp-Zz9yY8", false, false, 0, false},     // its writer may still be at it
+      {".report.pdf.tmp-Lock42", false, true, old, false},    // its writer holds the lock
+      {".report.pdf.tmp-Dir001", true, false, old, false},    // a folder
+      {"report.pdf.tmp-Ab3xQ9", false, false, old, false},    // not hidden
+      {".report.pdf.tmp-Ab3x", false, false, old, false},     // not six letters
+      {".report.pdf.tmp-Ab3x_9", false, false, old, false},   // not letters or digits
+      {".tmp-Ab3xQ9", false, false, old, false},              // names no target
+      {".report.pdf.tmp-Ab3xQ9.bak", false, false, old, false},
+  };
+  std::vector<int> locks;
+  for (const Case& c : cases) {
+    const fs::path path = dir / c.name;
+    if (c.folder) fs::create_directory(path);
+    else write_file(path, "partial");
+    if (c.mtime != 0) {
+      const timespec times[2] = {{c.mtime, 0}, {c.mtime, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << c.name;
+    }
+    if (c.locked) {
+      const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(flock(fd, LOCK_EX), 0);
+      locks.push_back(fd);
+    }
+  }
+  ASSERT_TRUE(write_file_atomically(dir / "other.txt", "written"));
+  for (const Case& c : cases) EXPECT_EQ(!fs::exists(dir / c.name), c.removed) << c.name;
+  EXPECT_EQ(read_text(dir / "other.txt"), "written");
+  for (const int fd : locks) close(fd);
 }
 
 }  // namespace

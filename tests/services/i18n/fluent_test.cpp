@@ -101,8 +101,10 @@ const ErrorCase error_cases[] = {
     {"placeable without expression", "a = {}", "expected a placeable expression", true},
     {"text after a reference", "a = {b c}", "expected '}'", true},
     {"too deep nesting", "a = {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{x", "nested too deeply", true},
-    {"not UTF-8", "a = caf\xE9", "line 1: the file is not valid UTF-8 text", false},
-    {"overlong UTF-8", "a = \xC0\xAF", "not valid UTF-8", false},
+    {"not UTF-8", "a = caf\xE9", "line 1: the entry is not valid UTF-8 text", true},
+    {"overlong UTF-8", "a = \xC0\xAF", "not valid UTF-8", true},
+    {"not UTF-8 on a later line", "a = x\n    caf\xE9", "line 2: the entry is not valid UTF-8 text", true},
+    {"placeable left open", "a = {\nb = x", "line 2", true},
 };
 
 TEST(Fluent, ReportsWhatItCannotReadAndGoesOn) {
@@ -138,3 +140,10 @@ TEST(Fluent, SurvivesEveryTruncation) {
 }
 
 }  // namespace
+
+TEST(Fluent, APlaceableLeftOpenDoesNotSwallowTheEntriesAfterIt) {
+  const FluentResource res = parse_fluent("a = {\nb = x\nc = {b}\n");
+  EXPECT_EQ(format_fluent_message(res, "a"), std::nullopt);
+  EXPECT_EQ(format_fluent_message(res, "b"), "x");
+  EXPECT_EQ(format_fluent_message(res, "c"), "x");
+}

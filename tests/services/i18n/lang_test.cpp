@@ -77,18 +77,40 @@ TEST_F(TranslationFolder, ALongReferenceChainShowsTheKey) {
   EXPECT_EQ(catalog.tr(Language::French, "m4990x"), "end");
 }
 
-TEST_F(TranslationFolder, MissingOrBrokenFilesShowEveryKeyAsItself) {
-  write(Language::Spanish, "save = Guardar\nbroken = {\n");  // one bad entry spoils the file
-  write(Language::Dutch, "save = \xFF\n");                    // not UTF-8
+TEST_F(TranslationFolder, MissingFilesShowEveryKeyAsItself) {
   fs::create_directories(translation_file(root_, Language::French));  // a folder where the file should be
   const TranslationCatalog catalog(root_);
-  for (const Language lang : {Language::English, Language::Spanish, Language::Dutch, Language::French}) {
+  for (const Language lang : {Language::English, Language::French}) {
     EXPECT_EQ(catalog.tr(lang, "save"), "save") << json_name(lang);
-    EXPECT_FALSE(catalog.diagnostics(lang).empty()) << json_name(lang);
+    ASSERT_FALSE(catalog.diagnostics(lang).empty()) << json_name(lang);
+    EXPECT_NE(catalog.diagnostics(lang).front().find("cannot be read"), std::string::npos) << json_name(lang);
   }
-  EXPECT_NE(catalog.diagnostics(Language::English).front().find("cannot be read"), std::string::npos);
-  EXPECT_NE(catalog.diagnostics(Language::Spanish).front().find("plm.ftl: line 2"), std::string::npos)
-      << catalog.diagnostics(Language::Spanish).front();
+}
+
+// A broken entry shows its key; the entries around it keep their translations.
+TEST_F(TranslationFolder, BrokenEntriesShowTheirKeysAndTheRestIsKept) {
+  struct Case {
+    Language lang;
+    const char* text;
+    const char* broken_line;  // where the diagnostic points
+  };
+  const Case cases[] = {
+      {Language::Spanish, "save = Guardar\nbroken = {\nknight = C\n", "plm.ftl: line 3"},  // placeable left open
+      {Language::Dutch, "save = Opslaan\nbroken = caf\xFF\nknight = P\n", "plm.ftl: line 2"},  // not UTF-8
+      {Language::Portuguese, "save = Salvar\nbroken = x }\nknight = C\n", "plm.ftl: line 2"},
+      {Language::Chinese, "save = 保存\nbroken = {\"open}\nknight = 马\n", "plm.ftl: line 2"},
+  };
+  for (const Case& c : cases) write(c.lang, c.text);
+  const TranslationCatalog catalog(root_);
+  for (const Case& c : cases) {
+    const std::string name(json_name(c.lang));
+    EXPECT_EQ(catalog.tr(c.lang, "broken"), "broken") << name;
+    EXPECT_NE(catalog.tr(c.lang, "save"), "save") << name;
+    EXPECT_NE(catalog.tr(c.lang, "knight"), "knight") << name << ": the entry after the broken one is kept";
+    ASSERT_EQ(catalog.diagnostics(c.lang).size(), 1u) << name;
+    EXPECT_NE(catalog.diagnostics(c.lang).front().find(c.broken_line), std::string::npos)
+        << name << ": " << catalog.diagnostics(c.lang).front();
+  }
 }
 
 TEST_F(TranslationFolder, ReadsEachFileOnceOnFirstUse) {

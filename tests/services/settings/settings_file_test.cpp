@@ -1,9 +1,11 @@
 // The written form of settings.json and the load/save operations on the per-user folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +98,42 @@ TEST_F(SettingsFile, RejectedFileGivesDefaultsAndIsLeftAlone) {
   // Closing the window does not overwrite a file the reader refused.
   save_window_settings(1280, 800, true);
   EXPECT_EQ(read_text(settings_path()), text);
+}
+
+// Something at the path that cannot be read as a file: the defaults serve this run, and neither the
+// start nor closing the window replaces it (a file we cannot read now may hold the user's engine
+// path and token). A link to itself fails to open even for root, as a file without permission does.
+TEST_F(SettingsFile, UnreadableFileGivesDefaultsAndIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+      {"a link that cannot be opened", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+      {"a link to a folder", [](const fs::path& p) {
+         fs::create_directories(p.parent_path() / "elsewhere");
+         fs::create_directory_symlink(p.parent_path() / "elsewhere", p);
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(settings_path().parent_path());
+    fs::create_directories(settings_path().parent_path());
+    c.make(settings_path());
+    const fs::file_type before = fs::symlink_status(settings_path()).type();
+    EXPECT_EQ(load_settings(), default_settings()) << c.name;
+    save_window_settings(1280, 800, true);
+    EXPECT_EQ(fs::symlink_status(settings_path()).type(), before) << c.name << ": replaced";
+  }
+}
+
+TEST_F(SettingsFile, UnreadableByPermissionIsLeftAlone) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  write_file(settings_path(), "{\"engine_path\": \"mine\"}");
+  chmod(settings_path().c_str(), 0);
+  EXPECT_EQ(load_settings(), default_settings());
+  chmod(settings_path().c_str(), 0600);
+  EXPECT_EQ(read_text(settings_path()), "{\"engine_path\": \"mine\"}");
 }
 
 TEST_F(SettingsFile, UnknownKeysDisappearAtTheNextSave) {

@@ -1,0 +1,46 @@
+#include "services/files/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
+}  // namespace
+
+WholeFileRead read_file_checked(const std::filesystem::path& path) {
+  using Status = WholeFileRead::Status;
+  // Non-blocking, so a named pipe at the path cannot hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Unreadable, {}};
+  const FdCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {Status::Unreadable, {}};
+
+  WholeFileRead result{Status::Read, {}};
+  if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {Status::Unreadable, {}};
+    }
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return result;
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  WholeFileRead read = read_file_checked(path);
+  if (read.status != WholeFileRead::Status::Read) return std::nullopt;
+  return std::move(read.bytes);
+}
