@@ -8,6 +8,7 @@
 #include "app/board/board_view.h"
 #include "app/explorer/explorer_game_index.h"
 #include "app/setup/setup_editor.h"
+#include "app/side/notation_view.h"
 #include "app/update.h"
 #include "board_test_support.h"
 #include "services/i18n/lang.h"
@@ -100,6 +101,17 @@ TEST(StatusLine, TheMasterGameDownloadTextGoesWhenTheGameHasLoaded) {
   update(app, MasterGameFetched{std::string("[White \"Tal\"]\n[Black \"Botvinnik\"]\n\n1. e4 e5 2. Nf3 *\n")});
   EXPECT_EQ(app.positions_redo.size(), 3u);
   EXPECT_EQ(app.status_text, "");
+}
+
+TEST(ReviewPanel, ResetDropsTheLoadedGamesResult) {
+  App app = board_test_app();
+  app.explorer_online = false;
+  update(app, GamesLoaded{parse_pgn_games("[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. d4 d5 1-0\n")});
+  update(app, ExplorerGameSelected{0});
+  ASSERT_EQ(notation_view(app).summary->title, "📊 Pro Game Analysis Report (1-0)");
+  update(app, Toolbar{toolbar_msg::ResetPressed{}});
+  ASSERT_TRUE(notation_view(app).summary);
+  EXPECT_EQ(notation_view(app).summary->title, "📊 Pro Game Analysis Report (*)");
 }
 
 TEST(ReviewBadges, GoWithTheReviewedGame) {

@@ -191,6 +191,7 @@ Task restore_main_line(App& app) {
 Task reset_board(App& app) {
   app.white_name = "White Player";
   app.black_name = "Black Player";
+  app.game_result = "*";  // the review panel names the cleared game's result otherwise
   app.game = chess::Game();
   app.puzzle_board = chess::Board::start();
   history_reset(app, chess::Board::start());
