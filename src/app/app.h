@@ -100,6 +100,8 @@ struct SettingsTab {
   // Merges and saves answer out of order; only answers newer than the last applied one count.
   std::uint64_t settings_started = 0;
   std::uint64_t settings_applied = 0;
+  // The PGN database path whose load the settings last started (at start-up or on a change).
+  std::optional<std::string> database_loaded;
 };
 
 struct EditorPiece {
@@ -225,6 +227,7 @@ struct App {
   bool show_pgn_arrows = true;
   std::string library_search;
   std::vector<BookCandidate> book_moves;
+  std::optional<chess::Board> book_moves_board;  // the position book_moves were read for
   std::vector<std::string> book_names;
   std::optional<std::string> trainer_book_path;
   std::optional<std::string> selected_book;

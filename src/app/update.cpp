@@ -2,6 +2,7 @@
 
 #include "app/exports/update_exports.h"
 #include "app/overloaded.h"
+#include "app/puzzles/puzzle_status_line.h"
 
 using namespace msg;
 namespace tb = toolbar_msg;
@@ -39,8 +40,9 @@ Message toolbar_target(const ToolbarMessage& message) {
       message);
 }
 
-Task update(App& app, Message message) {
-  if (auto* toolbar = std::get_if<Toolbar>(&message)) return update(app, toolbar_target(toolbar->message));
+namespace {
+
+Task dispatch(App& app, Message& message) {
   if (auto task = update_window(app, message)) return std::move(*task);
   if (auto task = update_board(app, message)) return std::move(*task);
   if (auto task = update_engine(app, message)) return std::move(*task);
@@ -52,4 +54,14 @@ Task update(App& app, Message message) {
   if (auto task = update_downloads(app, message)) return std::move(*task);
   if (auto task = update_setup(app, message)) return std::move(*task);
   return Task::none();
+}
+
+}  // namespace
+
+Task update(App& app, Message message) {
+  if (auto* toolbar = std::get_if<Toolbar>(&message)) return update(app, toolbar_target(toolbar->message));
+  Task task = dispatch(app, message);
+  // Whatever the message changed, the status line does not go on describing a position it left.
+  settle_status_line(app);
+  return task;
 }

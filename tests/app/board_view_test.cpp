@@ -146,6 +146,7 @@ TEST(BoardView, OverlayInputsFollowModeAndSwitches) {
   app.game = chess::Game(board_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
   app.pgn_arrows = {Arrow{sq("d2"), sq("d4")}};
   app.book_moves = {{"e2e4", 10}, {"e7e5", 5}, {"z9e4", 1}, {"e2", 1}, {"g1f3", 2}};
+  app.book_moves_board = app.game.board();
   app.best_move_arrow = Arrow{sq("g1"), sq("f3")};
   app.engine_line_arrows[1] = Arrow{sq("b1"), sq("c3")};
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <regex>
 
+#include "app/board/board_view.h"
 #include "app/dispatcher_tasks.h"
+#include "app/side/trainer_view.h"
 #include "engine_app_support.h"
 #include "services/explorer/polyglot_book.h"
 #include "services/settings/settings.h"
@@ -127,6 +129,38 @@ TEST(LoadBookFile, TheDialogIsThePlatformsAndItsAnswerLoadsTheBook) {
   EXPECT_EQ(app.settings_tab.book_path_input, gnuchess_book);
   EXPECT_EQ(load_settings().trainer_book_path, gnuchess_book);
   EXPECT_FALSE(app.book_moves.empty());
+}
+
+TEST(LoadBookFile, ThePickListNamesTheChosenBook) {
+  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  App app;
+  app.mode = AppMode::Course;
+  update(app, BookFileChosen{std::string(gnuchess_book)});
+  const TrainerView v = trainer_view(app);
+  EXPECT_EQ(v.selected_book, -1) << "not one of the listed books";
+  EXPECT_EQ(v.unlisted_book, "book.bin");
+}
+
+TEST(BookArrows, OnlyForThePositionTheCandidatesWereReadFor) {
+  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  App app;
+  app.explorer_online = false;
+  app.play_as = PlayAs::Both;
+  update(app, BookFileChosen{std::string(gnuchess_book)});
+  update(app, ModeSelected{AppMode::Course});
+  ASSERT_FALSE(app.book_moves.empty());
+  EXPECT_FALSE(board_overlay(app, 40).book_arrows.empty()) << "the start position's candidates";
+
+  // Classroom reads no book after a move: the start's candidates say nothing about this position,
+  // where White is to move again and the e2 pawn still stands.
+  update(app, ModeSelected{AppMode::Classroom});
+  update(app, PlaySanMove{"a3"});
+  update(app, PlaySanMove{"a6"});
+  EXPECT_TRUE(board_overlay(app, 40).book_arrows.empty());
+
+  // Back at the start they are true again.
+  update(app, GoToPly{0});
+  EXPECT_FALSE(board_overlay(app, 40).book_arrows.empty());
 }
 
 TEST(PlayBookMove, TheRowGoesThroughTheBoardAndItsFollowUpWorkIsKept) {

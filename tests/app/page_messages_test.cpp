@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/shell/export_dialogs.h"
 #include "app/pages/settings_save.h"
@@ -114,6 +115,36 @@ TEST(SettingsPageMessages, SaveWritesTheWholeRecordAndLoadingItSwitchesLanguageA
   EXPECT_EQ(app.engine_exe_path, "/usr/games/stockfish");
   ASSERT_FALSE(app.piece_images.empty());
   EXPECT_NE(app.piece_images[0].path.find("alpha"), std::string::npos);
+}
+
+TEST(SettingsPageMessages, ATypedPgnDatabaseLoadsOnSaveAndAgainOnlyWhenThePathChanges) {
+  const fs::path one = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "one.pgn";
+  const fs::path two = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "two.pgn";
+  std::ofstream(one) << "[Event \"A\"]\n\n1. e4 e5 *\n\n[Event \"B\"]\n\n1. d4 d5 *\n";
+  std::ofstream(two) << "[Event \"C\"]\n\n1. c4 *\n";
+  App app;
+  app.settings_tab.config = load_settings();
+  // The settings task's answer, then the database load it starts, if any, through update.
+  const auto answer = [&](const Task& task) -> bool {
+    const std::optional<Message> loaded = run_effect(task);
+    if (!loaded) return false;
+    const Task load = update(app, *loaded);
+    if (load.empty()) return false;
+    const std::optional<Message> games = run_effect(load);
+    if (!games) return false;
+    update(app, *games);
+    return true;
+  };
+
+  send(app, st::PgnPathChanged{one.string()});
+  EXPECT_TRUE(answer(send(app, st::SaveSettings{}))) << "loaded at once";
+  EXPECT_EQ(app.loaded_games.size(), 2u);
+  EXPECT_FALSE(answer(send(app, st::SaveSettings{}))) << "the same path is not read again";
+  EXPECT_FALSE(answer(send(app, st::PlaySoundToggled{false}))) << "nor after a switch";
+  send(app, st::PgnPathChanged{two.string()});
+  EXPECT_TRUE(answer(send(app, st::SaveSettings{})));
+  EXPECT_EQ(app.loaded_games.size(), 1u);
+  EXPECT_EQ(load_settings().pgn_database_path, two.string());
 }
 
 TEST(SettingsPageMessages, ATokenThatCannotBeProtectedKeepsTheStoredOneAndSaysSo) {

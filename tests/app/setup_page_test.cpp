@@ -6,7 +6,9 @@
 
 #include "app/board/board_helpers.h"
 #include "app/chess_test_support.h"
+#include "app/board/player_bars_view.h"
 #include "app/setup/opening_catalogue.h"
+#include "app/side/notation_view.h"
 #include "app/setup/setup_editor.h"
 #include "app/setup/setup_page_view.h"
 #include "app/update.h"
@@ -300,10 +302,14 @@ TEST(SetupPage, ApplyAfterALoadedLineLoadsItsHistory) {
   send(app, setup_m::ApplySetup{});
   EXPECT_FALSE(app.setup_open);
   EXPECT_EQ(app.pgn_line_text, "1. e4 c5 2. c3");
-  // The line waits on the redo stacks from the start position, as every loaded game does.
-  EXPECT_EQ(app.positions.size(), 1u);
-  EXPECT_EQ(app.san_moves_redo, (std::vector<std::string>{"c3", "c5", "e4"}));
-  EXPECT_EQ(app.game.board().fen(), start_fen);
+  // The board shows the position the editor showed, the line's last one; its moves are the history.
+  EXPECT_EQ(app.positions.size(), 4u);
+  EXPECT_EQ(app.san_moves, (std::vector<std::string>{"e4", "c5", "c3"}));
+  EXPECT_TRUE(app.san_moves_redo.empty());
+  EXPECT_EQ(app.game.board(), board_of("rnbqkbnr/pp1ppppp/8/2p5/4P3/2P5/PP1P1PPP/RNBQKBNR b KQkq - 0 2"));
+  EXPECT_EQ(app.positions.back(), app.game.board());
+  EXPECT_EQ(app.last_move_from, sq("c2"));
+  EXPECT_EQ(app.last_move_to, sq("c3"));
   EXPECT_EQ(app.mode, AppMode::Classroom);
 }
 
@@ -335,6 +341,52 @@ TEST(SetupPage, ApplyWithBlackToMoveStartsTheGameWithBlack) {
   EXPECT_FALSE(app.setup_open);
   EXPECT_EQ(app.game.board().side_to_move(), Color::Black);
   EXPECT_EQ(app.game.board().fen(), "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
+}
+
+TEST(SetupPage, AnAppliedPositionIsOnTheBoardInEveryModeAndStaysThroughAModeChange) {
+  const char* fen = "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1";
+  struct Case {
+    const char* name;
+    AppMode mode;
+    AppMode shown_in;  // Puzzle mode shows the puzzle board, so the position goes to Classroom
+  };
+  const Case cases[] = {
+      {"Puzzle", AppMode::Puzzle, AppMode::Classroom},
+      {"Classroom", AppMode::Classroom, AppMode::Classroom},
+      {"Engine", AppMode::Engine, AppMode::Engine},
+      {"Course", AppMode::Course, AppMode::Course},
+      {"Training", AppMode::Training, AppMode::Training},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = setup_with(fen);
+    app.explorer_online = false;
+    app.mode = c.mode;
+    app.puzzle_board = board_of("r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3");
+    app.status_text = "Black to move";
+    send(app, setup_m::ApplySetup{});
+    EXPECT_EQ(app.mode, c.shown_in);
+    EXPECT_EQ(app.game.board(), board_of(fen));
+    for (const AppMode next : {AppMode::Engine, AppMode::Classroom}) {
+      update(app, msg::ModeSelected{next});
+      EXPECT_EQ(app.game.board(), board_of(fen)) << "after switching to mode " << static_cast<int>(next);
+      EXPECT_EQ(app.positions, std::vector<chess::Board>{board_of(fen)});
+    }
+  }
+}
+
+TEST(SetupPage, ApplyAfterALibraryGameDropsItsNamesAndResult) {
+  App app = setup_with("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  app.mode = AppMode::Classroom;
+  app.white_name = "Carlsen, Magnus (2830)";
+  app.black_name = "Nakamura, Hikaru (2780)";
+  app.game_result = "1-0";
+  send(app, setup_m::ApplySetup{});
+  const PlayerBarsView bars = player_bars_view(app);
+  EXPECT_EQ(bars.top.name, "Black Player");
+  EXPECT_EQ(bars.bottom.name, "White Player");
+  ASSERT_TRUE(notation_view(app).summary);
+  EXPECT_EQ(notation_view(app).summary->title, "📊 Pro Game Analysis Report (*)");
 }
 
 TEST(SetupPage, APositionTheRulesRefuseStaysInTheEditorWithTheReason) {

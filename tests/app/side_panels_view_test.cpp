@@ -2,11 +2,16 @@
 // computed from App without Qt.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/chess_test_support.h"
+#include "app/setup/setup_editor.h"
 #include "app/shell/contrast.h"
 #include "app/side/engine_lines_view.h"
 #include "app/side/notation_view.h"
 #include "app/side/reference_db_view.h"
 #include "app/side/trainer_view.h"
+#include "app/update.h"
 
 namespace {
 const Rgba green{0.1f, 0.6f, 0.1f, 1};
@@ -150,14 +155,60 @@ TEST(NotationView, RowsPairTheMovesAndAnOddCountLeavesTheRightHalfEmpty) {
   const std::vector<MoveRowView> rows = notation_view(app).rows;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].number, "1.");
-  EXPECT_EQ(rows[0].white.text, "e4");
+  EXPECT_EQ(rows[0].white->text, "e4");
   ASSERT_TRUE(rows[0].black);
   EXPECT_EQ(rows[0].black->text, "e5");
   EXPECT_EQ(rows[1].number, "2.");
-  EXPECT_EQ(rows[1].white.text, "Nf3");
-  EXPECT_TRUE(rows[1].white.current);
-  EXPECT_EQ(rows[1].white.colour, current_green);
+  EXPECT_EQ(rows[1].white->text, "Nf3");
+  EXPECT_TRUE(rows[1].white->current);
+  EXPECT_EQ(rows[1].white->colour, current_green);
   EXPECT_FALSE(rows[1].black);
+}
+
+TEST(NotationView, AGameThatStartsWithBlackToMovePutsBlacksFirstMoveInBlacksColumn) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> reach;
+    const char* first;  // Black's first move
+    std::size_t first_ply;  // a puzzle holds a placeholder ply before it
+  };
+  const Case cases[] = {
+      {"a set-up with Black to move",
+       [](App& app) {
+         update(app, msg::OpenSetup{});
+         load_editor_fen(app.setup_editor, "4k2r/8/8/8/8/8/8/4K3 b k - 0 1");
+         update(app, msg::SetupPage{setup_msg::ApplySetup{}});
+         for (const char* san : {"O-O", "Kd2", "Rd8"}) update(app, msg::PlaySanMove{san});
+       },
+       "0-0", 0},
+      {"a puzzle with Black to move",
+       [](App& app) {
+         Puzzle p;
+         p.puzzle_id = "b1";
+         p.fen = "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3";
+         p.moves = "g8f6 h5f7";
+         update(app, msg::PuzzlesFound{std::vector<Puzzle>{p}});
+         update(app, msg::SquareClicked{sq("h5")});
+         update(app, msg::SquareClicked{sq("f7")});
+       },
+       "Nf6", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = classroom();
+    app.explorer_online = false;
+    app.settings_tab.config.auto_load_next = false;
+    c.reach(app);
+    const std::vector<MoveRowView> rows = notation_view(app).rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].number, "1...");
+    EXPECT_FALSE(rows[0].white);
+    ASSERT_TRUE(rows[0].black);
+    EXPECT_EQ(rows[0].black->text, c.first);
+    EXPECT_EQ(rows[0].black->ply, c.first_ply);
+    EXPECT_EQ(rows[1].number, "2.");
+    ASSERT_TRUE(rows[1].white);
+  }
 }
 
 TEST(NotationView, StepsBackShowTheNextMovesGreyInOrder) {
@@ -167,15 +218,15 @@ TEST(NotationView, StepsBackShowTheNextMovesGreyInOrder) {
   app.move_texts_redo = {"Nc6", "Nf3"};
   const std::vector<MoveRowView> rows = notation_view(app).rows;
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].white.colour, opaque_black);
-  EXPECT_FALSE(rows[0].white.current);
+  EXPECT_EQ(rows[0].white->colour, opaque_black);
+  EXPECT_FALSE(rows[0].white->current);
   EXPECT_TRUE(rows[0].black->current);
   EXPECT_EQ(rows[0].black->colour, current_green);
-  EXPECT_EQ(rows[1].white.text, "Nf3");
-  EXPECT_EQ(rows[1].white.ply, 2u);
-  EXPECT_EQ(rows[1].white.go_to, 3u) << "the position after the move: three plies played";
-  EXPECT_TRUE(rows[1].white.upcoming);
-  EXPECT_EQ(rows[1].white.colour, upcoming_grey);
+  EXPECT_EQ(rows[1].white->text, "Nf3");
+  EXPECT_EQ(rows[1].white->ply, 2u);
+  EXPECT_EQ(rows[1].white->go_to, 3u) << "the position after the move: three plies played";
+  EXPECT_TRUE(rows[1].white->upcoming);
+  EXPECT_EQ(rows[1].white->colour, upcoming_grey);
   EXPECT_EQ(rows[1].black->text, "Nc6");
   EXPECT_EQ(rows[1].black->ply, 3u);
   EXPECT_EQ(rows[1].black->colour, upcoming_grey);
@@ -187,8 +238,8 @@ TEST(NotationView, AnnotationsAndVariationsSitUnderTheirMove) {
   app.move_annotations = {{1, "Blunder"}};
   app.move_variations = {{0, "d4 d5"}};
   const std::vector<MoveRowView> rows = notation_view(app).rows;
-  EXPECT_EQ(rows[0].white.annotation, std::nullopt);
-  EXPECT_EQ(rows[0].white.variation, "↳ d4 d5");
+  EXPECT_EQ(rows[0].white->annotation, std::nullopt);
+  EXPECT_EQ(rows[0].white->variation, "↳ d4 d5");
   EXPECT_EQ(rows[0].black->annotation, "Blunder");
   EXPECT_EQ(rows[0].black->annotation_colour, (Rgba{0.8f, 0.1f, 0.1f, 1}));
 }
@@ -197,7 +248,7 @@ TEST(NotationView, DarkThemesLightenTheBlackMoveText) {
   App app = classroom();
   app.settings_tab.board_theme = BoardTheme::BlueDark;
   app.move_texts = {"e4", "e5"};
-  const MoveEntryView white = notation_view(app).rows[0].white;
+  const MoveEntryView white = *notation_view(app).rows[0].white;
   EXPECT_NE(white.colour, opaque_black);
   const Rgba background = theme_palette(BoardTheme::BlueDark).background;
   EXPECT_GE(contrast_ratio(white.colour, background), 4.5f);
@@ -205,11 +256,11 @@ TEST(NotationView, DarkThemesLightenTheBlackMoveText) {
   EXPECT_GE(contrast_ratio(current.colour, background), 4.5f);
   // A move to come stays dimmer than the played ones.
   app.move_texts_redo = {"Nf3"};
-  const MoveEntryView next = notation_view(app).rows[1].white;
+  const MoveEntryView next = *notation_view(app).rows[1].white;
   EXPECT_GE(contrast_ratio(next.colour, background), 3.0f);
   EXPECT_LT(contrast_ratio(next.colour, background), contrast_ratio(white.colour, background));
   app.settings_tab.board_theme = BoardTheme::Blue;
-  EXPECT_EQ(notation_view(app).rows[0].white.colour, opaque_black);
+  EXPECT_EQ(notation_view(app).rows[0].white->colour, opaque_black);
 }
 
 TEST(NotationView, SummaryCountsAndAccuracies) {

@@ -282,6 +282,20 @@ TEST(PuzzlesFound, LoadsTheFirstPuzzleOrSaysNoneWasFound) {
   EXPECT_EQ(app.move_texts, std::vector<std::string>{"e4"});
 }
 
+TEST(PuzzleList, NextAtTheLastPuzzleSaysSoAndKeepsThePuzzle) {
+  App app = classroom_app();
+  update(app, PuzzlesFound{three_puzzles()});
+  update(app, GoToPuzzle{});
+  update(app, PuzzleNumberChanged{"3"});
+  update(app, GoToPuzzle{});
+  const std::vector<std::string> texts = app.move_texts;
+  update(app, Toolbar{toolbar_msg::NextPressed{}});
+  EXPECT_EQ(app.puzzle_index, 2u);
+  EXPECT_EQ(app.puzzle_status, 0);
+  EXPECT_EQ(app.move_texts, texts);
+  EXPECT_EQ(app.status_text, "This is the last puzzle of the list.");
+}
+
 TEST(PuzzleList, NextPreviousRedoAndGoToWalkTheListWithinItsBounds) {
   App app = classroom_app();
   update(app, PuzzlesFound{three_puzzles()});

@@ -195,6 +195,35 @@ void history_rewind(App& app) {
   app.game = chess::Game(app.positions.front());
 }
 
+std::optional<chess::Move> move_between(const chess::Board& before, const chess::Board& after) {
+  for (const chess::Move& m : before.legal_moves()) {
+    chess::Board next = before;
+    next.play_unchecked(m);
+    if (next == after) return m;
+  }
+  return std::nullopt;
+}
+
+chess::Game game_along(const std::vector<chess::Board>& positions) {
+  chess::Game game(positions.empty() ? chess::Board::start() : positions.front());
+  for (std::size_t i = 1; i < positions.size(); ++i) {
+    if (positions[i] == game.board()) continue;
+    const std::optional<chess::Move> move = move_between(game.board(), positions[i]);
+    if (!move || !game.play(*move)) game = chess::Game(positions[i]);
+  }
+  return game;
+}
+
+void refresh_last_move(App& app) {
+  app.last_move_from.reset();
+  app.last_move_to.reset();
+  if (app.positions.size() < 2) return;
+  if (const auto m = move_between(app.positions[app.positions.size() - 2], app.positions.back())) {
+    app.last_move_from = m->from.index();
+    app.last_move_to = m->to.index();
+  }
+}
+
 namespace {
 
 template <class T>

@@ -10,6 +10,8 @@
 
 #include "app/app.h"
 #include "chess/board.h"
+#include "chess/game.h"
+#include "chess/move.h"
 #include "chess/piece.h"
 #include "services/settings/enums.h"
 
@@ -82,5 +84,13 @@ bool history_step_back(App& app);
 bool history_step_forward(App& app);
 // Steps back to the first position: every ply lies on the redo stacks, the next one on top.
 void history_rewind(App& app);
+// The legal move that leads from `before` to `after`, if one does.
+std::optional<chess::Move> move_between(const chess::Board& before, const chess::Board& after);
+// A game from the first of `positions` through the moves joining each to the next (a repeated
+// position, the placeholder ply, adds none); its board is always the last position.
+chess::Game game_along(const std::vector<chess::Board>& positions);
+// last_move_from / last_move_to := the squares of the move that led to the last position of the
+// history; none at the start, and none where no legal move joins the last two positions.
+void refresh_last_move(App& app);
 // The whole main line in play order (shown plies followed by the redo stacks) and the annotations.
 GameSnapshot history_snapshot(const App& app);

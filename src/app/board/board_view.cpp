@@ -65,6 +65,8 @@ std::optional<chess::Square> square_named(std::string_view text) { return chess:
 std::vector<Arrow> book_arrows(const App& app, const chess::Board& position) {
   std::vector<Arrow> out;
   if (app.mode != AppMode::Classroom && app.mode != AppMode::Course) return out;
+  // Candidates read for another position would point at squares of this one.
+  if (app.book_moves_board != position) return out;
   for (const BookCandidate& c : app.book_moves) {
     const std::string& text = c.uci;
     if (text.size() <= 3) continue;

@@ -90,10 +90,10 @@ Task select_pgn_game(App& app, std::uint32_t index) {
   return task;
 }
 
-void load_pgn_line(App& app) {
-  if (app.pgn_line_text.empty()) return;
+bool load_pgn_line(App& app) {
+  if (app.pgn_line_text.empty()) return false;
   std::vector<PgnGame> games = parse_pgn_games(app.pgn_line_text);
-  if (games.empty()) return;
+  if (games.empty()) return false;
   app.game_result = games.front().result;
   app.mode = AppMode::Classroom;
   app.pgn_arrows.clear();
@@ -106,4 +106,5 @@ void load_pgn_line(App& app) {
   app.loaded_games_file.reset();  // typed in, not read from a file
   replay_and_rewind(app, moves);
   refresh_opening_name(app);
+  return true;
 }

@@ -21,7 +21,8 @@ void replay_and_rewind(App& app, const std::vector<std::string>& moves);
 [[nodiscard]] Task load_pgn_games(App& app, std::string_view text);
 // Game `index` of the library, with its comments (or "📖 Book" marks) and variations.
 [[nodiscard]] Task select_pgn_game(App& app, std::uint32_t index);
-// The first game of pgn_line_text; every parsed game becomes the library.
-void load_pgn_line(App& app);
+// The first game of pgn_line_text; every parsed game becomes the library. False when the text
+// holds no game (nothing changes then).
+bool load_pgn_line(App& app);
 
 inline constexpr std::string_view book_mark = "📖 Book";

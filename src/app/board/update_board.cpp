@@ -24,6 +24,8 @@ using namespace msg;
 
 namespace {
 
+constexpr std::string_view last_puzzle_text = "This is the last puzzle of the list.";
+
 bool engine_running(const App& app) { return !app.engine_stopped && app.engine_channel != nullptr; }
 
 std::string engine_fen(const App& app) { return fix_fen_en_passant(app.game.board().fen()); }
@@ -178,9 +180,9 @@ Task restore_main_line(App& app) {
   history_clear_redo(app);
   const auto cut = static_cast<std::uint32_t>(snapshot.move_texts.size());
   std::erase_if(app.move_variations, [cut](const auto& entry) { return entry.first >= cut; });
-  app.game = chess::Game(app.positions.front());
-  for (const std::string& san : app.san_moves)
-    if (auto move = chess::parse_san(app.game.board(), san)) app.game.play(*move);
+  // Rebuilt from the positions: the stored texts are display texts ("0-0", "exd6 e.p."), which do
+  // not read back as SAN.
+  app.game = game_along(app.positions);
   refresh_opening_name(app);
   app.status_text = "Main Game Restored!";
   return after_move_update(app);
@@ -189,9 +191,13 @@ Task restore_main_line(App& app) {
 Task reset_board(App& app) {
   app.white_name = "White Player";
   app.black_name = "Black Player";
+  app.game_result = "*";  // the review panel names the cleared game's result otherwise
   app.game = chess::Game();
   app.puzzle_board = chess::Board::start();
   history_reset(app, chess::Board::start());
+  // The review's classes and the side lines belonged to the game just cleared.
+  app.move_annotations.clear();
+  app.move_variations.clear();
   app.user_arrows.clear();
   app.drawing_arrow.reset();
   app.hint_arrow.reset();
@@ -242,6 +248,8 @@ Task mode_selected(App& app, AppMode mode) {
     // The puzzle position becomes the start of a new game.
     app.game = chess::Game(app.puzzle_board);
     history_reset(app, app.puzzle_board);
+    app.move_annotations.clear();
+    app.move_variations.clear();
     app.engine_eval_text.clear();
     app.engine_lines.clear();
     app.engine_best_move.clear();
@@ -376,8 +384,11 @@ std::optional<Task> update_board(App& app, Message& message) {
           [&](const PlayAsSelected& m) -> std::optional<Task> { return play_as_selected(app, m.play_as); },
           [&](const PuzzlesFound& m) -> std::optional<Task> { return puzzles_found(app, m); },
           [&](const NextPuzzle&) -> std::optional<Task> {
-            // Past the last puzzle there is nothing to load.
-            if (app.puzzle_index + 1 < app.puzzle_list.size()) load_puzzle(app, true);
+            // Past the last puzzle there is nothing to load; the puzzle on the board stays.
+            if (app.puzzle_index + 1 < app.puzzle_list.size())
+              load_puzzle(app, true);
+            else if (!app.puzzle_list.empty())
+              app.status_text = std::string(last_puzzle_text);
             return Task::none();
           },
           [&](const PreviousPuzzle&) -> std::optional<Task> {

@@ -29,6 +29,8 @@ using namespace msg;
 
 namespace {
 
+constexpr std::string_view master_game_downloading = "Downloading Master Game...";
+
 std::string current_fen(const App& app) { return app.game.board().fen(); }
 
 bool database_to_move(const App& app) {
@@ -152,7 +154,7 @@ Task on_explorer_game_selected(App& app, std::uint32_t index) {
   const LichessTopGame& g = cached->second.top_games[index - master_game_base];
   app.white_name = lichess_player_label(g.white, "White Player");
   app.black_name = lichess_player_label(g.black, "Black Player");
-  app.status_text = "Downloading Master Game...";
+  app.status_text = std::string(master_game_downloading);
   return Task::async([id = g.id]() -> std::optional<Message> { return MasterGameFetched{fetch_lichess_game_pgn(id)}; });
 }
 
@@ -191,6 +193,7 @@ Task on_book_file_chosen(App& app, const std::optional<std::string>& path) {
   if (!path) return Task::none();
   app.settings_tab.book_path_input = *path;
   app.trainer_book_path = *path;
+  app.selected_book = *path;  // the pick list names the book in use, listed or not
   store_trainer_book(*path);
   refresh_trainer_moves(app);
   return Task::none();
@@ -221,25 +224,6 @@ Task on_review_game(App& app) {
   return review_game_task(app.settings_tab.engine_path_input, std::move(fens), review_depth);
 }
 
-// The square the piece now on `to` came from: an emptied square that held the same piece, else
-// (a promotion) one that held a piece of its colour. So a castling rook or a pawn taken en passant
-// is never taken for the mover.
-std::optional<SquareIndex> vacated_square(const chess::Board& before, const chess::Board& after,
-                                          std::optional<SquareIndex> to) {
-  if (!to) return std::nullopt;
-  const auto moved = after.piece_at(chess::Square(*to));
-  if (!moved) return std::nullopt;
-  std::optional<SquareIndex> same_piece, same_colour;
-  for (std::uint8_t s = 0; s < 64; ++s) {
-    const chess::Square sq(s);
-    const auto was = before.piece_at(sq);
-    if (!was || after.piece_at(sq)) continue;
-    if (*was == *moved && !same_piece) same_piece = s;
-    if (was->color == moved->color && !same_colour) same_colour = s;
-  }
-  return same_piece ? same_piece : same_colour;
-}
-
 Task on_review_finished(App& app, ReviewFinished& m) {
   app.review_running = false;
   if (!m.result) {
@@ -250,13 +234,7 @@ Task on_review_finished(App& app, ReviewFinished& m) {
   app.move_annotations = m.result->labels;
   app.saved_main_game = history_snapshot(app);
   app.status_text = fmt::format("Review Complete! White: {:.1f}% | Black: {:.1f}%", m.result->accuracy[0], m.result->accuracy[1]);
-  if (app.positions.size() > 1) {
-    const auto& before = app.positions[app.positions.size() - 2];
-    const auto& after = app.positions.back();
-    app.last_move_to = changed_square(before, after);
-    app.last_move_from = vacated_square(before, after, app.last_move_to);
-  }
-  refresh_opening_name(app);
+  refresh_opening_name(app);  // the last move's badge goes on its to-square
   return Task::none();
 }
 
@@ -301,6 +279,7 @@ std::optional<Task> update_engine(App& app, Message& message) {
               app.status_text = "Failed to download master game. Check internet.";
               return Task::none();
             }
+            if (app.status_text == master_game_downloading) app.status_text.clear();
             Task task = load_pgn_games(app, *m.pgn);
             return task.then(after_move_update(app));
           },

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/board/board_helpers.h"
 #include "app/explorer/pgn_explorer.h"
 #include "services/explorer/openings.h"
 
@@ -66,27 +67,8 @@ std::string opening_name_for_moves(const std::vector<std::string>& san_moves, co
   return fmt::format("{}: {} | Variation: {}", prefix, name, best_variation);
 }
 
-std::optional<SquareIndex> changed_square(const chess::Board& before, const chess::Board& after) {
-  std::optional<SquareIndex> last;
-  std::optional<SquareIndex> king;
-  for (std::uint8_t s = 0; s < 64; ++s) {
-    const auto now = after.piece_at(chess::Square(s));
-    if (!now) continue;
-    if (before.piece_at(chess::Square(s)) == now) continue;
-    last = s;
-    if (now->kind == chess::PieceKind::King) king = s;
-  }
-  // After castling both the king and the rook changed squares; the king's is the move's target,
-  // which on the queen side (c1 before d1) is not the last one.
-  return king ? king : last;
-}
-
 void refresh_opening_name(App& app) {
-  if (app.positions.size() >= 2) {
-    if (auto to = changed_square(app.positions[app.positions.size() - 2], app.game.board())) app.last_move_to = to;
-  } else {
-    app.last_move_to.reset();
-  }
+  refresh_last_move(app);
 
   app.opening_name = opening_name_for_moves(app.san_moves, embedded_opening_lines(), app.user_side);
 

@@ -21,6 +21,3 @@ std::string opening_name_for_moves(const std::vector<std::string>& san_moves, st
 std::string opening_name_for_moves(const std::vector<std::string>& san_moves, const std::vector<OpeningLine>& lines,
                                    chess::Color user_side);
 
-// The square that changed to hold a piece between two positions, the last in a1..h8 order, except
-// that a king's square wins (after castling the rook moved too); none when no square did.
-std::optional<SquareIndex> changed_square(const chess::Board& before, const chess::Board& after);

@@ -28,6 +28,7 @@ void load_moves_from_bin_book(App& app, const std::string& path, std::ostream& l
   const bool exists = std::filesystem::exists(path, ec);
   log << "BOOK PATH = " << path << "\n" << "BOOK FILE EXISTS = " << (exists ? "true" : "false") << "\n";
   app.book_moves = get_book_moves(path, app.game.board(), log);
+  app.book_moves_board = app.game.board();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ Task take_fetched_games(App& app, std::string text, const char* file_name) {
   const std::string path = app_data_path(file_name).string();
   app.settings_tab.pgn_path_input = path;
   app.settings_tab.config.pgn_database_path = path;
+  app.settings_tab.database_loaded = path;  // parsed below, not read again by the next settings change
   PellumarConfig stored = load_settings();
   stored.pgn_database_path = path;
   save_settings(stored);
@@ -49,7 +50,11 @@ Task analyze_pgn_line(App& app) {
   const PgnLineTags tags = pgn_line_tags(app.pgn_line_text);
   app.white_name = player_label(tags.white, tags.white_elo, "White Player");
   app.black_name = player_label(tags.black, tags.black_elo, "Black Player");
-  load_pgn_line(app);
+  if (load_pgn_line(app)) {
+    // A new game: an earlier review's classes and side lines would show on its moves.
+    app.move_annotations.clear();
+    app.move_variations.clear();
+  }
   return Task::none();
 }
 

@@ -7,6 +7,7 @@
 #include "app/shell/export_dialogs.h"
 #include "app/library/load_game_file_task.h"
 #include "app/overloaded.h"
+#include "app/puzzles/puzzle_status_line.h"
 #include "app/puzzles/search_tab.h"
 #include "app/pages/settings_save.h"
 #include "app/pages/settings_tasks.h"
@@ -111,10 +112,13 @@ Task settings_loaded(App& app, const std::optional<PellumarConfig>& record, std:
   }
   app.search_tab.piece_theme = tab.piece_theme;
   app.engine_exe_path = tab.engine_path_input;
+  translate_status_line(app, app.ui_lang, record->lang);
   app.ui_lang = app.search_tab.lang = app.search_tab.theme.language = app.search_tab.opening.language =
       app.puzzle_lang = record->lang;
   // Only a new database is read again: a toggle or a keystroke in a text box changes nothing in it.
-  const bool new_database = record->pgn_database_path != tab.config.pgn_database_path;
+  // Compared with the path last loaded, as config already holds the record a Save wrote.
+  const bool new_database = record->pgn_database_path != tab.database_loaded;
+  tab.database_loaded = record->pgn_database_path;
   tab.config = *record;
   app.piece_images = load_piece_images(record->piece_theme);
   app.search_tab.promotion_images = search_piece_images(record->piece_theme);

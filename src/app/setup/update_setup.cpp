@@ -94,6 +94,17 @@ Task apply_setup(App& app) {
     return Task::none();
   }
   editor.refusal.clear();
+  // Puzzle mode shows the puzzle, not the game, and leaving it would put the puzzle back on the
+  // board: the composed position is studied in Classroom.
+  if (app.mode == AppMode::Puzzle) {
+    app.mode = AppMode::Classroom;
+    app.panel_tab = PanelTab::Notation;
+    app.status_text.clear();
+  }
+  // Nobody's game any more: the names and result of an earlier library game go.
+  app.white_name = "White Player";
+  app.black_name = "Black Player";
+  app.game_result = "*";
   app.game = chess::Game(*read.board);
   history_reset(app, *read.board);
   app.move_annotations.clear();
@@ -109,6 +120,9 @@ Task apply_setup(App& app) {
   if (!editor.loaded_notation.empty()) {
     app.pgn_line_text = editor.loaded_notation;
     load_pgn_line(app);
+    // The editor showed the line's last position; its moves stay in the notation to step through.
+    while (history_step_forward(app)) {
+    }
   }
   refresh_opening_name(app);
   app.setup_open = false;

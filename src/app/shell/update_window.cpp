@@ -52,7 +52,8 @@ Task on_event(App& app, const Event& event) {
 Task on_startup(App& app) {
   std::vector<Task> tasks;
   tasks.push_back(after_move_update(app));
-  if (const auto& database = app.settings_tab.config.pgn_database_path)
+  app.settings_tab.database_loaded = app.settings_tab.config.pgn_database_path;
+  if (const auto& database = app.settings_tab.database_loaded)
     tasks.push_back(load_game_file_task(*database, /*whole_file=*/true));
   return Task::batch(std::move(tasks));
 }

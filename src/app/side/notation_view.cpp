@@ -52,6 +52,13 @@ MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, 
   return e;
 }
 
+constexpr std::string_view black_placeholder = "...";
+
+// The history starts with Black to move (a set-up, a puzzle position kept as a game, a puzzle).
+bool black_moves_first(const App& app) {
+  return !app.positions.empty() && app.positions.front().side_to_move() == chess::Color::Black;
+}
+
 SideSummaryView side_summary(const char* name, const SideCounts& c) {
   SideSummaryView s;
   s.name = name;
@@ -100,7 +107,7 @@ std::array<SideCounts, 2> review_counts(const std::map<std::uint32_t, std::strin
 NotationInputs NotationInputs::of(const App& app) {
   return {app.opening_name,   app.move_texts,     app.move_texts_redo,          app.move_annotations,
           app.move_variations, app.mode,          app.review_running,           app.show_review_details,
-          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme};
+          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme, black_moves_first(app)};
 }
 
 bool NotationInputs::matches(const App& app) const {
@@ -108,7 +115,7 @@ bool NotationInputs::matches(const App& app) const {
          board_theme == app.settings_tab.board_theme && move_texts == app.move_texts &&
          move_texts_redo == app.move_texts_redo && move_annotations == app.move_annotations &&
          move_variations == app.move_variations && opening_name == app.opening_name && game_result == app.game_result &&
-         pgn_line_text == app.pgn_line_text;
+         pgn_line_text == app.pgn_line_text && black_first == black_moves_first(app);
 }
 
 std::vector<MoveRowView> move_rows(const App& app, const Rgba& background) {
@@ -122,9 +129,17 @@ std::vector<MoveRowView> move_rows(const App& app, const Rgba& background) {
     entries.push_back(entry(app, static_cast<std::uint32_t>(entries.size()), *it, true, colours));
 
   std::vector<MoveRowView> rows;
-  rows.reserve((entries.size() + 1) / 2);
-  for (std::size_t i = 0; i < entries.size(); i += 2) {
-    MoveRowView row{std::to_string(i / 2 + 1) + ".", std::move(entries[i]), std::nullopt};
+  rows.reserve(entries.size() / 2 + 1);
+  std::size_t i = 0;
+  if (black_moves_first(app) && !entries.empty()) {
+    // Black's first move sits in Black's column; a puzzle's placeholder ply only held that place.
+    const bool placeholder = entries.front().text == black_placeholder;
+    if (placeholder && entries.size() < 2) return rows;
+    rows.push_back(MoveRowView{"1...", std::nullopt, std::move(entries[placeholder ? 1 : 0])});
+    i = placeholder ? 2 : 1;
+  }
+  for (std::uint32_t number = static_cast<std::uint32_t>(rows.size()) + 1; i < entries.size(); i += 2, ++number) {
+    MoveRowView row{std::to_string(number) + ".", std::move(entries[i]), std::nullopt};
     if (i + 1 < entries.size()) row.black = std::move(entries[i + 1]);
     rows.push_back(std::move(row));
   }

@@ -29,7 +29,7 @@ struct MoveEntryView {
 
 struct MoveRowView {
   std::string number;  // "{}."
-  MoveEntryView white;
+  std::optional<MoveEntryView> white;  // none: a game that starts with Black to move ("1...")
   std::optional<MoveEntryView> black;  // none: the right half stays empty
   friend bool operator==(const MoveRowView&, const MoveRowView&) = default;
 };
@@ -88,6 +88,7 @@ struct NotationInputs {
   bool review_running = false, show_review_details = false;
   std::string game_result, pgn_line_text;
   BoardTheme board_theme = BoardTheme::Blue;
+  bool black_first = false;
 
   static NotationInputs of(const App& app);
   bool matches(const App& app) const;

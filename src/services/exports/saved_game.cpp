@@ -13,6 +13,9 @@ SavedGameText saved_game_text(const std::vector<chess::Board>& positions, chess:
   const chess::Board start = positions.empty() ? chess::Board::start() : positions.front();
   std::vector<std::string> sans;
   for (std::size_t i = 1; i < positions.size(); ++i) {
+    // A puzzle with Black to move holds its start twice (a placeholder ply that keeps Black's
+    // plies odd); no move lies between the copies.
+    if (positions[i] == positions[i - 1]) continue;
     std::optional<std::string> san = san_between(positions[i - 1], positions[i]);
     if (!san) return {std::nullopt, "move " + std::to_string(i) + " of the game is not a legal move"};
     sans.push_back(std::move(*san));

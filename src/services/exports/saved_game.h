@@ -16,7 +16,8 @@ struct SavedGameText {
 
 // Tags Event "Vs Engine", Site `site`, White and Black ("Human" on `user_side`, "Engine" on the
 // other), Result "*"; a game that does not start from the standard position adds SetUp and FEN.
-// The movetext is the SAN of each step between consecutive `positions` (the first is the start).
+// The movetext is the SAN of each step between consecutive `positions` (the first is the start);
+// a position repeated at once (the placeholder ply before Black's first move) adds nothing.
 SavedGameText saved_game_text(const std::vector<chess::Board>& positions, chess::Color user_side,
                               std::string_view site);
 

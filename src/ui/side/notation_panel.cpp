@@ -36,7 +36,7 @@ CellRow move_row(const MoveRowView& r, const QColor& number_colour) {
   number.width = 40;
   number.padding = QMargins(0, 4, 0, 4);
   row.cells.push_back(std::move(number));
-  row.cells.push_back(move_cell(r.white));
+  row.cells.push_back(r.white ? move_cell(*r.white) : Cell{});
   row.cells.push_back(r.black ? move_cell(*r.black) : Cell{});
   return row;
 }
@@ -164,7 +164,7 @@ void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
     int current_row = -1;
     for (std::size_t i = 0; i < v.rows.size(); ++i) {
       rows.push_back(move_row(v.rows[i], to_qcolor(v.number_colour)));
-      if (v.rows[i].white.current || (v.rows[i].black && v.rows[i].black->current)) current_row = static_cast<int>(i);
+      if ((v.rows[i].white && v.rows[i].white->current) || (v.rows[i].black && v.rows[i].black->current)) current_row = static_cast<int>(i);
     }
     moves_->set_rows(std::move(rows));
     moves_->show_row(current_row >= 0 ? current_row : 0);

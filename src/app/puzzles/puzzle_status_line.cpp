@@ -1,0 +1,35 @@
+#include "app/puzzles/puzzle_status_line.h"
+
+#include <array>
+#include <string_view>
+
+#include "services/i18n/lang.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 10> status_keys{
+    "white_to_move",  "black_to_move",   "wrong_move_white_play", "wrong_move_black_play", "correct_move",
+    "correct_puzzle", "all_puzzles_done", "no_puzzle_found",       "no_puzzle",             "use_search"};
+
+}  // namespace
+
+void translate_status_line(App& app, Language from, Language to) {
+  if (from == to || app.status_text.empty()) return;
+  for (const std::string_view key : status_keys)
+    if (app.status_text == tr(from, key)) {
+      app.status_text = tr(to, key);
+      return;
+    }
+}
+
+void settle_status_line(App& app) {
+  if (app.status_text.empty()) return;
+  const bool prompt = app.status_text == tr(app.ui_lang, "white_to_move") || app.status_text == tr(app.ui_lang, "black_to_move");
+  if (!prompt) return;
+  if (app.mode != AppMode::Puzzle || app.puzzle_status != 0) {
+    app.status_text.clear();
+    return;
+  }
+  const bool black = app.puzzle_board.side_to_move() == chess::Color::Black;
+  app.status_text = tr(app.ui_lang, black ? "black_to_move" : "white_to_move");
+}
