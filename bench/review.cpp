@@ -65,7 +65,7 @@ int review(const std::vector<std::string>& args) {
   }
   const auto& moves = games.front().moves;
   for (const auto& [index, label] : result->labels) {
-    const std::string san = index < moves.size() ? moves[index] : "?";
+    const std::string san(index < moves.size() ? moves[index] : "?");
     fmt::print("{}{} {} {}\n", index / 2 + 1, index % 2 == 0 ? "." : "...", san, label);
   }
   fmt::print("positions {} seconds {:.2f} positions/s {:.1f}\n", fens.size(), seconds,

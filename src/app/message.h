@@ -17,6 +17,7 @@
 #include "services/settings/enums.h"
 #include "services/explorer/lichess_book.h"
 #include "services/pgn/pgn_game.h"
+#include "services/pgn/pgn_text_issue.h"
 #include "services/report/player_report.h"
 #include "services/puzzles/puzzle.h"
 #include "services/engine/review_result.h"
@@ -220,8 +221,13 @@ struct PgnFileChosen { std::optional<std::string> path; std::optional<std::strin
 struct AnalyzePgnText {};
 struct ExplorerGameSelected { std::uint32_t index; };
 struct Startup {};
-// `file`: the file the games were read from, when they came from one (the library card names it).
-struct GamesLoaded { std::vector<PgnGame> games; std::optional<std::string> file = std::nullopt; };
+// `file`: the file the games were read from, when they came from one (the library card names it);
+// `issue`: why the file's text holds no games the reader can see, when the file itself is the cause.
+struct GamesLoaded {
+  std::vector<PgnGame> games;
+  std::optional<std::string> file = std::nullopt;
+  PgnTextIssue issue = PgnTextIssue::none;
+};
 struct LibrarySearchChanged { std::string text; };
 struct OpenUrl { std::string url; };
 struct LoadBookFile {};

@@ -85,20 +85,25 @@ const std::array<u64, 781>& randoms() {
 
 constexpr int castle_offset = 768, ep_offset = 772, turn_offset = 780;
 
-}  // namespace
-
-std::span<const std::uint64_t, 781> polyglot_randoms() { return randoms(); }
-
-std::uint64_t polyglot_key(const Board& board) {
+// The pieces of `board`, hashed; with `other`, only the piece-squares that differ between the two.
+u64 pieces_key(const Board& board, const Board* other) {
   const auto& r = randoms();
   u64 key = 0;
   for (int k = 0; k < 6; ++k) {
     for (const Color c : {Color::Black, Color::White}) {
       const int kind = 2 * k + (c == Color::White ? 1 : 0);
-      for (Bitboard b = board.pieces(c, static_cast<PieceKind>(k)); b; b &= b - 1)
-        key ^= r[64 * kind + first_square(b).index()];
+      Bitboard b = board.pieces(c, static_cast<PieceKind>(k));
+      if (other) b ^= other->pieces(c, static_cast<PieceKind>(k));
+      for (; b; b &= b - 1) key ^= r[64 * kind + first_square(b).index()];
     }
   }
+  return key;
+}
+
+// Castling rights, en passant and the side to move.
+u64 state_key(const Board& board) {
+  const auto& r = randoms();
+  u64 key = 0;
   const CastlingRights c = board.castling();
   if (c.king_side(Color::White)) key ^= r[castle_offset + 0];
   if (c.queen_side(Color::White)) key ^= r[castle_offset + 1];
@@ -112,6 +117,17 @@ std::uint64_t polyglot_key(const Board& board) {
   }
   if (board.side_to_move() == Color::White) key ^= r[turn_offset];
   return key;
+}
+
+}  // namespace
+
+std::span<const std::uint64_t, 781> polyglot_randoms() { return randoms(); }
+
+std::uint64_t polyglot_key(const Board& board) { return pieces_key(board, nullptr) ^ state_key(board); }
+
+std::uint64_t polyglot_key_after(const Board& before, std::uint64_t before_key, const Board& after) {
+  // A piece-square number in both positions cancels out: only the squares that changed are hashed.
+  return before_key ^ state_key(before) ^ pieces_key(after, &before) ^ state_key(after);
 }
 
 }  // namespace chess

@@ -13,4 +13,8 @@ std::span<const std::uint64_t, 781> polyglot_randoms();
 
 std::uint64_t polyglot_key(const Board& board);
 
+// polyglot_key(after), given the key of `before`: only what differs between the two positions is
+// hashed, which makes replaying a long game cheap. Any two positions will do.
+std::uint64_t polyglot_key_after(const Board& before, std::uint64_t before_key, const Board& after);
+
 }  // namespace chess

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "app/board/game_loading.h"
 #include "app/exports/update_exports.h"
@@ -12,6 +13,7 @@
 #include "app/task_support.h"
 #include "app/update.h"
 #include "services/files/data_folder.h"
+#include "services/i18n/lang.h"
 #include "services/net/endpoints.h"
 #include "services/local_http_server.h"
 #include "services/pgn/pgn.h"
@@ -250,6 +252,67 @@ TEST_F(FetchMessages, ChessComFetchFromButtonToLibrary) {
   EXPECT_EQ(games[0].moves, std::vector<std::string>{"d4"});
   // The saved file reads back through the game-file task as the same games.
   EXPECT_EQ(games_of(run_async(load_game_file_task(path, GameFileRead::Limited))), games);
+}
+
+}  // namespace
+
+namespace {
+
+// The games a file gives when chosen as the PGN database (read as at start-up) and when opened in
+// the library, each message handled as the runtime would; `app` ends as the last of them left it.
+struct BothReads {
+  std::vector<PgnGame> database, library;
+  std::string database_status, library_status;
+};
+
+BothReads read_both_ways(App& app, const std::string& path) {
+  BothReads out;
+  std::optional<Message> loaded = run_async(update(app, PgnDatabaseChosen{path}));
+  out.database = games_of(loaded);
+  if (loaded) (void)update(app, std::move(*loaded));
+  out.database_status = app.status_text;
+  std::optional<Message> text = run_async(update(app, PgnFileChosen{path}));
+  if (!text) return out;
+  loaded = run_async(update(app, std::move(*text)));
+  out.library = games_of(loaded);
+  if (loaded) (void)update(app, std::move(*loaded));
+  out.library_status = app.status_text;
+  return out;
+}
+
+TEST(LibraryMessages, DatabaseAndLibraryReadAFileAlike) {
+  // A Latin-1 collection: both reads keep the game, its stray bytes as U+FFFD.
+  App app;
+  const BothReads latin1 = read_both_ways(app, std::string(TALVORIC_FIXTURES) + "/pgn/latin1.pgn");
+  ASSERT_EQ(latin1.database.size(), 1u);
+  EXPECT_EQ(latin1.database[0].white, "M\xEF\xBF\xBDller");
+  EXPECT_EQ(latin1.database[0].moves, (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(latin1.library, latin1.database);
+  EXPECT_EQ(latin1.database_status, "");
+}
+
+TEST(LibraryMessages, Utf16FileSaysWhyItHasNoGames) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string_view(fetched)) utf16 += std::string{c, '\0'};
+  const fs::path path = scratch_path("library", "utf16.pgn");
+  std::ofstream(path, std::ios::binary) << utf16;
+  for (Language lang : {Language::English, Language::Spanish, Language::Chinese}) {
+    App app;
+    app.ui_lang = lang;
+    const std::string why = tr(lang, "games_file_utf16");
+    ASSERT_NE(why, "games_file_utf16") << "the text is translated";
+    const BothReads both = read_both_ways(app, path.string());
+    EXPECT_TRUE(both.database.empty());
+    EXPECT_TRUE(both.library.empty());
+    EXPECT_EQ(both.database_status, why);
+    EXPECT_EQ(both.library_status, why);
+    // The next file that reads well takes the words away; a status of something else stays.
+    const fs::path good = scratch_path("library", "good.pgn");
+    std::ofstream(good, std::ios::binary) << fetched;
+    EXPECT_EQ(read_both_ways(app, good.string()).database_status, "");
+    app.status_text = "Correct!";
+    EXPECT_EQ(read_both_ways(app, good.string()).database_status, "Correct!");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -48,6 +49,35 @@ TEST(Polyglot, PublishedKeys) {
   for (const auto& v : vectors) {
     const Board b = after(v.moves);
     EXPECT_EQ(b.polyglot_key(), v.key) << "after \"" << v.moves << "\": " << b.fen();
+  }
+}
+
+TEST(Polyglot, KeyAfterAMoveIsTheWholeKey) {
+  // The published sequences move by move, then random games: castling rights lost by king and rook
+  // moves and by captured rooks, promotions, en passant that counts and that does not.
+  for (const auto& v : vectors) {
+    Board b;
+    std::uint64_t key = b.polyglot_key();
+    std::istringstream in(v.moves);
+    for (std::string uci; in >> uci;) {
+      const Board before = b;
+      b.play_unchecked(*parse_uci(b, uci));
+      key = polyglot_key_after(before, key, b);
+    }
+    EXPECT_EQ(key, v.key) << v.moves;
+  }
+  std::mt19937 rng(7);
+  for (int game = 0; game < 300; ++game) {
+    Board b;
+    std::uint64_t key = b.polyglot_key();
+    for (int ply = 0; ply < 300; ++ply) {
+      const MoveList legal = b.legal_moves();
+      if (legal.empty()) break;
+      const Board before = b;
+      b.play_unchecked(legal[std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(rng)]);
+      key = polyglot_key_after(before, key, b);
+      ASSERT_EQ(key, b.polyglot_key()) << "game " << game << " ply " << ply << ": " << b.fen();
+    }
   }
 }
 

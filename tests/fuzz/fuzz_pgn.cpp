@@ -1,5 +1,5 @@
 // PGN text, as pasted and as a file: every game's moves replay legally from the start position and
-// its position keys are the keys of the positions reached.
+// its position keys are the keys of the positions reached; a file parsed as it is read gives the same games.
 #include "chess/board.h"
 #include "chess/san.h"
 #include "fuzz_support.h"
@@ -21,7 +21,10 @@ void check_game(const PgnGame& game) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz_text(data, size);
   for (const PgnGame& game : parse_pgn_games(text)) check_game(game);
-  const std::string from_file = read_pgn_file(fuzz_file(text, ".pgn"));
-  (void)parse_pgn_games(from_file);
+  const auto path = fuzz_file(text, ".pgn");
+  const std::string from_file = read_pgn_file(path);
+  const auto games = parse_pgn_games(from_file);
+  // Parsing while reading gives what reading, then parsing, gives.
+  FUZZ_CHECK(load_pgn_file(path).games == games);
   return 0;
 }

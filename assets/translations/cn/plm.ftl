@@ -71,6 +71,8 @@ puzzle_file_expected_at = 谜题文件应位于：
 ## Status lines
 
 no_puzzle_found = 没有符合这些筛选条件的谜题。
+games_file_utf16 = 此棋局文件为 UTF-16 文本，棋谱库无法读取：请另存为 UTF-8。
+games_file_not_text = 此棋局文件有一行超过 4 MB：这不是 PGN 文本，棋谱库已在此处停止读取。
 error_reading_config = 无法创建设置文件。
 error_saving = 无法保存设置。
 settings_saved = 设置已保存。

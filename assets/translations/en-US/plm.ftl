@@ -71,6 +71,8 @@ puzzle_file_expected_at = The puzzle file is expected at:
 ## Status lines
 
 no_puzzle_found = No puzzle matches these filters.
+games_file_utf16 = This game file is UTF-16 text, which the library cannot read: save it as UTF-8.
+games_file_not_text = This game file has a line of over 4 MB: it is not PGN text, so the library stopped reading there.
 error_reading_config = Could not create the settings file.
 error_saving = Could not save the settings.
 settings_saved = Settings saved.

@@ -71,6 +71,8 @@ puzzle_file_expected_at = El archivo de problemas debe estar en:
 ## Status lines
 
 no_puzzle_found = Ningún problema coincide con estos filtros.
+games_file_utf16 = Este archivo de partidas está en UTF-16 y la biblioteca no puede leerlo: guárdelo como UTF-8.
+games_file_not_text = Este archivo de partidas tiene una línea de más de 4 MB: no es texto PGN, así que la biblioteca dejó de leer ahí.
 error_reading_config = No se pudo crear el archivo de configuración.
 error_saving = No se pudo guardar la configuración.
 settings_saved = Configuración guardada.

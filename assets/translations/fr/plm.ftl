@@ -71,6 +71,8 @@ puzzle_file_expected_at = Le fichier de problèmes est attendu ici :
 ## Status lines
 
 no_puzzle_found = Aucun problème ne correspond à ces filtres.
+games_file_utf16 = Ce fichier de parties est en UTF-16, que la bibliothèque ne sait pas lire : enregistrez-le en UTF-8.
+games_file_not_text = Ce fichier de parties contient une ligne de plus de 4 Mo : ce n'est pas du texte PGN, la lecture s'est arrêtée là.
 error_reading_config = Impossible de créer le fichier des paramètres.
 error_saving = Impossible d'enregistrer les paramètres.
 settings_saved = Paramètres enregistrés.

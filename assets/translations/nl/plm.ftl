@@ -71,6 +71,8 @@ puzzle_file_expected_at = Het puzzelbestand hoort hier te staan:
 ## Status lines
 
 no_puzzle_found = Geen enkele puzzel voldoet aan deze filters.
+games_file_utf16 = Dit partijbestand is UTF-16-tekst, die de bibliotheek niet kan lezen: sla het op als UTF-8.
+games_file_not_text = Dit partijbestand heeft een regel van meer dan 4 MB: dat is geen PGN-tekst, dus de bibliotheek stopte daar met lezen.
 error_reading_config = Het instellingenbestand kon niet worden aangemaakt.
 error_saving = De instellingen konden niet worden opgeslagen.
 settings_saved = Instellingen opgeslagen.

@@ -71,6 +71,8 @@ puzzle_file_expected_at = O arquivo de problemas deve ficar em:
 ## Status lines
 
 no_puzzle_found = Nenhum problema corresponde a esses filtros.
+games_file_utf16 = Este arquivo de partidas está em UTF-16, que a biblioteca não consegue ler: salve-o como UTF-8.
+games_file_not_text = Este arquivo de partidas tem uma linha com mais de 4 MB: não é texto PGN, então a biblioteca parou de ler ali.
 error_reading_config = Não foi possível criar o arquivo de configurações.
 error_saving = Não foi possível salvar as configurações.
 settings_saved = Configurações salvas.

@@ -17,12 +17,12 @@ void set_game_list(App& app, std::vector<PgnGame> games) {
   refresh_opening_name(app);
 }
 
-void replay_and_rewind(App& app, const std::vector<std::string>& moves) {
+void replay_and_rewind(App& app, const SanList& moves) {
   const chess::Board start = chess::Board::start();
   app.game = chess::Game(start);
   // Every list and redo stack starts afresh, so the rewound game is all that the redo stacks hold.
   history_reset(app, start);
-  for (const std::string& san : moves) {
+  for (const std::string_view san : moves) {
     const chess::Board before = app.game.board();
     const std::optional<chess::Move> move = chess::parse_san(before, san);
     if (!move) continue;
@@ -100,7 +100,7 @@ bool load_pgn_line(App& app) {
   app.book_moves.clear();
   app.show_pgn_arrows = false;
   app.show_book_arrows = false;
-  const std::vector<std::string> moves = games.front().moves;
+  const SanList moves = games.front().moves;
   app.reference_games = games;
   app.loaded_games = std::move(games);
   app.loaded_games_file.reset();  // typed in, not read from a file

@@ -15,7 +15,7 @@ void set_game_list(App& app, std::vector<PgnGame> games);
 
 // Starts a fresh history at the start position, replays the SAN moves (unreadable ones skipped) and
 // rewinds to the start.
-void replay_and_rewind(App& app, const std::vector<std::string>& moves);
+void replay_and_rewind(App& app, const SanList& moves);
 
 // The first game of the text; a running engine is told the start position at once. No task.
 [[nodiscard]] Task load_pgn_games(App& app, std::string_view text);

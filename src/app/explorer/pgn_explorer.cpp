@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,13 +25,13 @@ struct RowCount {
 };
 
 // The move game g played from the position with hash h, or none when g never reached it or ended there.
-const std::string* next_move_of(const PgnGame& g, std::uint64_t h, bool at_start) {
-  if (at_start) return g.moves.empty() ? nullptr : &g.moves.front();
+std::optional<std::string_view> next_move_of(const PgnGame& g, std::uint64_t h, bool at_start) {
+  if (at_start) return g.moves.empty() ? std::nullopt : std::optional(g.moves.front());
   const auto it = std::find(g.position_hashes.begin(), g.position_hashes.end(), h);
-  if (it == g.position_hashes.end()) return nullptr;
+  if (it == g.position_hashes.end()) return std::nullopt;
   const std::size_t i = static_cast<std::size_t>(it - g.position_hashes.begin());
-  if (i + 1 >= g.moves.size()) return nullptr;
-  return &g.moves[i + 1];
+  if (i + 1 >= g.moves.size()) return std::nullopt;
+  return g.moves[i + 1];
 }
 
 }  // namespace
@@ -57,11 +59,11 @@ void refresh_pgn_explorer(App& app) {
   std::unordered_map<std::string, std::size_t> row_of;
   for (std::size_t n = 0; n < app.reference_games.size(); ++n) {
     const PgnGame& g = app.reference_games[n];
-    const std::string* san = next_move_of(g, h, at_start);
+    const std::optional<std::string_view> san = next_move_of(g, h, at_start);
     if (!san) continue;
 
-    auto [slot, added] = row_of.try_emplace(*san, rows.size());
-    if (added) rows.push_back(RowCount{*san});
+    auto [slot, added] = row_of.try_emplace(std::string(*san), rows.size());
+    if (added) rows.push_back(RowCount{std::string(*san)});
     RowCount& row = rows[slot->second];
     row.games += 1;
     if (g.result.find("1-0") != std::string::npos) {

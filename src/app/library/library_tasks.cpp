@@ -7,6 +7,8 @@
 
 Task parse_pgn_task(std::string text, std::optional<std::string> file) {
   return Task::async([text = std::move(text), file = std::move(file)]() -> std::optional<Message> {
+    const PgnTextIssue issue = pgn_text_issue(text);
+    if (issue != PgnTextIssue::none) return msg::GamesLoaded{{}, file, issue};
     return msg::GamesLoaded{parse_pgn_games(text), file};
   });
 }

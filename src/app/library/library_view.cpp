@@ -39,13 +39,16 @@ const std::vector<EcoOpening>& eco_table() {
 
 }  // namespace
 
-std::string eco_guess(const std::vector<std::string>& moves) {
+std::string eco_guess(const SanList& moves) {
   if (moves.empty()) return "A00";
+  auto it = moves.begin();
+  const std::string_view first = *it;
   for (const EcoOpening& o : eco_table()) {
-    if (moves[0] != o.first) continue;
+    if (first != o.first) continue;
     if (moves.size() < 2) return o.alone;
+    const std::string_view second = *++it;
     for (const EcoReply& r : o.replies)
-      if (moves[1] == r.second) return r.code;
+      if (second == r.second) return r.code;
     return o.other;
   }
   return "A00";

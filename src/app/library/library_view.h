@@ -11,7 +11,7 @@
 #include "services/pgn/pgn_game.h"
 
 // The ECO code guessed from the first two moves.
-std::string eco_guess(const std::vector<std::string>& moves);
+std::string eco_guess(const SanList& moves);
 
 // The searched fields of every game, lower-cased once into one block, so a search over a big
 // library scans contiguous memory instead of visiting every game.

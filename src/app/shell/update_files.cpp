@@ -4,15 +4,36 @@
 #include "app/explorer/opening_name.h"
 #include "app/overloaded.h"
 #include "app/update.h"
+#include "services/i18n/lang.h"
 
 using namespace msg;
 
 namespace {
 
+const char* issue_key(PgnTextIssue issue) {
+  switch (issue) {
+    case PgnTextIssue::utf16: return "games_file_utf16";
+    case PgnTextIssue::line_too_long: return "games_file_not_text";
+    case PgnTextIssue::none: break;
+  }
+  return nullptr;
+}
+
+// Says why a file gave no games; the next file read without trouble takes the words away again.
+void show_file_issue(App& app, PgnTextIssue issue) {
+  if (const char* key = issue_key(issue)) {
+    app.status_text = tr(app.ui_lang, key);
+    return;
+  }
+  for (PgnTextIssue shown : {PgnTextIssue::utf16, PgnTextIssue::line_too_long})
+    if (app.status_text == tr(app.ui_lang, issue_key(shown))) app.status_text.clear();
+}
+
 // A game list that arrives in Training is the database the program plays from: when it is the
 // database's turn, its reply follows as after any move.
 Task games_loaded(App& app, GamesLoaded& loaded) {
   app.loaded_games_file = std::move(loaded.file);
+  show_file_issue(app, loaded.issue);
   set_game_list(app, std::move(loaded.games));
   refresh_opening_name(app);
   if (app.mode != AppMode::Training) return Task::none();

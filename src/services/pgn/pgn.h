@@ -10,14 +10,39 @@
 #include <vector>
 
 #include "services/pgn/pgn_game.h"
+#include "services/pgn/pgn_text_issue.h"
 
 inline constexpr std::size_t pgn_file_game_limit = 2000;
 inline constexpr std::size_t pgn_parse_game_limit = 3000;
 inline constexpr std::size_t pgn_no_game_limit = std::numeric_limits<std::size_t>::max();
+// A tag value longer than this many characters keeps its start and ends in "…", so that no file can
+// stretch the views that show it.
+inline constexpr std::size_t pgn_tag_limit = 1000;
+// A line longer than this is no PGN (a binary file, a device without line breaks): the read stops there.
+inline constexpr std::size_t pgn_line_limit = std::size_t{4} << 20;
 
-// The file's lines (CR dropped, lines that are not valid UTF-8 skipped) each ending in "\n", stopping
-// before the "[Event " line that would start game max_games + 1. Empty text when the file cannot be read.
+struct PgnFileText {
+  std::string text;
+  PgnTextIssue issue = PgnTextIssue::none;
+};
+
+// The file's lines each ending in "\n" (CR dropped, bytes that are not UTF-8 replaced by U+FFFD, as
+// parse_pgn_games does), stopping before the "[Event " line that would start game max_games + 1, or
+// before a line longer than pgn_line_limit. Empty text when the file cannot be read or is UTF-16.
+PgnFileText read_pgn_file_text(const std::filesystem::path& path, std::size_t max_games = pgn_file_game_limit);
+// Only the text of read_pgn_file_text.
 std::string read_pgn_file(const std::filesystem::path& path, std::size_t max_games = pgn_file_game_limit);
+
+struct PgnFileGames {
+  std::vector<PgnGame> games;
+  PgnTextIssue issue = PgnTextIssue::none;
+};
+
+// parse_pgn_games(read_pgn_file_text(path, max_file_games).text, max_games), without ever holding the
+// whole text: the file is parsed as it is read, and the read ends once max_games are found.
+// `threads` 0: all cores.
+PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_file_games = pgn_file_game_limit,
+                           std::size_t max_games = pgn_parse_game_limit, unsigned threads = 0);
 
 // Games with at least one legal move, at most max_games of them. Invalid UTF-8 in the text is
 // replaced by U+FFFD first, so every text in the result is valid UTF-8.

@@ -1,10 +1,13 @@
 #pragma once
 // One game read from PGN text: tags, the legal SAN moves from the start position, comments
-// and variations keyed by ply, and the position hash after every move.
+// and variations keyed by ply, and the position hash after every move. Each tag value is cut
+// to pgn_tag_limit characters (pgn.h).
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "services/pgn/san_list.h"
 
 struct PgnGame {
   // Ply key = number of moves read before the comment or variation (0 = before the first move).
@@ -13,7 +16,7 @@ struct PgnGame {
   std::string black = "Unknown";
   std::string result = "*";
   std::string date = "????";  // the year
-  std::vector<std::string> moves;
+  SanList moves;
   std::vector<std::uint64_t> position_hashes;  // [i] = Polyglot key of the position after moves[i]
   std::map<std::uint32_t, std::string> variations;
 

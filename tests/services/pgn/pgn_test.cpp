@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess/board.h"
@@ -37,6 +38,13 @@ std::vector<std::string> split(const std::string& moves) {
     pos = end + 1;
   }
   return out;
+}
+
+// Movetext lines without any "[Event ": one chunk of several slices.
+std::string many_lines_without_events() {
+  std::string text;
+  while (text.size() < 3'000'000) text += "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 {a comment (with a bracket} 4. Ba4\n";
+  return text;
 }
 
 struct TagCase {
@@ -193,18 +201,141 @@ TEST(ParsePgnGames, FixtureFiles) {
 }
 
 TEST(PgnText, NonUtf8Bytes) {
-  // Reading the file skips the lines that are not UTF-8: the White tag and the movetext line.
+  // Reading the file keeps the lines that are not UTF-8, each stray byte as U+FFFD: the game keeps
+  // its White tag and its moves.
   const std::string read = read_pgn_file(pgn_fixture("latin1.pgn"));
   EXPECT_TRUE(is_valid_utf8(read));
-  EXPECT_EQ(read, "[Event \"Latin-1 names\"]\n[Black \"Petrosjan\"]\n[Result \"1-0\"]\n\n");
-  EXPECT_TRUE(parse_pgn_games(read).empty());
+  EXPECT_EQ(read, "[Event \"Latin-1 names\"]\n[White \"M\xEF\xBF\xBDller\"]\n[Black \"Petrosjan\"]\n[Result \"1-0\"]\n\n"
+                  "1. e4 {gut gespielt \xEF\xBF\xBD} e5 1-0\n");
 
-  // Parsing the raw bytes directly repairs them, so every text stays valid UTF-8.
+  // Parsing the raw bytes directly repairs them the same way, so both reads give one game.
   const auto games = parse_pgn_games(read_text(pgn_fixture("latin1.pgn")));
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].white, "M\xEF\xBF\xBDller");
   EXPECT_EQ(games[0].comments.at(1), "gut gespielt \xEF\xBF\xBD");
   EXPECT_EQ(games[0].moves, (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(parse_pgn_games(read), games);
+  EXPECT_EQ(load_pgn_file(pgn_fixture("latin1.pgn")).games, games);
+}
+
+TEST(PgnText, Utf16FilesAreToldApart) {
+  std::string le_text, be_text;
+  for (char c : std::string_view("[Event \"x\"]\n\n1. e4 *\n")) {
+    le_text += std::string{c, '\0'};
+    be_text += std::string{'\0', c};
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    PgnTextIssue issue;
+  } cases[] = {
+      {"little-endian with a mark", "\xFF\xFE" + le_text, PgnTextIssue::utf16},
+      {"big-endian with a mark", "\xFE\xFF" + be_text, PgnTextIssue::utf16},
+      {"little-endian without a mark", le_text, PgnTextIssue::utf16},
+      {"big-endian without a mark", be_text, PgnTextIssue::utf16},
+      {"UTF-8", "[Event \"x\"]\n\n1. e4 *\n", PgnTextIssue::none},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF[Event \"x\"]\n\n1. e4 *\n", PgnTextIssue::none},
+      {"Latin-1", read_text(pgn_fixture("latin1.pgn")), PgnTextIssue::none},
+      {"a single letter", "e", PgnTextIssue::none},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pgn_text_issue(c.bytes), c.issue) << c.name;
+    const fs::path path = temp_file("encoding.pgn", c.bytes);
+    const PgnFileText read = read_pgn_file_text(path);
+    EXPECT_EQ(read.issue, c.issue) << c.name;
+    EXPECT_EQ(load_pgn_file(path).issue, c.issue) << c.name;
+    if (c.issue == PgnTextIssue::utf16) EXPECT_EQ(read.text, "") << c.name;
+  }
+}
+
+TEST(PgnText, LinesPastTheLimitEndTheRead) {
+  // A file without line breaks (or a device such as /dev/zero) is read only up to the line limit.
+  const std::string game = "[Event \"kept\"]\n\n1. e4 *\n\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    PgnTextIssue issue;
+  } cases[] = {
+      {"one endless line", std::string(pgn_line_limit + 1, 'x'), "", PgnTextIssue::line_too_long},
+      {"games before the long line stay", game + std::string(pgn_line_limit + 1, '1') + "\n" + game, game,
+       PgnTextIssue::line_too_long},
+      {"a line just at the limit is read", std::string(pgn_line_limit, 'y') + "\n", std::string(pgn_line_limit, 'y') + "\n",
+       PgnTextIssue::none},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = temp_file("long_line.pgn", c.bytes);
+    const PgnFileText read = read_pgn_file_text(path, pgn_no_game_limit);
+    EXPECT_EQ(read.issue, c.issue) << c.name;
+    EXPECT_TRUE(read.text == c.text) << c.name << ": " << read.text.size() << " bytes";
+    const PgnFileGames loaded = load_pgn_file(path, pgn_no_game_limit);
+    EXPECT_EQ(loaded.issue, c.issue) << c.name;
+    EXPECT_EQ(loaded.games, parse_pgn_games(c.text)) << c.name;
+  }
+  if (fs::exists("/dev/zero")) {
+    const PgnFileText zero = read_pgn_file_text("/dev/zero", pgn_no_game_limit);
+    EXPECT_EQ(zero.issue, PgnTextIssue::line_too_long);
+    EXPECT_EQ(zero.text, "");
+    EXPECT_EQ(load_pgn_file("/dev/zero", pgn_no_game_limit).issue, PgnTextIssue::line_too_long);
+  }
+}
+
+TEST(PgnTags, LongValuesAreCutOnACharacter) {
+  const std::string huge_ascii(1'000'000, 'a');
+  std::string huge_umlaut;
+  for (int i = 0; i < 500'000; ++i) huge_umlaut += "\xC3\xBC";  // ü
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string text = "[Event \"x\"]\n[White \"" + huge_umlaut + "\"]\n[Black \"" + huge_ascii + "\"]\n[WhiteElo \"" +
+                           huge_ascii + "\"]\n[Result \"" + huge_ascii + "\"]\n[Date \"1" + huge_umlaut + "\"]\n\n1. e4 *\n";
+  const fs::path path = temp_file("huge_tags.pgn", text);
+  const auto games = load_pgn_file(path).games;
+  ASSERT_EQ(games.size(), 1u);
+  const PgnGame& g = games[0];
+  std::string umlauts;
+  for (int i = 0; i < 999; ++i) umlauts += "\xC3\xBC";
+  EXPECT_EQ(g.white, umlauts + ellipsis + " (" + huge_ascii.substr(0, 999) + ellipsis + ")");
+  EXPECT_EQ(g.black, huge_ascii.substr(0, 999) + ellipsis);
+  EXPECT_EQ(g.result, huge_ascii.substr(0, 999) + ellipsis);
+  EXPECT_EQ(g.date, "1" + umlauts.substr(0, 998 * 2) + ellipsis) << "a year that cannot be cut at four bytes";
+  EXPECT_EQ(g.moves, (std::vector<std::string>{"e4"}));
+  EXPECT_EQ(parse_pgn_games(text), games);
+
+  // At the limit a value stays whole.
+  const std::string limit_name(pgn_tag_limit, 'n');
+  EXPECT_EQ(parse_pgn_games("[White \"" + limit_name + "\"]\n\n1. e4 *")[0].white, limit_name);
+  EXPECT_EQ(parse_pgn_games("[White \"" + limit_name + "n\"]\n\n1. e4 *")[0].white, limit_name.substr(1) + ellipsis);
+}
+
+TEST(PgnText, FileLoadIsTheReadThenTheParse) {
+  // The file is parsed as it is read, in slices: the games are those of the whole text.
+  const std::string long_comment(300'000, 'c');
+  std::string big;
+  for (int i = 0; i < 4000; ++i)
+    big += "[Event \"g" + std::to_string(i) + "\"]\n[White \"W" + std::to_string(i) + "\"]\n\n1. e4 {" +
+           (i % 1000 == 7 ? long_comment : "c") + "} e5 2. Nf3 [Event inside\n(2. d4) *\n\n";
+  const fs::path big_path = temp_file("slices.pgn", "before the first game\n1. d4\n\n" + big);
+  const fs::path no_events = temp_file("no_events.pgn", many_lines_without_events());
+  const struct {
+    const char* name;
+    fs::path path;
+    std::size_t file_games, parse_games;
+  } cases[] = {
+      {"defaults", big_path, pgn_file_game_limit, pgn_parse_game_limit},
+      {"everything", big_path, pgn_no_game_limit, pgn_no_game_limit},
+      {"parse limit first", big_path, pgn_no_game_limit, 1500},
+      {"one game", big_path, pgn_no_game_limit, 1},
+      {"file limit first", big_path, 700, pgn_no_game_limit},
+      {"no event tags", no_events, pgn_no_game_limit, pgn_no_game_limit},
+      {"fixture", pgn_fixture("collection.pgn"), pgn_file_game_limit, pgn_parse_game_limit},
+      {"crlf fixture", pgn_fixture("crlf.pgn"), pgn_file_game_limit, pgn_parse_game_limit},
+      {"missing file", "/nonexistent/file.pgn", pgn_file_game_limit, pgn_parse_game_limit},
+  };
+  for (const auto& c : cases)
+    for (unsigned threads : {1u, 4u}) {
+      const auto expected = parse_pgn_games(read_pgn_file(c.path, c.file_games), c.parse_games, threads);
+      EXPECT_EQ(load_pgn_file(c.path, c.file_games, c.parse_games, threads).games, expected)
+          << c.name << ", " << threads << " threads";
+    }
 }
 
 TEST(PgnText, ReadFileDropsCarriageReturnsAndKeepsLines) {

@@ -1,0 +1,14 @@
+#pragma once
+// Why the PGN reader finds no games in a file's bytes when the cause is the file itself, so the user
+// can be told instead of shown an empty library.
+#include <cstdint>
+#include <string_view>
+
+enum class PgnTextIssue : std::uint8_t {
+  none,
+  utf16,          // UTF-16 text: the reader takes UTF-8 (and keeps other bytes as U+FFFD)
+  line_too_long,  // a line past the read's limit: not PGN text from there on
+};
+
+// UTF-16 is told by its byte-order mark, or by a NUL beside each of the first ASCII characters.
+PgnTextIssue pgn_text_issue(std::string_view head);
