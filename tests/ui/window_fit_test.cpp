@@ -1,5 +1,5 @@
 // At the smallest size the window allows and at its default size nothing in the toolbar, the board
-// column or the side panel's pages is cut, in English and in Chinese.
+// column or the side panel's pages is cut, in every language.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -62,8 +62,11 @@ TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
   window.render(app);
   window.show();
   QApplication::processEvents();
-  for (Language lang : {Language::English, Language::Chinese})
-    for (PanelTab tab : {PanelTab::SearchAndPuzzles, PanelTab::Settings})
+  // The library with a long file name and four-digit row numbers.
+  app.settings_tab.config.pgn_database_path = "/home/someone/chess/Lichess_games_of_someone_2024.pgn";
+  app.loaded_games.resize(3000);
+  for (Language lang : all_values<Language>())
+    for (PanelTab tab : {PanelTab::SearchAndPuzzles, PanelTab::Settings, PanelTab::Explorer})
       for (AppMode mode : {AppMode::Puzzle, AppMode::Classroom, AppMode::Engine})
         for (bool smallest : {true, false}) {
           SCOPED_TRACE(testing::Message() << "lang " << static_cast<int>(lang) << " tab " << static_cast<int>(tab) << " mode "
