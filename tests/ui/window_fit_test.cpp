@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <optional>
 
 #include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
@@ -86,6 +87,35 @@ TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
           }
           EXPECT_EQ(first_cut(&window, &window), "") << window.width() << "x" << window.height();
         }
+}
+
+// The size the window reported last, as the settings will keep it.
+std::optional<QSize> last_size(const std::vector<Message>& sent) {
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+    if (const auto* e = std::get_if<msg::EventOccurred>(&*it))
+      if (const auto* r = std::get_if<event::Resized>(&e->event)) return QSize(static_cast<int>(r->width), static_cast<int>(r->height));
+  return std::nullopt;
+}
+
+TEST(WindowFit, TheMaximisedSizeIsNotKeptAsTheNormalOne) {
+  std::vector<Message> sent;
+  MainWindow window{[&sent](Message m) { sent.push_back(std::move(m)); }};
+  window.resize(1010, 680);
+  window.show();
+  QApplication::processEvents();
+  const QSize normal = window.size();
+  ASSERT_EQ(last_size(sent), normal);
+  window.showMaximized();
+  QApplication::processEvents();
+  ASSERT_NE(window.size(), normal) << "the platform maximises";
+  EXPECT_EQ(last_size(sent), normal) << "a restart must not come back at the maximised size";
+  window.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(window.size(), normal);
+  EXPECT_EQ(last_size(sent), normal);
+  window.resize(normal + QSize(40, 30));
+  QApplication::processEvents();
+  EXPECT_EQ(last_size(sent), normal + QSize(40, 30)) << "a normal window reports its new size";
 }
 
 }  // namespace
