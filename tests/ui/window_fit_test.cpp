@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <optional>
 
 #include "ui/shell/main_screen.h"
@@ -27,10 +28,14 @@ QRect allowed_rect(const QWidget* w, const QWidget* window) {
   return QRect(QPoint(0, 0), window->size());
 }
 
-// Names the first cut widget among the visible texts and buttons under root, or returns empty.
+// Names the first cut widget among the visible texts and buttons under root, or the first page that
+// scrolls sideways; returns empty when there is none.
 std::string first_cut(const QWidget* root, const QWidget* window) {
   for (const QWidget* w : root->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window)) continue;
+    if (const auto* area = qobject_cast<const QScrollArea*>(w); area && area->horizontalScrollBar()->isVisibleTo(window))
+      return "scrolls sideways: " + area->widget()->objectName().toStdString() + " " +
+             std::to_string(area->widget()->width()) + " in " + std::to_string(area->viewport()->width());
     const auto* label = qobject_cast<const QLabel*>(w);
     const bool text_widget = (label && !label->text().isEmpty()) || qobject_cast<const QAbstractButton*>(w) ||
                              qobject_cast<const QComboBox*>(w);
@@ -67,9 +72,13 @@ TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
   app.settings_tab.config.pgn_database_path = "/home/someone/chess/Lichess_games_of_someone_2024.pgn";
   app.loaded_games.resize(3000);
   for (Language lang : all_values<Language>())
-    for (PanelTab tab : {PanelTab::SearchAndPuzzles, PanelTab::Settings, PanelTab::Explorer})
+    for (PanelTab tab : {PanelTab::SearchAndPuzzles, PanelTab::Settings, PanelTab::Explorer, PanelTab::DownloadGames,
+                         PanelTab::AboutApp})
       for (AppMode mode : {AppMode::Puzzle, AppMode::Classroom, AppMode::Engine})
         for (bool smallest : {true, false}) {
+          // The board column's modes matter beside the first page; the other pages show the same
+          // whatever the mode.
+          if (tab != PanelTab::SearchAndPuzzles && mode != AppMode::Classroom) continue;
           SCOPED_TRACE(testing::Message() << "lang " << static_cast<int>(lang) << " tab " << static_cast<int>(tab) << " mode "
                                           << static_cast<int>(mode) << (smallest ? " smallest" : " 1010x680"));
           app.settings_tab.lang = lang;
