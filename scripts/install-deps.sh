@@ -10,7 +10,7 @@ packages=(
   libqpdf-dev libhowardhinnant-date-dev libfmt-dev libsodium-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libxcb1-dev
   stockfish gnuchess-book pgn-extract qpdf poppler-utils sqlite3 zstd
-  qt6-charts-dev libqt6opengl6-dev clang libclang-rt-14-dev
+  clang libclang-rt-14-dev
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
 )
 

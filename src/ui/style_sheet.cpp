@@ -130,6 +130,12 @@ QString style_sheet(BoardTheme board_theme) {
   qss += rule(slider_sel + "::groove:horizontal", QString("height: %1px; background: %2; ").arg(slider.rail_width).arg(qss_colour(slider.rail_rest)) +
                                                       border_declarations(slider.rail_border));
   qss += rule(slider_sel + "::sub-page:horizontal", QString("background: %1; border-radius: %2px; ").arg(qss_colour(slider.rail_filled)).arg(slider.rail_radius));
+  // A minimum slider keeps the values right of its knob, drawn as the bordered rail; a maximum
+  // slider keeps those on its left, so the two parts trade places.
+  const QString below_sel = slider_sel + QString("[%1=\"below\"]").arg(kept_range_property);
+  qss += rule(below_sel + "::sub-page:horizontal",
+              QString("background: %1; ").arg(qss_colour(slider.rail_rest)) + border_declarations(slider.rail_border));
+  qss += rule(below_sel + "::add-page:horizontal", QString("background: %1; border-radius: %2px; ").arg(qss_colour(slider.rail_filled)).arg(slider.rail_radius));
   qss += rule(slider_sel + "::handle:horizontal",
               QString("width: %1px; margin: -%2px 0; border-radius: %3px; background: %4; border: %5px solid %6; ")
                   .arg(2 * slider.handle_radius - 2 * slider.handle_border_width)

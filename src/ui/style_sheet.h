@@ -7,6 +7,8 @@
 #include "services/settings/enums.h"
 
 inline constexpr const char* style_property = "talvoric_style";
+// A slider whose kept values lie below its knob ("below") shows the rail's strong part on the left.
+inline constexpr const char* kept_range_property = "kept_range";
 
 // "rgba(r, g, b, a)" with 0..255 channels and alpha 0..1.
 QString qss_colour(const Rgba& colour);

@@ -4,6 +4,7 @@
 #include "app/board/player_bars_view.h"
 #include "app/pages/settings_page_view.h"
 #include "app/shell/contrast.h"
+#include "app/shell/dialog_colours.h"
 #include "app/shell/styles.h"
 #include "services/settings/enums.h"
 
@@ -85,6 +86,38 @@ TEST(Contrast, PlayerBarsHaloOnlyBlackPiecesOnDarkThemes) {
     EXPECT_EQ(bars.bottom.captured_colour, chess::Color::Black);
     EXPECT_EQ(bars.bottom.halo, dark) << json_name(board_theme);
     EXPECT_FALSE(bars.top.halo) << json_name(board_theme);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogColours, EveryTextReadsOnItsFaceInEveryTheme) {
+  for (BoardTheme board_theme : all_values<BoardTheme>()) {
+    const AppTheme t = app_theme_for(board_theme);
+    SCOPED_TRACE(static_cast<int>(board_theme));
+    const DialogColours c = dialog_colours(t);
+    EXPECT_EQ(c.window, t.background) << "the dialog wears the window's theme";
+    struct Pair {
+      const char* what;
+      Rgba text, face;
+      float least;
+    };
+    const Pair pairs[] = {
+        {"labels (\"Look in\", \"File name\")", c.window_text, c.window, text_contrast},
+        {"field and list text", c.base_text, c.base, text_contrast},
+        {"alternate rows", c.base_text, c.alternate_base, text_contrast},
+        {"button text", c.button_text, c.button, text_contrast},
+        {"chosen entry", c.highlighted_text, c.highlight, text_contrast},
+        {"placeholder", c.placeholder, c.base, min_contrast},
+        {"disabled on the face", c.disabled_text, c.window, min_contrast},
+        {"disabled in a field", c.disabled_text, c.base, min_contrast},
+    };
+    for (const Pair& p : pairs) EXPECT_GE(contrast_ratio(p.text, p.face), p.least) << p.what;
+    if (is_dark_theme(t)) {
+      EXPECT_LT(contrast_ratio(c.base, opaque_black), contrast_ratio(c.base, opaque_white)) << "dark fields";
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "app/board/board_helpers.h"
 #include "app/chess_test_support.h"
 #include "app/board/player_bars_view.h"
@@ -11,6 +13,8 @@
 #include "app/side/notation_view.h"
 #include "app/setup/setup_editor.h"
 #include "app/setup/setup_page_view.h"
+#include "app/shell/contrast.h"
+#include "app/shell/styles.h"
 #include "app/update.h"
 #include "support/positions.h"
 
@@ -491,3 +495,34 @@ TEST(SetupPageView, PickListsShowTheSelectedSystemAndVariation) {
   EXPECT_EQ(v.variations.front(), "Any");
   EXPECT_TRUE(v.notation.empty());
 }
+
+namespace {
+
+TEST(SetupPageView, ThePageFollowsTheThemeAndItsTextsRead) {
+  for (BoardTheme board_theme : all_values<BoardTheme>()) {
+    const AppTheme t = app_theme_for(board_theme);
+    const bool dark = is_dark_theme(t);
+    SCOPED_TRACE(fmt::format("theme {} ({})", static_cast<int>(board_theme), dark ? "dark" : "light"));
+    const Rgba page = *editor_background_style(t).background;
+    const Rgba card = *palette_card_style(t).background;
+    const Rgba frame = *editor_frame_style(t).background;
+    const Rgba notation = *notation_box_style(t).background;
+    if (dark) {
+      EXPECT_EQ(page, t.background) << "a dark window keeps a dark setup page";
+    } else {
+      EXPECT_EQ(page, opaque_white);
+    }
+    // The labels without colours of their own take the theme's text.
+    for (const Rgba& box : {page, card, frame, notation}) EXPECT_GE(contrast_ratio(t.text, box), text_contrast);
+    const SetupPageColours c = setup_page_colours(t);
+    EXPECT_GE(contrast_ratio(c.caption, card), text_contrast);
+    EXPECT_GE(contrast_ratio(c.notation_title, card), text_contrast);
+    EXPECT_GE(contrast_ratio(c.refusal, card), text_contrast);
+    EXPECT_GE(contrast_ratio(c.board_labels, frame), text_contrast);
+    if (!dark) {
+      EXPECT_EQ(c.caption, grey(0.4f)) << "light themes keep the page's own greys";
+    }
+  }
+}
+
+}  // namespace

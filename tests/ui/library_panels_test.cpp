@@ -127,6 +127,31 @@ TEST(LibraryTableColumns, FixedColumnsKeepTheirWidth) {
   }
 }
 
+TEST(LibraryPanelWidget, RowNumbersFitTheirColumnWhateverTheLibrarySize) {
+  Sent sent;
+  LibraryPanel panel(sent.sink());
+  panel.resize(476, 600);
+  panel.show();
+  QFont number_font = panel.table()->font();
+  number_font.setPixelSize(12);
+  const QFontMetrics metrics(number_font);
+  const QLabel* hash = panel.findChild<QWidget*>("library_header")->findChildren<QLabel*>().at(0);
+  ASSERT_EQ(hash->text(), "#");
+  for (int count : {9, 999, 3000, 120000}) {
+    SCOPED_TRACE(count);
+    App app;
+    app.loaded_games.assign(static_cast<std::size_t>(count), game("Alice", "1-0"));
+    panel.render(app);
+    const QString last = cell(panel, count - 1, LibraryModel::Number);
+    ASSERT_EQ(last, QString("%1.").arg(count));
+    // The number is painted 8 in from each side of its column.
+    const int column = panel.table()->columnWidth(LibraryModel::Number);
+    EXPECT_EQ(metrics.elidedText(last, Qt::ElideRight, column - 16), last) << "the number is cut";
+    EXPECT_GE(column, 43) << "never narrower than usual";
+    EXPECT_EQ(hash->width(), column) << "the header follows the rows";
+  }
+}
+
 TEST(DownloadGamesWidget, BusyCardShowsTheWaitingTextAndCardsStayIndependent) {
   Sent sent;
   DownloadGamesPanel panel(sent.sink());

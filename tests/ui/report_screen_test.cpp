@@ -2,15 +2,15 @@
 // button follows the run, one dashboard per stored report, and the chart draws the months given.
 #include <gtest/gtest.h>
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChartView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "app/shell/styles.h"
+#include "ui/frame_painter.h"
+#include "ui/report/monthly_chart.h"
 #include "ui/report/report_dashboard.h"
 #include "ui/report/report_screen.h"
 #include "ui/widget_test_support.h"
@@ -78,21 +78,71 @@ TEST(ReportScreen, OneDashboardPerStoredReport) {
   EXPECT_TRUE(shows_text(shown[1], "No date data available to plot graph."));
   EXPECT_FALSE(shows_text(shown[0], "No date data available to plot graph."));
 
-  const auto* view = shown[0]->findChild<QChartView*>();
-  ASSERT_TRUE(view);
-  const auto* series = qobject_cast<QBarSeries*>(view->chart()->series().at(0));
-  ASSERT_TRUE(series);
-  ASSERT_EQ(series->count(), 2);
-  EXPECT_EQ(series->barSets()[0]->count(), 24);  // the oldest 24 months
-  EXPECT_DOUBLE_EQ(series->barSets()[0]->at(0), 40.0);
-  EXPECT_DOUBLE_EQ(series->barSets()[1]->at(0), 75.0);
-  const auto axes = view->chart()->axes(Qt::Horizontal);
-  ASSERT_EQ(axes.size(), 1);
-  EXPECT_TRUE(qobject_cast<QBarCategoryAxis*>(axes[0])->categories().at(0).startsWith("01/23"));
+  const auto* chart = shown[0]->findChild<MonthlyChart*>();
+  ASSERT_TRUE(chart);
+  const auto& columns = chart->canvas()->chart_layout().columns;
+  ASSERT_EQ(columns.size(), 24u);  // the oldest 24 months
+  EXPECT_FLOAT_EQ(columns[0].white.bar.box.height, 40);
+  EXPECT_FLOAT_EQ(columns[0].black.bar.box.height, 75);
+  EXPECT_EQ(columns[0].month.text, "01/23");
+  EXPECT_EQ(columns[0].white.games.text, "5g");
+  EXPECT_EQ(columns[0].black.games.text, "4g");
 
   // The same reports again keep the same widgets.
   screen.render(app);
   EXPECT_EQ(screen.dashboards(), shown);
+}
+
+// Whether some pixel inside the box differs from the background: the text was drawn there.
+bool inked(const QImage& image, const Rect& box, QRgb background) {
+  for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
+    for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x)
+      if (image.pixel(x, y) != background) return true;
+  return false;
+}
+
+TEST(MonthlyChartWidget, AMonthWithoutGamesForOneColourDrawsATwoPixelBar) {
+  for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BlueDark}) {
+    const AppTheme theme = app_theme_for(board_theme);
+    const bool dark = is_dark_theme(theme);
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const ReportColours colours = report_colours(dark);
+    // March had White games only, April Black games only.
+    const std::vector<ChartMonth> months{{"03/24", 60, 0, 5, 0}, {"04/24", 0, 25, 0, 4}};
+    MonthlyChart chart(months, colours, theme.text);
+    auto* canvas = chart.findChild<MonthlyChartCanvas*>();
+    ASSERT_TRUE(canvas);
+    const auto& columns = canvas->chart_layout().columns;
+    ASSERT_EQ(columns.size(), 2u);
+    const ChartBarColumn* empty[] = {&columns[0].black, &columns[1].white};
+    for (const ChartBarColumn* bars : empty) {
+      EXPECT_FLOAT_EQ(bars->bar.box.height, 2);
+      EXPECT_FLOAT_EQ(bars->bar.box.width, 20);
+      EXPECT_EQ(bars->percent.text, "0%");
+      EXPECT_EQ(bars->games.text, "0g");
+    }
+
+    QImage image(canvas->size(), QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    canvas->render(&image, {}, {}, QWidget::DrawChildren);
+    const QRgb background = image.pixel(0, 0);  // above March's White percentage: nothing drawn there
+    const QRgb black_fill = to_qcolor(colours.black_bar).rgb();
+    const Rect& bar = columns[0].black.bar.box;
+    const int mid_x = static_cast<int>(bar.x + bar.width / 2);
+    const int top = static_cast<int>(bar.y);
+    EXPECT_EQ(image.pixel(mid_x, top), black_fill) << "the bar's first row";
+    EXPECT_EQ(image.pixel(mid_x, top + 1), black_fill) << "the bar's second row";
+    EXPECT_EQ(image.pixel(mid_x, top - 1), background) << "nothing above a 2-pixel bar";
+    EXPECT_EQ(image.pixel(mid_x, top + 2), background) << "nothing under it before the games text";
+    const Rect& white = columns[1].white.bar.box;
+    EXPECT_NE(image.pixel(static_cast<int>(white.x + white.width / 2), static_cast<int>(white.y)), background);
+    EXPECT_EQ(image.pixel(static_cast<int>(white.x + white.width / 2), static_cast<int>(white.y) - 1), background);
+    for (const ChartBarColumn* bars : empty) {
+      EXPECT_TRUE(inked(image, bars->percent.box, background)) << "the \"0%\" is drawn";
+      EXPECT_TRUE(inked(image, bars->games.box, background)) << "the \"0g\" is drawn";
+    }
+    EXPECT_TRUE(inked(image, columns[1].month.box, background)) << "the month label is drawn";
+  }
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "app/shell/toolbar_view.h"
+#include "ui/pages/search_page.h"
 #include "ui/shell/floating_toolbar.h"
 #include "ui/style_shadows.h"
 #include "ui/style_sheet.h"
@@ -125,6 +127,36 @@ TEST(StyleSheetWidgets, ToolbarCheckBoxesHaveTheirBoxSizeAndSpacing) {
       EXPECT_EQ(indicator.size(), QSize(15, 15)) << box->text().toStdString();
       EXPECT_EQ(label.left() - indicator.right() - 1, 8) << box->text().toStdString();
     }
+  }
+}
+
+// The strong part of a rating slider's rail shows the ratings the search keeps: right of the
+// minimum's knob, left of the maximum's.
+TEST(StyleSheetWidgets, RatingSlidersShowTheKeptRatingsOnTheirSideOfTheKnob) {
+  for (BoardTheme t : {BoardTheme::Blue, BoardTheme::GreenDark}) {
+    SCOPED_TRACE(static_cast<int>(t));
+    SearchPage page([](Message) {});
+    page.setStyleSheet(style_sheet(t));
+    page.resize(460, 900);
+    SearchTab tab;
+    tab.min_rating = 1500;
+    tab.max_rating = 1500;
+    page.render(tab);
+    page.show();
+    QApplication::processEvents();
+    const QImage image = page.grab().toImage();
+    // The rail's colour a quarter of the way in from either end.
+    const auto rail = [&](const QSlider* slider, double at) {
+      const QPoint p = slider->mapTo(&page, QPoint(static_cast<int>(slider->width() * at), slider->height() / 2));
+      return image.pixelColor(p);
+    };
+    const QSlider* min = page.min_rating().slider;
+    const QSlider* max = page.max_rating().slider;
+    ASSERT_EQ(min->value(), 1500);
+    ASSERT_EQ(max->value(), 1500);
+    EXPECT_NE(rail(min, 0.25), rail(min, 0.75)) << "the two parts differ";
+    EXPECT_EQ(rail(max, 0.25), rail(min, 0.75)) << "the maximum keeps what lies left of its knob";
+    EXPECT_EQ(rail(max, 0.75), rail(min, 0.25));
   }
 }
 

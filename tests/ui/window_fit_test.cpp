@@ -1,5 +1,5 @@
 // At the smallest size the window allows and at its default size nothing in the toolbar, the board
-// column or the side panel's pages is cut, in English and in Chinese.
+// column or the side panel's pages is cut, in every language.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <optional>
 
 #include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
@@ -26,10 +28,14 @@ QRect allowed_rect(const QWidget* w, const QWidget* window) {
   return QRect(QPoint(0, 0), window->size());
 }
 
-// Names the first cut widget among the visible texts and buttons under root, or returns empty.
+// Names the first cut widget among the visible texts and buttons under root, or the first page that
+// scrolls sideways; returns empty when there is none.
 std::string first_cut(const QWidget* root, const QWidget* window) {
   for (const QWidget* w : root->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window)) continue;
+    if (const auto* area = qobject_cast<const QScrollArea*>(w); area && area->horizontalScrollBar()->isVisibleTo(window))
+      return "scrolls sideways: " + area->widget()->objectName().toStdString() + " " +
+             std::to_string(area->widget()->width()) + " in " + std::to_string(area->viewport()->width());
     const auto* label = qobject_cast<const QLabel*>(w);
     const bool text_widget = (label && !label->text().isEmpty()) || qobject_cast<const QAbstractButton*>(w) ||
                              qobject_cast<const QComboBox*>(w);
@@ -62,10 +68,17 @@ TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
   window.render(app);
   window.show();
   QApplication::processEvents();
-  for (Language lang : {Language::English, Language::Chinese})
-    for (PanelTab tab : {PanelTab::SearchAndPuzzles, PanelTab::Settings})
+  // The library with a long file name and four-digit row numbers.
+  app.settings_tab.config.pgn_database_path = "/home/someone/chess/Lichess_games_of_someone_2024.pgn";
+  app.loaded_games.resize(3000);
+  for (Language lang : all_values<Language>())
+    for (PanelTab tab : {PanelTab::SearchAndPuzzles, PanelTab::Settings, PanelTab::Explorer, PanelTab::DownloadGames,
+                         PanelTab::AboutApp})
       for (AppMode mode : {AppMode::Puzzle, AppMode::Classroom, AppMode::Engine})
         for (bool smallest : {true, false}) {
+          // The board column's modes matter beside the first page; the other pages show the same
+          // whatever the mode.
+          if (tab != PanelTab::SearchAndPuzzles && mode != AppMode::Classroom) continue;
           SCOPED_TRACE(testing::Message() << "lang " << static_cast<int>(lang) << " tab " << static_cast<int>(tab) << " mode "
                                           << static_cast<int>(mode) << (smallest ? " smallest" : " 1010x680"));
           app.settings_tab.lang = lang;
@@ -83,6 +96,35 @@ TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
           }
           EXPECT_EQ(first_cut(&window, &window), "") << window.width() << "x" << window.height();
         }
+}
+
+// The size the window reported last, as the settings will keep it.
+std::optional<QSize> last_size(const std::vector<Message>& sent) {
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+    if (const auto* e = std::get_if<msg::EventOccurred>(&*it))
+      if (const auto* r = std::get_if<event::Resized>(&e->event)) return QSize(static_cast<int>(r->width), static_cast<int>(r->height));
+  return std::nullopt;
+}
+
+TEST(WindowFit, TheMaximisedSizeIsNotKeptAsTheNormalOne) {
+  std::vector<Message> sent;
+  MainWindow window{[&sent](Message m) { sent.push_back(std::move(m)); }};
+  window.resize(1010, 680);
+  window.show();
+  QApplication::processEvents();
+  const QSize normal = window.size();
+  ASSERT_EQ(last_size(sent), normal);
+  window.showMaximized();
+  QApplication::processEvents();
+  ASSERT_NE(window.size(), normal) << "the platform maximises";
+  EXPECT_EQ(last_size(sent), normal) << "a restart must not come back at the maximised size";
+  window.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(window.size(), normal);
+  EXPECT_EQ(last_size(sent), normal);
+  window.resize(normal + QSize(40, 30));
+  QApplication::processEvents();
+  EXPECT_EQ(last_size(sent), normal + QSize(40, 30)) << "a normal window reports its new size";
 }
 
 }  // namespace

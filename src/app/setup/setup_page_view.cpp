@@ -5,6 +5,8 @@
 #include "app/board/board_helpers.h"
 #include "app/setup/opening_catalogue.h"
 #include "app/setup/setup_editor.h"
+#include "app/shell/contrast.h"
+#include "app/shell/styles.h"
 
 namespace {
 
@@ -64,4 +66,14 @@ SetupPageView setup_page_view(const SetupEditor& editor, const std::vector<Image
   v.white_to_move = editor.side_to_move == chess::Color::White;
   v.refusal = editor.refusal;
   return v;
+}
+
+SetupPageColours setup_page_colours(const AppTheme& theme) {
+  const Rgba card = palette_card_style(theme).background.value_or(opaque_white);
+  const Rgba frame = editor_frame_style(theme).background.value_or(opaque_white);
+  // The error box is a faint red wash over the card.
+  const Rgba error_box = error_box_style(theme).background.value_or(Rgba{0, 0, 0, 0});
+  const Rgba refusal_box = mix_colours(card, error_box, error_box.a);
+  return {side_text_on(grey(0.4f), card), side_text_on(rgb(0.1f, 0.4f, 0.7f), card),
+          side_text_on(rgb(0.75f, 0.15f, 0.15f), refusal_box), side_text_on(grey(0.25f), frame)};
 }

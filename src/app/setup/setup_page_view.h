@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/shell/theme.h"
 #include "app/shell/theme_palette.h"
 
 inline constexpr int editor_square_size = 52;
@@ -55,3 +56,13 @@ inline constexpr Rgba palette_background{0.95f, 0.95f, 0.95f, 1};
 
 // `images` are the twelve pictures of the piece set (load_piece_images' order).
 SetupPageView setup_page_view(const SetupEditor& editor, const std::vector<ImageHandle>& images);
+
+// The page's own text colours, made readable on the boxes they sit on in the theme: the dark themes
+// give the page dark cards, on which the fixed greys and blues would not read.
+struct SetupPageColours {
+  Rgba caption;         // the pick lists' captions, grey 0.4
+  Rgba notation_title;  // "📜 Loaded Notation:", (0.1, 0.4, 0.7)
+  Rgba refusal;         // why Apply was refused, (0.75, 0.15, 0.15)
+  Rgba board_labels;    // rank numbers and file letters on the board's frame, grey 0.25
+};
+SetupPageColours setup_page_colours(const AppTheme& theme);

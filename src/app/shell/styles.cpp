@@ -191,15 +191,24 @@ ContainerStyle match_card_style(const AppTheme&) {
 ContainerStyle win_bar_style(const AppTheme&) { return box(rgb(0.15f, 0.55f, 0.25f), Border{{0, 0, 0, 0}, 0, {4, 0, 0, 4}}); }
 ContainerStyle draw_bar_style(const AppTheme&) { return box(grey(0.48f)); }
 ContainerStyle loss_bar_style(const AppTheme&) { return box(rgb(0.78f, 0.18f, 0.18f), Border{{0, 0, 0, 0}, 0, {0, 4, 4, 0}}); }
-ContainerStyle notation_box_style(const AppTheme&) { return box(rgb(0.92f, 0.94f, 0.96f), line(rgb(0.7f, 0.8f, 0.9f), 1, 6)); }
-ContainerStyle palette_card_style(const AppTheme&) { return box(rgb(0.95f, 0.96f, 0.98f), line(grey(0.8f), 1, 8)); }
+// The setup page's boxes follow the window into the dark themes, as the report's cards do.
+ContainerStyle notation_box_style(const AppTheme& t) {
+  return box(pick(t, rgb(0.92f, 0.94f, 0.96f), rgb(0.15f, 0.18f, 0.25f)),
+             line(pick(t, rgb(0.7f, 0.8f, 0.9f), rgb(0.2f, 0.3f, 0.4f)), 1, 6));
+}
+ContainerStyle palette_card_style(const AppTheme& t) {
+  return box(pick(t, rgb(0.95f, 0.96f, 0.98f), rgb(0.15f, 0.17f, 0.20f)),
+             line(pick(t, grey(0.8f), rgb(0.25f, 0.28f, 0.32f)), 1, 8));
+}
 ContainerStyle palette_cell_style(const AppTheme&, const Rgba& colour, bool selected) {
   return box(colour, selected ? line(rgb(0.2f, 0.6f, 0.2f), 2, 8) : line(grey(0.8f), 1, 8));
 }
 ContainerStyle editor_square_style(const AppTheme&, const Rgba& colour) { return box(colour, radius(8)); }
 ContainerStyle colour_fill_style(const AppTheme&, const Rgba& colour) { return box(colour); }
-ContainerStyle editor_background_style(const AppTheme&) { return box(opaque_white); }
-ContainerStyle editor_frame_style(const AppTheme&) { return box(grey(0.92f), line(grey(0.7f), 2, 8)); }
+ContainerStyle editor_background_style(const AppTheme& t) { return box(pick(t, opaque_white, t.background)); }
+ContainerStyle editor_frame_style(const AppTheme& t) {
+  return box(pick(t, grey(0.92f), rgb(0.15f, 0.17f, 0.20f)), line(pick(t, grey(0.7f), rgb(0.3f, 0.34f, 0.38f)), 2, 8));
+}
 
 // ---- Containers with light and dark variants
 

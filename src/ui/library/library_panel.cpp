@@ -79,10 +79,12 @@ LibraryPanel::LibraryPanel(std::function<void(Message)> dispatch, QWidget* paren
   second->setSpacing(4);
   for (std::size_t i = 0; i < card_lines_.size(); ++i) {
     card_lines_[i] = grey_line(card);
+    // The side column is narrow: a line wraps rather than being cut at its edge.
+    card_lines_[i]->setWordWrap(true);
     (i < 3 ? first : second)->addWidget(card_lines_[i]);
   }
   second->addStretch(1);
-  card_row->addLayout(first);
+  card_row->addLayout(first, 1);
   card_row->addLayout(second, 1);
   col->addWidget(card);
 
@@ -165,6 +167,8 @@ void LibraryPanel::render(const App& app) {
     index_ = library_search_index(app.loaded_games);
     library_key_ = key;
     rows_search_.reset();
+    // Filtered or not, a row shows its place in the whole library: the last one is the widest.
+    table_->fit_row_numbers(app.loaded_games.size());
   }
   if (rows_search_ != app.library_search) {
     model_->set_rows(&app.loaded_games, filter_library(index_, app.library_search));

@@ -1,9 +1,12 @@
 #include "ui/library/library_table.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 #include "app/shell/styles.h"
 #include "ui/frame_painter.h"
@@ -11,7 +14,6 @@
 
 namespace {
 
-constexpr int number_width = 35;
 constexpr int result_width = 65;
 constexpr int spacing = 8;
 
@@ -29,7 +31,7 @@ ContainerStyle badge_style(const AppTheme& t, const QString& name) {
 
 }  // namespace
 
-std::array<int, 6> LibraryTable::column_widths(int width) {
+std::array<int, 6> LibraryTable::column_widths(int width, int number_width) {
   const int fixed = number_width + spacing + result_width + spacing;
   const int rest = std::max(0, width - fixed);
   const int unit = rest / 11;
@@ -130,9 +132,37 @@ LibraryTable::LibraryTable(QWidget* parent) : QTableView(parent), delegate_(new 
 
 void LibraryTable::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
-  const auto widths = column_widths(viewport()->width());
+  apply_column_widths();
+}
+
+void LibraryTable::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    measure_row_numbers();
+    apply_column_widths();
+  }
+}
+
+void LibraryTable::apply_column_widths() {
+  const auto widths = column_widths(viewport()->width(), number_width_);
   for (int c = 0; c < static_cast<int>(widths.size()); ++c) setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
   Q_EMIT columns_resized(widths);
+}
+
+void LibraryTable::fit_row_numbers(std::size_t largest) {
+  if (largest == largest_number_) return;
+  largest_number_ = largest;
+  const int before = number_width_;
+  measure_row_numbers();
+  if (number_width_ != before) apply_column_widths();
+}
+
+// The number is painted with a gap of `spacing` on each side of it, inside its column.
+void LibraryTable::measure_row_numbers() {
+  // Fractional advances: a width rounded down would still elide the last digit.
+  const QFontMetricsF metrics(pixel_font(font(), 12));
+  const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(QString("%1.").arg(largest_number_)))) + 1;
+  number_width_ = std::max(default_number_width, text + spacing);
 }
 
 void LibraryTable::keyPressEvent(QKeyEvent* event) {

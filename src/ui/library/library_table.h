@@ -30,9 +30,12 @@ class LibraryTable : public QTableView {
   static constexpr int badge_width = 60;  // the result badge, at the left of its column
   explicit LibraryTable(QWidget* parent = nullptr);
   LibraryRowDelegate* row_delegate() const { return delegate_; }
+  static constexpr int default_number_width = 35;
   // Widths of the six columns for a table this wide ("#" and the result badge keep theirs, the
   // others share the rest 2 : 4 : 4 : 1).
-  static std::array<int, 6> column_widths(int width);
+  static std::array<int, 6> column_widths(int width, int number_width = default_number_width);
+  // Widens the "#" column for the row number `largest` ("3000."), never under its usual width.
+  void fit_row_numbers(std::size_t largest);
 
  Q_SIGNALS:
   void row_chosen(int row);
@@ -40,6 +43,7 @@ class LibraryTable : public QTableView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
   // The current row is lit as a whole: these repaint every cell of it, not just the current one.
@@ -48,5 +52,10 @@ class LibraryTable : public QTableView {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void apply_column_widths();
+  void measure_row_numbers();
+
   LibraryRowDelegate* delegate_;
+  std::size_t largest_number_ = 0;
+  int number_width_ = default_number_width;
 };

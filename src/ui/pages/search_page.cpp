@@ -91,6 +91,9 @@ SearchPage::SearchPage(std::function<void(Message)> dispatch, QWidget* parent)
   col->addWidget(section(threshold_card, "Performance & ELO Thresholds"));
   min_rating_ = threshold(threshold_card, [](int v) -> SearchMessage { return sm::MinRatingChanged{v}; });
   max_rating_ = threshold(threshold_card, [](int v) -> SearchMessage { return sm::MaxRatingChanged{v}; });
+  // The ratings kept lie below this knob: its rail shows them on the left, where the minimum
+  // sliders show theirs on the right.
+  max_rating_.slider->setProperty(kept_range_property, "below");
   min_popularity_ = threshold(threshold_card, [](int v) -> SearchMessage { return sm::MinPopularityChanged{v}; });
   for (const Threshold* t : {&min_rating_, &max_rating_, &min_popularity_}) {
     auto* row = new QHBoxLayout;

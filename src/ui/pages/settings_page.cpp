@@ -108,6 +108,8 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
   pages_label_ = sized_label(content, 14);
   pages_ = new QLineEdit(content);
   pages_->setFixedWidth(100);
+  // Long translations wrap instead of pushing the page wider than the panel.
+  pages_label_->setWordWrap(true);
   pages_row->addWidget(pages_label_);
   pages_row->addWidget(pages_);
   pages_row->addStretch(1);
@@ -118,6 +120,8 @@ SettingsPage::SettingsPage(std::function<void(Message)> dispatch, QWidget* paren
   first_puzzles_ = new QLineEdit(content);
   first_puzzles_->setFixedWidth(100);
   first_after_ = sized_label(content, 14);
+  first_before_->setWordWrap(true);
+  first_after_->setWordWrap(true);
   first_row->addWidget(first_before_);
   first_row->addWidget(first_puzzles_);
   first_row->addWidget(first_after_);

@@ -1,112 +1,83 @@
 #include "ui/report/monthly_chart.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
-#include <QValueAxis>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "ui/frame_painter.h"
 #include "ui/qt_text.h"
 
 namespace {
 
-constexpr int chart_height = 300;
-constexpr int width_per_month = 64;
-
-QBarSet* bar_set(const char* name, const Rgba& fill, const Rgba& text) {
-  auto* set = new QBarSet(name);
-  set->setColor(to_qcolor(fill));
-  set->setBorderColor(to_qcolor(fill));
-  set->setLabelColor(to_qcolor(text));
-  return set;
+QFont chart_font(const QFont& base, int size, bool bold) {
+  QFont f = base;
+  f.setPixelSize(size);
+  f.setBold(bold);
+  return f;
 }
 
-void style_axis(QAbstractAxis* axis, const QColor& text, const QColor& grid) {
-  axis->setLabelsColor(text);
-  axis->setTitleBrush(text);
-  axis->setLinePenColor(grid);
-  axis->setGridLineColor(grid);
-  QFont font = axis->labelsFont();
-  font.setPixelSize(11);
-  axis->setLabelsFont(font);
-  QFont title = axis->titleFont();
-  title.setPixelSize(12);
-  title.setBold(true);
-  axis->setTitleFont(title);
+QRectF rect_of(const Rect& b) { return {b.x, b.y, b.width, b.height}; }
+
+void paint_text(QPainter& p, const QFont& base, const ChartText& t) {
+  p.setFont(chart_font(base, t.size, t.bold));
+  p.setPen(to_qcolor(t.colour));
+  p.drawText(rect_of(t.box), Qt::AlignCenter | Qt::TextSingleLine, to_qt(t.text));
+}
+
+void paint_bar(QPainter& p, const ChartBar& bar) {
+  QRectF r = rect_of(bar.box);
+  if (bar.border) r.adjust(0.5, 0.5, -0.5, -0.5);  // the 1-pixel line inside the bar's box
+  const qreal radius = std::min<qreal>(bar.radius, std::min(r.width(), r.height()) / 2);
+  QPainterPath path;
+  path.addRoundedRect(r, radius, radius);
+  p.fillPath(path, to_qcolor(bar.fill));
+  if (bar.border) {
+    p.setPen(QPen(to_qcolor(*bar.border), 1));
+    p.drawPath(path);
+  }
 }
 
 }  // namespace
 
+MonthlyChartCanvas::MonthlyChartCanvas(const std::vector<ChartMonth>& months, const ReportColours& colours,
+                                       const Rgba& text, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("monthly_chart_canvas");
+  const QFont base = font();
+  layout_ = monthly_chart_layout(months, colours, text, [&base](std::string_view t, int size, bool bold) {
+    return static_cast<float>(std::ceil(QFontMetricsF(chart_font(base, size, bold)).horizontalAdvance(to_qt(t))));
+  });
+  setFixedSize(static_cast<int>(std::ceil(layout_.width)), static_cast<int>(std::ceil(layout_.height)));
+}
+
+void MonthlyChartCanvas::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFont base = font();
+  for (const ChartColumn& col : layout_.columns) {
+    for (const ChartBarColumn* bars : {&col.white, &col.black}) {
+      paint_text(p, base, bars->percent);
+      paint_bar(p, bars->bar);
+      paint_text(p, base, bars->games);
+    }
+    paint_text(p, base, col.month);
+  }
+}
+
 MonthlyChart::MonthlyChart(const std::vector<ChartMonth>& months, const ReportColours& colours, const Rgba& text,
                            QWidget* parent)
-    : QScrollArea(parent) {
+    : QScrollArea(parent), canvas_(new MonthlyChartCanvas(months, colours, text)) {
   setObjectName("monthly_chart");
   setFrameShape(QFrame::NoFrame);
-  setWidgetResizable(true);
+  setWidgetResizable(false);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setStyleSheet("QScrollArea#monthly_chart { background: transparent; }");
   viewport()->setAutoFillBackground(false);
-
-  QBarSet* white = bar_set("White Win %", colours.white_bar, colours.percent_text);
-  if (colours.white_bar_outlined) white->setBorderColor(to_qcolor(colours.white_bar_border));
-  QBarSet* black = bar_set("Black Win %", colours.black_bar, colours.percent_text);
-  QStringList categories;
-  for (const ChartMonth& m : months) {
-    // Whole percentages, as the labels above the bars print them.
-    *white << std::round(m.white_pct);
-    *black << std::round(m.black_pct);
-    categories << to_qt(fmt::format("{}<br>{}g · {}g", m.label, m.white_games, m.black_games));
-  }
-  auto* series = new QBarSeries;
-  series->append(white);
-  series->append(black);
-  series->setBarWidth(0.8);
-  series->setLabelsVisible(true);
-  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-  series->setLabelsFormat("@value%");
-  series->setLabelsPrecision(3);
-
-  auto* chart = new QChart;
-  chart->addSeries(series);
-  chart->legend()->hide();
-  chart->setBackgroundVisible(false);
-  chart->setPlotAreaBackgroundVisible(false);
-  chart->setMargins(QMargins(4, 4, 4, 4));
-  chart->setAnimationOptions(QChart::NoAnimation);
-
-  const QColor text_colour = to_qcolor(text);
-  QColor grid = text_colour;
-  grid.setAlphaF(0.15f);
-  auto* x = new QBarCategoryAxis;
-  x->append(categories);
-  x->setTitleText("Month (games: White · Black)");
-  style_axis(x, text_colour, grid);
-  x->setGridLineVisible(false);
-  auto* y = new QValueAxis;
-  y->setRange(0, 110);  // room for the labels above a 100 % bar
-  y->setTickType(QValueAxis::TicksDynamic);
-  y->setTickAnchor(0);
-  y->setTickInterval(25);
-  y->setLabelFormat("%d%%");
-  y->setTitleText("Win %");
-  style_axis(y, text_colour, grid);
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
-  series->attachAxis(x);
-  series->attachAxis(y);
-
-  auto* view = new QChartView(chart);
-  view->setObjectName("monthly_chart_view");
-  view->setRenderHint(QPainter::Antialiasing);
-  view->setStyleSheet("background: transparent;");
-  view->setMinimumWidth(std::max(360, 70 + width_per_month * static_cast<int>(months.size())));
-  view->setFixedHeight(chart_height);
-  setWidget(view);
-  setFixedHeight(chart_height + horizontalScrollBar()->sizeHint().height());
+  canvas_->setAutoFillBackground(false);
+  setWidget(canvas_);
+  // Room for the sideways scroll bar under the columns, so it never covers the month labels.
+  setFixedHeight(canvas_->height() + horizontalScrollBar()->sizeHint().height());
 }

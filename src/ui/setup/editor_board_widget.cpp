@@ -63,6 +63,12 @@ std::vector<WidgetId> EditorBoardWidget::zones_at(QPointF local) const {
   return {v->id};
 }
 
+void EditorBoardWidget::set_label_colour(const Rgba& colour) {
+  if (label_colour_ == colour) return;
+  label_colour_ = colour;
+  update();
+}
+
 void EditorBoardWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const qreal ratio = devicePixelRatioF();
@@ -77,8 +83,7 @@ void EditorBoardWidget::paintEvent(QPaintEvent*) {
   QFont font = painter.font();
   font.setPixelSize(14);
   painter.setFont(font);
-  // The board sits on the page's light frame in every theme.
-  painter.setPen(QColor::fromRgbF(0.25, 0.25, 0.25));
+  painter.setPen(colour_of(label_colour_));
   for (int row = 0; row < 8; ++row)
     painter.drawText(QRect(0, row * S, label_width, S), Qt::AlignCenter, to_qt(rank_labels_[static_cast<std::size_t>(row)]));
   for (int column = 0; column < 8; ++column)

@@ -19,6 +19,9 @@ class EditorBoardWidget : public QWidget {
   EditorBoardWidget(std::function<void(Message)> dispatch, DragGhost* ghost, QWidget* parent = nullptr);
 
   void render(const SetupPageView& view);
+  // The rank numbers and file letters, drawn on the frame around the board.
+  void set_label_colour(const Rgba& colour);
+  const Rgba& label_colour() const { return label_colour_; }
 
   std::optional<SquareIndex> square_at(QPointF local) const;
   QRect square_rect(SquareIndex square) const;
@@ -45,4 +48,5 @@ class EditorBoardWidget : public QWidget {
   std::array<std::string, 8> file_labels_;
   PressTracker press_;
   std::optional<SquareIndex> press_square_;
+  Rgba label_colour_{0.25f, 0.25f, 0.25f, 1};
 };

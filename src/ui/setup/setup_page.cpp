@@ -30,9 +30,6 @@ constexpr int column_spacing = 30;
 constexpr int opening_width = 280;
 constexpr int tool_width = 340;
 constexpr int padding = 15;
-constexpr Rgba grey_text{0.4f, 0.4f, 0.4f, 1};
-constexpr Rgba notation_title{0.1f, 0.4f, 0.7f, 1};
-constexpr Rgba refusal_colour{0.75f, 0.15f, 0.15f, 1};
 constexpr Rgba unselected_choice{0.9f, 0.9f, 0.9f, 1};
 
 QPushButton* text_button(QWidget* parent, const char* style, int pixel_size, const char* text, int pad) {
@@ -61,10 +58,10 @@ Card card(int width, int spacing, int heading_size, const char* heading) {
 
 // A grey caption over a pick list, both added to the card; `chosen` gets the index the user picks.
 QComboBox* labelled_pick_list(const Card& card, const char* caption, const QObject* context,
-                              const std::function<void(int)>& chosen) {
+                              const std::function<void(int)>& chosen, std::vector<QLabel*>& captions) {
   QLabel* label = sized_label(card.widget, 14);
   label->setText(caption);
-  set_text_colour(label, grey_text);
+  captions.push_back(label);
   card.layout->addWidget(label);
   QComboBox* list = pick_list(card.widget);
   card.layout->addWidget(list);
@@ -152,10 +149,10 @@ QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch)
   const auto [column, col] = opening;
   systems_ = labelled_pick_list(opening, "Select Defense/System:", this, [dispatch](int index) {
     dispatch(msg::SetupPage{setup_m::SystemSelected{static_cast<std::uint8_t>(index)}});
-  });
+  }, captions_);
   variations_ = labelled_pick_list(opening, "Select Variation:", this, [this, dispatch](int index) {
     dispatch(msg::SetupPage{setup_m::SetupVariationSelected{from_qt(variations_->itemText(index))}});
-  });
+  }, captions_);
   col->addSpacing(6);
   load_ = text_button(column, "load_setup_button_style", 16, "🚀 Load Setup", 12);
   connect(load_, &QPushButton::clicked, this, [dispatch] { dispatch(msg::SetupPage{setup_m::LoadSetup{}}); });
@@ -165,10 +162,9 @@ QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch)
   auto* notation = new QVBoxLayout(notation_block_);
   notation->setContentsMargins(0, 6, 0, 0);
   notation->setSpacing(6);
-  QLabel* notation_heading = sized_label(notation_block_, 14, true);
-  notation_heading->setText("📜 Loaded Notation:");
-  set_text_colour(notation_heading, notation_title);
-  notation->addWidget(notation_heading);
+  notation_heading_ = sized_label(notation_block_, 14, true);
+  notation_heading_->setText("📜 Loaded Notation:");
+  notation->addWidget(notation_heading_);
   QWidget* box = styled_box(notation_block_, "notation_box_style");
   auto* box_layout = new QVBoxLayout(box);
   box_layout->setContentsMargins(10, 10, 10, 10);
@@ -192,7 +188,6 @@ QWidget* SetupPage::opening_column(const std::function<void(Message)>& dispatch)
   refusal_layout->setContentsMargins(10, 10, 10, 10);
   refusal_ = sized_label(refusal_box, 14);
   refusal_->setWordWrap(true);
-  set_text_colour(refusal_, refusal_colour);
   refusal_layout->addWidget(refusal_);
   refusal_box->hide();
   col->addWidget(refusal_box);
@@ -277,6 +272,14 @@ std::vector<WidgetId> SetupPage::zones_at(QPointF window_point) const {
 }
 
 void SetupPage::render(const App& app) {
+  if (themed_ != app.settings_tab.board_theme) {
+    themed_ = app.settings_tab.board_theme;
+    const SetupPageColours colours = setup_page_colours(theme(app));
+    for (QLabel* caption : captions_) set_text_colour(caption, colours.caption);
+    set_text_colour(notation_heading_, colours.notation_title);
+    set_text_colour(refusal_, colours.refusal);
+    board_->set_label_colour(colours.board_labels);
+  }
   const SetupPageView v = setup_page_view(app.setup_editor, app.piece_images);
   set_combo(systems_, texts(v.systems), v.system_index);
   set_combo(variations_, texts(v.variations), v.variation_index);

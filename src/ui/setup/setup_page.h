@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "app/app.h"
 
@@ -63,7 +65,9 @@ class SetupPage : public QWidget {
   QComboBox *systems_, *variations_;
   QPushButton *load_, *cancel_, *apply_, *eraser_, *white_, *black_, *flip_, *reset_, *clear_;
   QWidget* notation_block_;
-  QLabel *notation_, *refusal_;
+  QLabel *notation_, *refusal_, *notation_heading_;
+  std::vector<QLabel*> captions_;
+  std::optional<BoardTheme> themed_;  // the theme the page's colours were last set for
   bool wrapped_ = false;
   bool placed_ = false;
 };

@@ -106,6 +106,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  // The size kept for the next start (and for leaving the maximised state then) is the normal one;
+  // a maximised or full-screen window has the screen's size.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   dispatch_(msg::EventOccurred{event::Resized{static_cast<float>(event->size().width()), static_cast<float>(event->size().height())}});
 }
 

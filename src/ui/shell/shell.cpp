@@ -13,6 +13,7 @@
 #include "app/overloaded.h"
 #include "app/subscription.h"
 #include "app/update.h"
+#include "app/shell/dialog_colours.h"
 #include "app/shell/url_check.h"
 #include "ui/board/board_widget.h"
 #include "ui/exports/jpeg_writer.h"
@@ -94,7 +95,8 @@ void Shell::carry_out(PlatformOp op) {
                    if (is_web_url(u.url)) QDesktopServices::openUrl(QUrl(to_qt(u.url), QUrl::StrictMode));
                  },
                  [&](platform::FileDialog& d) {
-                   show_file_dialog(&w, std::move(d), [this](Message m) { post(std::move(m)); });
+                   show_file_dialog(&w, std::move(d), [this](Message m) { post(std::move(m)); },
+                                    dialog_colours(theme(app_)));
                  },
              },
              op);
