@@ -140,14 +140,19 @@ class RecordFilter {
   std::size_t prefix_;
 };
 
-// Big files are read in chunks of this size, several at once; smaller ones in one pass.
+// Big files are read in chunks of this size, several at once, after a first stretch read on the
+// calling thread (a search with a small limit usually ends within it); smaller files in one pass.
 constexpr std::uint64_t chunk_bytes = std::uint64_t{8} << 20;
+constexpr std::uint64_t first_stretch_bytes = 2 * chunk_bytes;
+// More readers than this gain nothing: they wait on each other for the file's pages.
+constexpr unsigned max_threads = 4;
 
 // The chunks are read speculatively: each one but the first starts after a line feed, as if no
 // quoted field held one there. A chunk's reader goes on past the chunk's end to the end of the
 // record it is in, so the chunks join up where the previous one stopped; where they do not (a
 // quoted line end at the boundary), that chunk is read again from the right place.
-CsvSearchResult scan_in_chunks(const std::filesystem::path& csv, const PuzzleHeader& header,
+// `result` holds what the records before `first` gave.
+CsvSearchResult scan_in_chunks(CsvSearchResult result, const std::filesystem::path& csv, const PuzzleHeader& header,
                                const RecordFilter& filter, std::uint64_t first, std::uint64_t file_bytes,
                                std::uint64_t limit, const std::function<bool()>& cancelled, unsigned threads) {
   std::vector<std::uint64_t> starts{first};
@@ -184,7 +189,6 @@ CsvSearchResult scan_in_chunks(const std::filesystem::path& csv, const PuzzleHea
       }
     });
 
-  CsvSearchResult result;
   std::uint64_t expected = first;
   for (std::size_t i = 0; i < chunks; ++i) {
     std::optional<RangeScan> scan;
@@ -232,14 +236,23 @@ CsvSearchResult search_puzzle_csv(const std::filesystem::path& csv, const Search
 
   std::error_code ec;
   const auto file_bytes = std::filesystem::is_regular_file(csv, ec) ? std::filesystem::file_size(csv, ec) : 0;
-  const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
-  if (!ec && threads > 1 && filters.limit > 0 && file_bytes >= 2 * chunk_bytes)
-    return scan_in_chunks(csv, header, filter, reader->next_offset(), file_bytes, filters.limit, cancelled, threads);
-
-  RangeScan scan = filter.scan(*reader, filters.limit, cancelled, false);
+  const unsigned threads = std::min(max_threads, std::thread::hardware_concurrency());
+  const bool in_chunks = !ec && threads > 1 && file_bytes >= first_stretch_bytes + 2 * chunk_bytes;
+  std::optional<PuzzleCsvReader> first_stretch;
+  if (in_chunks) {
+    const std::uint64_t first = reader->next_offset();
+    first_stretch = open_puzzle_csv_range(csv, header, first, first + first_stretch_bytes);
+  }
+  PuzzleCsvReader& sequential = first_stretch ? *first_stretch : *reader;
+  RangeScan scan = filter.scan(sequential, filters.limit, cancelled, false);
   result.puzzles = std::move(scan.puzzles);
   result.records_read = scan.records;
-  return result;
+  // The stretch's reader ends at a record start, so the chunks begin where it stopped.
+  if (!first_stretch || !scan.ended_at_range || result.puzzles.size() >= filters.limit ||
+      (cancelled && cancelled()))
+    return result;
+  return scan_in_chunks(std::move(result), csv, header, filter, scan.next, file_bytes, filters.limit, cancelled,
+                        threads);
 }
 
 std::string favorites_search_sql(const SearchFilters& filters) {

@@ -217,17 +217,20 @@ ReadingPass found_by_reading(const fs::path& path, const SearchFilters& f) {
 }
 
 TEST_F(PuzzleSearch, BigFileGivesWhatOnePassGivesWithLineEndsInQuotesAtEveryChunkEdge) {
-  // Over 16 MB, read in pieces; every 8 MB a quoted field full of line ends that look like matching
-  // records spans the place where a piece begins.
+  // Over 32 MB, read in pieces after the first 16 MB; every 8 MB a quoted field full of line ends
+  // that look like matching records spans the place where a piece begins (each one wider than the
+  // one before, as the pieces start a little later each time).
   std::string text = "PuzzleId,FEN,Moves,Rating,RatingDeviation,Popularity,NbPlays,Themes,GameUrl,OpeningTags\n";
   const std::size_t mib = std::size_t{1} << 20;
   std::size_t next_edge = 8 * mib;
-  for (int i = 0; text.size() < 17 * mib; ++i) {
-    if (text.size() + 6000 > next_edge) {
+  std::size_t half_width = 6000;
+  for (int i = 0; text.size() < 34 * mib; ++i) {
+    if (text.size() + half_width > next_edge) {
       text += "q" + std::to_string(i) + ",f,m,1500,1,1,1,\"fork";
-      while (text.size() < next_edge + 6000) text += "\nfake" + std::to_string(i) + ",f,m,1500,1,1,1,fork,u,";
+      while (text.size() < next_edge + half_width) text += "\nfake" + std::to_string(i) + ",f,m,1500,1,1,1,fork,u,";
       text += "\",u,\n";
       next_edge += 8 * mib;
+      half_width += 6000;
       continue;
     }
     const char* themes[] = {"fork short", "mate mateIn2", "\"pin, skewer\"", "endgame"};
