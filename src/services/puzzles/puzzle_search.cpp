@@ -143,7 +143,7 @@ class RecordFilter {
 // Big files are read in chunks of this size, several at once, after a first stretch read on the
 // calling thread (a search with a small limit usually ends within it); smaller files in one pass.
 constexpr std::uint64_t chunk_bytes = std::uint64_t{8} << 20;
-constexpr std::uint64_t first_stretch_bytes = 2 * chunk_bytes;
+constexpr std::uint64_t first_stretch_bytes = 4 * chunk_bytes;
 // More readers than this gain nothing: they wait on each other for the file's pages.
 constexpr unsigned max_threads = 4;
 

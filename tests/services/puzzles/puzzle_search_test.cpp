@@ -217,14 +217,14 @@ ReadingPass found_by_reading(const fs::path& path, const SearchFilters& f) {
 }
 
 TEST_F(PuzzleSearch, BigFileGivesWhatOnePassGivesWithLineEndsInQuotesAtEveryChunkEdge) {
-  // Over 32 MB, read in pieces after the first 16 MB; every 8 MB a quoted field full of line ends
+  // Over 48 MB, read in pieces after the first 32 MB; every 8 MB a quoted field full of line ends
   // that look like matching records spans the place where a piece begins (each one wider than the
   // one before, as the pieces start a little later each time).
   std::string text = "PuzzleId,FEN,Moves,Rating,RatingDeviation,Popularity,NbPlays,Themes,GameUrl,OpeningTags\n";
   const std::size_t mib = std::size_t{1} << 20;
   std::size_t next_edge = 8 * mib;
   std::size_t half_width = 6000;
-  for (int i = 0; text.size() < 34 * mib; ++i) {
+  for (int i = 0; text.size() < 50 * mib; ++i) {
     if (text.size() + half_width > next_edge) {
       text += "q" + std::to_string(i) + ",f,m,1500,1,1,1,\"fork";
       while (text.size() < next_edge + half_width) text += "\nfake" + std::to_string(i) + ",f,m,1500,1,1,1,fork,u,";
