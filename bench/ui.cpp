@@ -1,6 +1,8 @@
-// talvoric-bench ui [messages]: the window (offscreen) with a 200-ply game in Classroom mode and the
-// notation panel shown, fed engine output through the real message loop. Prints the time of update
-// and render per message, last "update_render_ms median <m> p95 <p>".
+// talvoric-bench ui [messages]: the window with a 200-ply game in Classroom mode and the notation
+// panel shown, fed engine output through the real message loop. Each message is timed until the
+// user sees it: update, render, and the layout and paint that follow, on the platform Qt is given
+// (QT_QPA_PLATFORM; offscreen by default, xcb with DISPLAY for a real window). Prints the render
+// time alone, then update and render, last "message_ms median <m> p95 <p>", the whole of it.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -105,19 +107,29 @@ int ui_bench(const std::vector<std::string>& args) {
   QApplication::processEvents();
   render_ms.clear();
 
-  std::vector<double> ms;
+  std::vector<double> ms, whole_ms;
   ms.reserve(static_cast<std::size_t>(count));
+  whole_ms.reserve(static_cast<std::size_t>(count));
+  const auto wall_start = std::chrono::steady_clock::now();
   for (int i = 0; i < count; ++i) {
     loop.post(msg::EngineAnalysis{engine_output(app.game.board(), i)});
     const auto t0 = std::chrono::steady_clock::now();
     loop.drain();
     const auto t1 = std::chrono::steady_clock::now();
+    // The layout requests and repaints the render asked for, painted and flushed to the window.
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    const auto t2 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    QApplication::processEvents();  // painting is the toolkit's, outside the measured part
+    whole_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
   }
+  const double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start).count();
   std::printf("messages %d, move list rows %zu\n", count, (app.move_texts.size() + app.move_texts_redo.size() + 1) / 2);
   std::printf("render_ms median %.3f p95 %.3f\n", percentile(render_ms, 0.5), percentile(render_ms, 0.95));
   std::printf("update_render_ms median %.3f p95 %.3f\n", percentile(ms, 0.5), percentile(ms, 0.95));
+  std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+  std::printf("wall_ms_per_message %.3f\n", wall_ms / count);
+  std::printf("message_ms median %.3f p95 %.3f\n", percentile(whole_ms, 0.5), percentile(whole_ms, 0.95));
   return 0;
 }
 

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "app/boot.h"
 #include "app/downloads/update_check_task.h"
 #include "app/platform_op.h"
+#include "services/explorer/openings.h"
 #include "services/net/endpoint_environment.h"
 #include "services/settings/settings.h"
 #include "ui/app_font.h"
@@ -40,6 +42,9 @@ Task startup_tasks() {
 }
 
 int app_main(int argc, char** argv) {
+  // The openings map is built on a thread of its own while the toolkit starts and the window is
+  // made; the state gets it before the first message.
+  std::future<FenOpeningMap> openings = std::async(std::launch::async, build_fen_opening_map);
   apply_endpoint_environment();
   const PellumarConfig& settings = GLOBAL_SETTINGS;
   std::optional<ToolkitStartGuard> toolkit_start(std::in_place);
@@ -50,12 +55,13 @@ int app_main(int argc, char** argv) {
 
   std::error_code ec;
   const bool puzzle_db_present = std::filesystem::exists(settings.puzzle_db_location, ec);
-  Shell shell(boot(puzzle_db_present, BootEnvironment{.open_audio = open_audio_output}));
+  Shell shell(boot(puzzle_db_present, BootEnvironment{.open_audio = open_audio_output, .fen_openings_later = true}));
   MainWindow& window = shell.window();
   window.setWindowTitle("Talvoric v" TALVORIC_VERSION);
   window.setWindowIcon(window_icon());
   window.resize(static_cast<int>(settings.window_width), static_cast<int>(settings.window_height));
   window.show();
+  shell.set_fen_openings(openings.get());
   shell.start(startup_tasks());
   const int rc = QApplication::exec();
   // Detached work (explorer crawlers) is not waited for at exit.

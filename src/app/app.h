@@ -21,6 +21,7 @@
 #include "services/pgn/pgn_game.h"
 #include "services/report/player_report.h"
 #include "services/puzzles/puzzle.h"
+#include "services/puzzles/puzzle_list.h"
 #include "services/settings/settings.h"
 #include "services/downloads/version_info.h"
 
@@ -138,7 +139,7 @@ struct App {
   std::optional<VersionInfo> update_info;
 
   // Puzzles
-  std::vector<Puzzle> puzzle_list;
+  PuzzleList puzzle_list;
   std::uint32_t puzzle_index = 0;
   std::uint32_t puzzle_move_index = 1;
   std::string puzzle_fen;

@@ -87,7 +87,7 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   // A missing or broken cache file starts empty and stays as it is until the next explorer answer.
   app.explorer_cache = load_explorer_cache();
   app.book_names = list_book_files("bin");
-  app.fen_openings = build_fen_opening_map();
+  if (!env.fen_openings_later) app.fen_openings = build_fen_opening_map();
 
   app.puzzle_board = chess::Board::start();
   app.positions = {chess::Board::start()};

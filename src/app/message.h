@@ -20,6 +20,7 @@
 #include "services/pgn/pgn_text_issue.h"
 #include "services/report/player_report.h"
 #include "services/puzzles/puzzle.h"
+#include "services/puzzles/puzzle_list.h"
 #include "services/engine/review_result.h"
 #include "services/settings/settings.h"
 #include "services/downloads/version_info.h"
@@ -179,7 +180,7 @@ struct DropZonesFound { std::vector<WidgetId> zones; std::uint8_t from; };
 struct ScreenshotTaken { Screenshot screenshot; };
 struct ScreenshotSaveChosen { std::optional<std::pair<Screenshot, std::string>> chosen; };
 struct PdfExportChosen { std::optional<std::string> path; };
-struct PuzzlesFound { std::optional<std::vector<Puzzle>> puzzles; };
+struct PuzzlesFound { std::optional<PuzzleList> puzzles; };
 struct PgnExportChosen { std::optional<std::string> path; };
 // sequence: the settings page's count of started merges and saves (0: not from the page).
 struct SettingsLoaded { std::optional<PellumarConfig> config; std::uint64_t sequence = 0; };

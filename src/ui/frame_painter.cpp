@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 
 #include "app/overloaded.h"
 #include "ui/qt_text.h"
@@ -37,8 +38,21 @@ void paint_frame(QPainter& painter, const Frame& frame) {
                      painter.drawEllipse(qpoint(r.centre), r.radius, r.radius);
                    },
                    [&](const Stroke& s) {
-                     painter.setPen(QPen(to_qcolor(s.colour), s.width, Qt::SolidLine, Qt::FlatCap));
-                     painter.drawLine(qpoint(s.from), qpoint(s.to));
+                     const QPointF from = qpoint(s.from), to = qpoint(s.to);
+                     const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+                     if (s.width < 2 || length == 0) {
+                       painter.setPen(QPen(to_qcolor(s.colour), s.width, Qt::SolidLine, Qt::FlatCap));
+                       painter.drawLine(from, to);
+                       return;
+                     }
+                     // A wide line with flat ends is a turned rectangle: filled, it costs far less
+                     // than the stroker's outline of the same line.
+                     const QPointF side(-(to.y() - from.y()) / length * s.width / 2,
+                                        (to.x() - from.x()) / length * s.width / 2);
+                     const QPointF corners[4] = {from + side, to + side, to - side, from - side};
+                     painter.setPen(Qt::NoPen);
+                     painter.setBrush(to_qcolor(s.colour));
+                     painter.drawPolygon(corners, 4);
                    },
                    [&](const FilledTriangle& t) {
                      painter.setPen(Qt::NoPen);

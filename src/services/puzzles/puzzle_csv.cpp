@@ -86,6 +86,10 @@ struct PuzzleCsvReader::Impl {
   char* end = nullptr;  // end of the data read
   bool eof = false;
   bool stopped = false;  // an over-long record ended the reading
+  std::uint64_t read_at = 0;  // file offset of the byte after `end`
+  std::uint64_t range_end = std::numeric_limits<std::uint64_t>::max();  // no record starts here or later
+  bool at_range_end = false;
+  bool positioned = false;  // reads at read_at (a range of the file) rather than from the descriptor
 
   // Scanner state: structural bits of the block at `base` not yet taken.
   char* base = nullptr;
@@ -158,10 +162,15 @@ struct PuzzleCsvReader::Impl {
     } else if (pos != data && keep > 0) {
       std::memmove(data, pos, keep);
     }
+    // A range reads up to its end, then only what the record that crosses it needs.
+    std::size_t want = capacity - keep;
+    if (range_end != std::numeric_limits<std::uint64_t>::max())
+      want = std::min<std::uint64_t>(want, read_at < range_end ? range_end - read_at : std::uint64_t{64} << 10);
     ssize_t got;
     do {
-      got = ::read(fd, data + keep, capacity - keep);
+      got = !positioned ? ::read(fd, data + keep, want) : ::pread(fd, data + keep, want, static_cast<off_t>(read_at));
     } while (got < 0 && errno == EINTR);
+    if (got > 0) read_at += static_cast<std::uint64_t>(got);
     if (got <= 0) {
       eof = true;
       got = 0;
@@ -258,9 +267,15 @@ struct PuzzleCsvReader::Impl {
     }
   }
 
+  std::uint64_t offset_of(const char* at) const { return read_at - static_cast<std::uint64_t>(end - at); }
+
   const CsvRecord* next(std::size_t prefix = 0, const PrefixTest* test = nullptr) {
     for (;;) {
       if (stopped) return nullptr;
+      if (offset_of(pos) >= range_end) {
+        at_range_end = true;
+        return nullptr;
+      }
       if (pos == end) {
         if (eof) return nullptr;
         if (!refill()) return nullptr;
@@ -345,7 +360,8 @@ std::optional<std::int32_t> parse_puzzle_int(std::string_view field) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-PuzzleItem puzzle_from_record(const PuzzleHeader& header, const CsvRecord& record) {
+std::variant<PuzzleFields, PuzzleRecordError> puzzle_fields_from_record(const PuzzleHeader& header,
+                                                                        const CsvRecord& record) {
   if (header.error) return PuzzleRecordError{*header.error};
   if (record.too_long) return PuzzleRecordError{"record too long"};
   if (record.fields.size() != header.field_count)
@@ -356,7 +372,7 @@ PuzzleItem puzzle_from_record(const PuzzleHeader& header, const CsvRecord& recor
 
   const auto text = [&](PuzzleColumn c) {
     const int at = header.at(c);
-    return at < 0 ? std::string() : std::string(record.fields[static_cast<std::size_t>(at)]);
+    return at < 0 ? std::string_view() : record.fields[static_cast<std::size_t>(at)];
   };
   std::optional<PuzzleRecordError> bad;
   const auto number = [&](PuzzleColumn c) -> std::int32_t {
@@ -364,7 +380,7 @@ PuzzleItem puzzle_from_record(const PuzzleHeader& header, const CsvRecord& recor
     if (!value && !bad) bad = PuzzleRecordError{fmt::format("field \"{}\" is not a 32-bit integer", puzzle_column_header(c))};
     return value.value_or(0);
   };
-  Puzzle p;
+  PuzzleFields p;
   p.rating = number(PuzzleColumn::Rating);
   p.rd = number(PuzzleColumn::Rd);
   p.popularity = number(PuzzleColumn::Popularity);
@@ -377,6 +393,12 @@ PuzzleItem puzzle_from_record(const PuzzleHeader& header, const CsvRecord& recor
   p.game_url = text(PuzzleColumn::GameUrl);
   p.opening_tags = text(PuzzleColumn::OpeningTags);
   return p;
+}
+
+PuzzleItem puzzle_from_record(const PuzzleHeader& header, const CsvRecord& record) {
+  auto fields = puzzle_fields_from_record(header, record);
+  if (auto* bad = std::get_if<PuzzleRecordError>(&fields)) return std::move(*bad);
+  return std::get<PuzzleFields>(fields).puzzle();
 }
 
 PuzzleCsvReader::PuzzleCsvReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -398,22 +420,79 @@ const PuzzleHeader& PuzzleCsvReader::header() const { return impl_->header; }
 
 std::uint64_t PuzzleCsvReader::records_read() const { return impl_->records; }
 
-std::optional<PuzzleCsvReader> deserialize_puzzle_record(const std::filesystem::path& path) {
+std::uint64_t PuzzleCsvReader::next_offset() const { return impl_->offset_of(impl_->pos); }
+
+bool PuzzleCsvReader::ended_at_range() const { return impl_->at_range_end; }
+
+void PuzzleCsvReader::restart_range(std::uint64_t begin, std::uint64_t end) {
+  Impl& r = *impl_;
+  r.pos = r.end = r.buffer.get();
+  r.reset_scanner(r.pos);
+  r.eof = r.stopped = r.at_range_end = false;
+  r.read_at = begin;
+  r.range_end = end;
+  r.positioned = true;
+  r.records = 0;
+}
+
+namespace {
+
+// An opened reader with its buffer, reading from `begin`; none when the file cannot be opened.
+std::unique_ptr<PuzzleCsvReader::Impl> open_csv_impl(const std::filesystem::path& path, std::uint64_t begin,
+                                                     std::uint64_t end) {
   auto impl = std::make_unique<PuzzleCsvReader::Impl>();
   impl->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (impl->fd < 0) return std::nullopt;
+  if (impl->fd < 0) return nullptr;
   // A folder opens but cannot be read: treated as unopenable.
   struct stat info {};
-  if (::fstat(impl->fd, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+  if (::fstat(impl->fd, &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
   ::posix_fadvise(impl->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  // A small file gets a buffer of its size (the buffer still grows if the file does).
+  // A small file or range gets a buffer of its size (the buffer still grows if it has to).
   const auto file_bytes = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-  impl->capacity = S_ISREG(info.st_mode) && file_bytes < block_size
-                       ? std::max<std::size_t>(4096, (file_bytes + 1 + 63) / 64 * 64)
+  const std::size_t wanted = std::min<std::uint64_t>(file_bytes, end - std::min(begin, end));
+  impl->capacity = S_ISREG(info.st_mode) && wanted < block_size
+                       ? std::max<std::size_t>(4096, (wanted + 1 + 63) / 64 * 64)
                        : block_size;
   impl->buffer.reset(static_cast<char*>(std::malloc(impl->capacity + slack)));
-  if (!impl->buffer) return std::nullopt;
+  if (!impl->buffer) return nullptr;
   impl->pos = impl->end = impl->buffer.get();
+  impl->read_at = begin;
+  impl->range_end = end;
+  return impl;
+}
+
+}  // namespace
+
+std::optional<PuzzleCsvReader> open_puzzle_csv_range(const std::filesystem::path& path, const PuzzleHeader& header,
+                                                     std::uint64_t begin, std::uint64_t end) {
+  auto impl = open_csv_impl(path, begin, end);
+  if (!impl) return std::nullopt;
+  impl->positioned = true;
+  impl->header = header;
+  return PuzzleCsvReader(std::move(impl));
+}
+
+std::uint64_t next_line_start(const std::filesystem::path& path, std::uint64_t offset) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return offset;
+  char buffer[64 << 10];
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    if (const void* lf = std::memchr(buffer, '\n', static_cast<std::size_t>(got))) {
+      offset += static_cast<std::uint64_t>(static_cast<const char*>(lf) - buffer) + 1;
+      break;
+    }
+    offset += static_cast<std::uint64_t>(got);
+  }
+  ::close(fd);
+  return offset;
+}
+
+std::optional<PuzzleCsvReader> deserialize_puzzle_record(const std::filesystem::path& path) {
+  auto impl = open_csv_impl(path, 0, std::numeric_limits<std::uint64_t>::max());
+  if (!impl) return std::nullopt;
 
   const CsvRecord* names = impl->next();
   impl->header = read_puzzle_header(names ? names->fields : std::vector<std::string_view>{});

@@ -54,6 +54,10 @@ std::optional<std::int32_t> parse_puzzle_int(std::string_view field);
 // The record as a Puzzle, or why it is not one.
 PuzzleItem puzzle_from_record(const PuzzleHeader& header, const CsvRecord& record);
 
+// The same without copying the texts: the views point into the record.
+std::variant<PuzzleFields, PuzzleRecordError> puzzle_fields_from_record(const PuzzleHeader& header,
+                                                                        const CsvRecord& record);
+
 // What a prefix test says of a record: split it, pass over it, or end the reading here.
 enum class PrefixVerdict { Keep, Skip, Stop };
 using PrefixTest = std::function<PrefixVerdict(const std::vector<std::string_view>& first_fields)>;
@@ -75,14 +79,34 @@ class PuzzleCsvReader {
   const PuzzleHeader& header() const;
   // Records read so far after the header row.
   std::uint64_t records_read() const;
+  // Where in the file the next record starts.
+  std::uint64_t next_offset() const;
+  // True when the reading ended because the next record starts past the reader's range, not
+  // because the file ended or a record ran over the cap.
+  bool ended_at_range() const;
+  // Reads another range of the same file from here on, as open_puzzle_csv_range would, keeping
+  // the buffer (a reader per thread, not one per range); the record count starts again at 0.
+  void restart_range(std::uint64_t begin, std::uint64_t end);
 
   struct Impl;
 
  private:
   explicit PuzzleCsvReader(std::unique_ptr<Impl> impl);
   friend std::optional<PuzzleCsvReader> deserialize_puzzle_record(const std::filesystem::path& path);
+  friend std::optional<PuzzleCsvReader> open_puzzle_csv_range(const std::filesystem::path& path,
+                                                              const PuzzleHeader& header, std::uint64_t begin,
+                                                              std::uint64_t end);
   std::unique_ptr<Impl> impl_;
 };
 
 // Opens the CSV and reads its header row; none when the file cannot be opened.
 std::optional<PuzzleCsvReader> deserialize_puzzle_record(const std::filesystem::path& path);
+
+// A reader of the records that start at `begin` (a record start) and before `end`, with the header
+// row read by another reader; none when the file cannot be opened.
+std::optional<PuzzleCsvReader> open_puzzle_csv_range(const std::filesystem::path& path, const PuzzleHeader& header,
+                                                     std::uint64_t begin, std::uint64_t end);
+
+// Where the first record at or after `offset` would start if `offset` were inside a plain record:
+// just past the next line feed (or the file's size when there is none).
+std::uint64_t next_line_start(const std::filesystem::path& path, std::uint64_t offset);

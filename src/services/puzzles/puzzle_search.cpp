@@ -1,7 +1,12 @@
 #include "services/puzzles/puzzle_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <limits>
+#include <mutex>
+#include <thread>
 #include <variant>
 
 #include <fmt/format.h>
@@ -40,6 +45,185 @@ std::optional<std::string> opening_needle(const SearchFilters& filters) {
   return std::string(opening_tag_name(filters.opening));
 }
 
+namespace {
+
+// What one reader found: the matches in file order and, when asked, how many records had been
+// read when each match was taken.
+struct RangeScan {
+  PuzzleList puzzles;
+  std::vector<std::uint32_t> records_at_match;
+  std::uint64_t records = 0;
+  std::uint64_t start = 0;       // where the reader began
+  std::uint64_t next = 0;        // where the record after the last one read starts
+  bool ended_at_range = false;   // false: the file ended, a record ran over the cap, or the scan stopped
+};
+
+// The filters, with the columns they look at, as the scan applies them to raw records.
+class RecordFilter {
+ public:
+  RecordFilter(const PuzzleHeader& header, const SearchFilters& filters)
+      : header_(header),
+        filters_(filters),
+        rating_at_(column(PuzzleColumn::Rating)),
+        popularity_at_(column(PuzzleColumn::Popularity)),
+        themes_at_(column(PuzzleColumn::Themes)),
+        url_at_(column(PuzzleColumn::GameUrl)),
+        tags_at_(header.at(PuzzleColumn::OpeningTags)),
+        needle_(opening_needle(filters)),
+        theme_key_(puzzle_theme_key(filters.theme)),
+        prefix_(std::min(rating_at_, popularity_at_) + 1) {}
+
+  // Reads records until `limit` matches, the end of the reader, or `stop` answering true (asked
+  // every few thousand records).
+  RangeScan scan(PuzzleCsvReader& reader, std::uint64_t limit, const std::function<bool()>& stop,
+                 bool note_records) const {
+    RangeScan out;
+    out.start = reader.next_offset();
+    std::uint64_t until_check = cancel_check_interval;
+    // The first of the two integer columns is tested before the rest of the record is split; the
+    // look at `stop` rides along, since passed-over records never come back from the reader.
+    const PrefixTest cheap = [&](const std::vector<std::string_view>& first) {
+      if (stop && --until_check == 0) {
+        until_check = cancel_check_interval;
+        if (stop()) return PrefixVerdict::Stop;
+      }
+      bool pass;
+      if (rating_at_ < prefix_) {
+        const auto rating = parse_puzzle_int(first[rating_at_]);
+        pass = rating && *rating >= filters_.min_rating && *rating <= filters_.max_rating;
+      } else {
+        const auto popularity = parse_puzzle_int(first[popularity_at_]);
+        pass = popularity && *popularity >= filters_.min_popularity;
+      }
+      return pass ? PrefixVerdict::Keep : PrefixVerdict::Skip;
+    };
+    while (out.puzzles.size() < limit) {
+      const CsvRecord* record = reader.next_record(prefix_, cheap);
+      if (!record) break;
+      if (!matches(record->fields)) continue;
+      const auto item = puzzle_fields_from_record(header_, *record);
+      if (const auto* puzzle = std::get_if<PuzzleFields>(&item)) {
+        out.puzzles.push_back(*puzzle);
+        if (note_records) out.records_at_match.push_back(static_cast<std::uint32_t>(reader.records_read()));
+      }
+    }
+    out.records = reader.records_read();
+    out.next = reader.next_offset();
+    out.ended_at_range = reader.ended_at_range();
+    return out;
+  }
+
+ private:
+  std::size_t column(PuzzleColumn c) const { return static_cast<std::size_t>(header_.at(c)); }
+
+  // Cheap tests first, on the raw fields; a record that fails them is dropped whether or not it
+  // would have read as a puzzle.
+  bool matches(const std::vector<std::string_view>& f) const {
+    if (f.size() != header_.field_count) return false;
+    const auto rating = parse_puzzle_int(f[rating_at_]);
+    if (!rating || *rating < filters_.min_rating || *rating > filters_.max_rating) return false;
+    const auto popularity = parse_puzzle_int(f[popularity_at_]);
+    if (!popularity || *popularity < filters_.min_popularity) return false;
+    if (needle_) {
+      const std::string_view tags = tags_at_ < 0 ? std::string_view() : f[static_cast<std::size_t>(tags_at_)];
+      if (!contains(tags, *needle_) || !side_matches(filters_.side, f[url_at_])) return false;
+    }
+    return contains(f[themes_at_], theme_key_);
+  }
+
+  const PuzzleHeader& header_;
+  const SearchFilters& filters_;
+  std::size_t rating_at_, popularity_at_, themes_at_, url_at_;
+  int tags_at_;
+  std::optional<std::string> needle_;
+  std::string_view theme_key_;
+  std::size_t prefix_;
+};
+
+// Big files are read in chunks of this size, several at once, after a first stretch read on the
+// calling thread (a search with a small limit usually ends within it); smaller files in one pass.
+constexpr std::uint64_t chunk_bytes = std::uint64_t{8} << 20;
+constexpr std::uint64_t first_stretch_bytes = 4 * chunk_bytes;
+// More readers than this gain nothing: they wait on each other for the file's pages.
+constexpr unsigned max_threads = 4;
+
+// The chunks are read speculatively: each one but the first starts after a line feed, as if no
+// quoted field held one there. A chunk's reader goes on past the chunk's end to the end of the
+// record it is in, so the chunks join up where the previous one stopped; where they do not (a
+// quoted line end at the boundary), that chunk is read again from the right place.
+// `result` holds what the records before `first` gave.
+CsvSearchResult scan_in_chunks(CsvSearchResult result, const std::filesystem::path& csv, const PuzzleHeader& header,
+                               const RecordFilter& filter, std::uint64_t first, std::uint64_t file_bytes,
+                               std::uint64_t limit, const std::function<bool()>& cancelled, unsigned threads) {
+  std::vector<std::uint64_t> starts{first};
+  for (std::uint64_t at = first + chunk_bytes; at < file_bytes; at += chunk_bytes)
+    starts.push_back(std::max(starts.back(), next_line_start(csv, at - 1)));
+  const std::size_t chunks = starts.size();
+  const auto end_of = [&](std::size_t i) {
+    return i + 1 < chunks ? starts[i + 1] : std::numeric_limits<std::uint64_t>::max();
+  };
+
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> next_chunk{0};
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::vector<std::optional<RangeScan>> done(chunks);
+  const std::function<bool()> stopped = [&] { return stop.load(std::memory_order_relaxed); };
+  // Each thread keeps its reader and buffer from one chunk to the next.
+  const auto read_range = [&](std::optional<PuzzleCsvReader>& reader, std::uint64_t begin, std::uint64_t end) {
+    if (reader) reader->restart_range(begin, end);
+    else reader = open_puzzle_csv_range(csv, header, begin, end);
+    if (!reader) return RangeScan{.start = begin, .next = begin};
+    return filter.scan(*reader, limit, stopped, true);
+  };
+
+  std::vector<std::jthread> workers;
+  for (unsigned t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      std::optional<PuzzleCsvReader> reader;
+      for (std::size_t i; (i = next_chunk.fetch_add(1)) < chunks && !stopped();) {
+        RangeScan scan = read_range(reader, starts[i], end_of(i));
+        const std::lock_guard lock(mutex);
+        done[i] = std::move(scan);
+        ready.notify_all();
+      }
+    });
+
+  std::uint64_t expected = first;
+  for (std::size_t i = 0; i < chunks; ++i) {
+    std::optional<RangeScan> scan;
+    {
+      std::unique_lock lock(mutex);
+      while (!done[i]) {
+        ready.wait_for(lock, std::chrono::milliseconds(20));
+        if (!done[i] && cancelled && cancelled()) break;
+      }
+      if (!done[i]) break;
+      scan = std::move(done[i]);
+    }
+    if (scan->start != expected) {
+      std::optional<PuzzleCsvReader> reader;
+      scan = read_range(reader, expected, end_of(i));
+    }
+    const std::uint64_t need = limit - result.puzzles.size();
+    if (scan->puzzles.size() >= need) {
+      if (need > 0) result.records_read += scan->records_at_match[need - 1];
+      scan->puzzles.resize(need);
+      result.puzzles.append(std::move(scan->puzzles));
+      break;
+    }
+    result.puzzles.append(std::move(scan->puzzles));
+    result.records_read += scan->records;
+    if (!scan->ended_at_range) break;
+    expected = scan->next;
+  }
+  stop = true;
+  workers.clear();
+  return result;
+}
+
+}  // namespace
+
 CsvSearchResult search_puzzle_csv(const std::filesystem::path& csv, const SearchFilters& filters,
                                   const std::function<bool()>& cancelled) {
   CsvSearchResult result;
@@ -48,57 +232,27 @@ CsvSearchResult search_puzzle_csv(const std::filesystem::path& csv, const Search
   const PuzzleHeader& header = reader->header();
   // A bad header row makes every record an error item: nothing can match.
   if (header.error) return result;
+  const RecordFilter filter(header, filters);
 
-  const auto at = [&](PuzzleColumn c) { return static_cast<std::size_t>(header.at(c)); };
-  const std::size_t rating_at = at(PuzzleColumn::Rating);
-  const std::size_t popularity_at = at(PuzzleColumn::Popularity);
-  const std::size_t themes_at = at(PuzzleColumn::Themes);
-  const std::size_t url_at = at(PuzzleColumn::GameUrl);
-  const int tags_at = header.at(PuzzleColumn::OpeningTags);
-  const std::optional<std::string> needle = opening_needle(filters);
-  const std::string_view theme_key = puzzle_theme_key(filters.theme);
-
-  // The first of the two integer columns is tested before the rest of the record is split; the
-  // look at `cancelled` rides along, since passed-over records never come back from the reader.
-  const std::size_t prefix = std::min(rating_at, popularity_at) + 1;
-  std::uint64_t until_check = cancel_check_interval;
-  const PrefixTest cheap = [&](const std::vector<std::string_view>& first) {
-    if (cancelled && --until_check == 0) {
-      until_check = cancel_check_interval;
-      if (cancelled()) return PrefixVerdict::Stop;
-    }
-    bool pass;
-    if (rating_at < prefix) {
-      const auto rating = parse_puzzle_int(first[rating_at]);
-      pass = rating && *rating >= filters.min_rating && *rating <= filters.max_rating;
-    } else {
-      const auto popularity = parse_puzzle_int(first[popularity_at]);
-      pass = popularity && *popularity >= filters.min_popularity;
-    }
-    return pass ? PrefixVerdict::Keep : PrefixVerdict::Skip;
-  };
-
-  while (result.puzzles.size() < filters.limit) {
-    const CsvRecord* record = reader->next_record(prefix, cheap);
-    if (!record) break;
-    const auto& f = record->fields;
-    // Cheap tests first, on the raw fields; a record that fails them is dropped whether or not it
-    // would have read as a puzzle.
-    if (f.size() != header.field_count) continue;
-    const auto rating = parse_puzzle_int(f[rating_at]);
-    if (!rating || *rating < filters.min_rating || *rating > filters.max_rating) continue;
-    const auto popularity = parse_puzzle_int(f[popularity_at]);
-    if (!popularity || *popularity < filters.min_popularity) continue;
-    if (needle) {
-      const std::string_view tags = tags_at < 0 ? std::string_view() : f[static_cast<std::size_t>(tags_at)];
-      if (!contains(tags, *needle) || !side_matches(filters.side, f[url_at])) continue;
-    }
-    if (!contains(f[themes_at], theme_key)) continue;
-    PuzzleItem item = puzzle_from_record(header, *record);
-    if (auto* puzzle = std::get_if<Puzzle>(&item)) result.puzzles.push_back(std::move(*puzzle));
+  std::error_code ec;
+  const auto file_bytes = std::filesystem::is_regular_file(csv, ec) ? std::filesystem::file_size(csv, ec) : 0;
+  const unsigned threads = std::min(max_threads, std::thread::hardware_concurrency());
+  const bool in_chunks = !ec && threads > 1 && file_bytes >= first_stretch_bytes + 2 * chunk_bytes;
+  std::optional<PuzzleCsvReader> first_stretch;
+  if (in_chunks) {
+    const std::uint64_t first = reader->next_offset();
+    first_stretch = open_puzzle_csv_range(csv, header, first, first + first_stretch_bytes);
   }
-  result.records_read = reader->records_read();
-  return result;
+  PuzzleCsvReader& sequential = first_stretch ? *first_stretch : *reader;
+  RangeScan scan = filter.scan(sequential, filters.limit, cancelled, false);
+  result.puzzles = std::move(scan.puzzles);
+  result.records_read = scan.records;
+  // The stretch's reader ends at a record start, so the chunks begin where it stopped.
+  if (!first_stretch || !scan.ended_at_range || result.puzzles.size() >= filters.limit ||
+      (cancelled && cancelled()))
+    return result;
+  return scan_in_chunks(std::move(result), csv, header, filter, scan.next, file_bytes, filters.limit, cancelled,
+                        threads);
 }
 
 std::string favorites_search_sql(const SearchFilters& filters) {

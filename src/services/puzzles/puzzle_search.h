@@ -17,6 +17,7 @@
 
 #include "services/settings/enums.h"
 #include "services/puzzles/puzzle.h"
+#include "services/puzzles/puzzle_list.h"
 
 struct SearchFilters {
   Variation variation;
@@ -37,7 +38,7 @@ bool is_specific_variation(std::string_view name);
 std::optional<std::string> opening_needle(const SearchFilters& filters);
 
 struct CsvSearchResult {
-  std::vector<Puzzle> puzzles;  // in file order
+  PuzzleList puzzles;  // in file order
   std::uint64_t records_read = 0;
 };
 

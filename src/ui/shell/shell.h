@@ -22,6 +22,8 @@ class Shell : public QObject {
   const App& app() const { return app_; }
   // Thread-safe: queue a message for the UI thread.
   void post(Message message);
+  // The position-to-opening map when boot left it to the program entry; before start.
+  void set_fen_openings(FenOpeningMap map) { app_.fen_openings = std::move(map); }
   // Carries out the start-up tasks and computes the first subscriptions and view.
   void start(Task startup_tasks);
   // Ends the streams and the pool without waiting long for work that ignores its stop.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,87 @@ TEST_F(PuzzleSearch, CancelledScanEndsEarly) {
   EXPECT_EQ(asked, 2);
   EXPECT_LT(result.records_read, 200000u);
   EXPECT_EQ(search_puzzle_csv(path, filters, [] { return false; }).records_read, 200000u);
+}
+
+// What one plain pass of the record reader finds: the ids, the records read when each was found,
+// and the records in the file.
+struct ReadingPass {
+  Ids ids;
+  std::vector<std::uint64_t> records_at;
+  std::uint64_t records = 0;
+};
+
+ReadingPass found_by_reading(const fs::path& path, const SearchFilters& f) {
+  auto reader = deserialize_puzzle_record(path);
+  ReadingPass pass;
+  while (reader) {
+    const auto item = reader->next();
+    if (!item) break;
+    ++pass.records;
+    const auto* p = std::get_if<Puzzle>(&*item);
+    if (p && p->rating >= f.min_rating && p->rating <= f.max_rating && p->popularity >= f.min_popularity &&
+        p->themes.find(puzzle_theme_key(f.theme)) != std::string::npos) {
+      pass.ids.push_back(p->puzzle_id);
+      pass.records_at.push_back(pass.records);
+    }
+  }
+  return pass;
+}
+
+TEST_F(PuzzleSearch, BigFileGivesWhatOnePassGivesWithLineEndsInQuotesAtEveryChunkEdge) {
+  // Over 48 MB, read in pieces after the first 32 MB; every 8 MB a quoted field full of line ends
+  // that look like matching records spans the place where a piece begins (each one wider than the
+  // one before, as the pieces start a little later each time).
+  std::string text = "PuzzleId,FEN,Moves,Rating,RatingDeviation,Popularity,NbPlays,Themes,GameUrl,OpeningTags\n";
+  const std::size_t mib = std::size_t{1} << 20;
+  std::size_t next_edge = 8 * mib;
+  std::size_t half_width = 6000;
+  for (int i = 0; text.size() < 50 * mib; ++i) {
+    if (text.size() + half_width > next_edge) {
+      text += "q" + std::to_string(i) + ",f,m,1500,1,1,1,\"fork";
+      while (text.size() < next_edge + half_width) text += "\nfake" + std::to_string(i) + ",f,m,1500,1,1,1,fork,u,";
+      text += "\",u,\n";
+      next_edge += 8 * mib;
+      half_width += 6000;
+      continue;
+    }
+    const char* themes[] = {"fork short", "mate mateIn2", "\"pin, skewer\"", "endgame"};
+    text += "r" + std::to_string(i) + ",8/8/8/8/8/8/8/K6k w - - 0 1,e2e4 e7e5," + std::to_string(800 + i % 1500) +
+            ",75," + std::to_string(i % 200 - 100) + ",10," + themes[i % 4] + ",https://lichess.org/x#1," +
+            (i % 7 == 0 ? "\r\n" : i % 501 == 0 ? "\n\n" : "\n");
+  }
+  const fs::path path = app_data_path("big.csv");
+  std::ofstream(path, std::ios::binary) << text;
+
+  SearchFilters forks;
+  forks.limit = std::numeric_limits<std::uint32_t>::max();
+  forks.theme = PuzzleTheme::Fork;
+  forks.min_popularity = -50;
+  SearchFilters rare = forks;
+  rare.theme = PuzzleTheme::All;
+  rare.min_rating = 2290;
+  for (const SearchFilters& base : {forks, rare}) {
+    const ReadingPass all = found_by_reading(path, base);
+    ASSERT_GT(all.ids.size(), 10u);
+    for (std::size_t limit : {all.ids.size() + 1, all.ids.size(), all.ids.size() / 2, all.ids.size() / 3 + 7}) {
+      SearchFilters f = base;
+      f.limit = static_cast<std::uint32_t>(limit);
+      SCOPED_TRACE(testing::Message() << "limit " << limit << " min rating " << f.min_rating);
+      const CsvSearchResult result = search_puzzle_csv(path, f);
+      const bool all_found = limit > all.ids.size();
+      EXPECT_EQ(result.records_read, all_found ? all.records : all.records_at[limit - 1]);
+      const std::vector<Puzzle> found = result.puzzles;
+      EXPECT_EQ(ids_of(found), Ids(all.ids.begin(), all.ids.begin() + static_cast<std::ptrdiff_t>(std::min(limit, all.ids.size()))));
+    }
+  }
+  // Whole records come back, quoted fields unquoted.
+  SearchFilters pins;
+  pins.theme = PuzzleTheme::Pin;
+  pins.limit = 3;
+  const auto result = search_puzzle_csv(path, pins);
+  ASSERT_EQ(result.puzzles.size(), 3u);
+  EXPECT_EQ(result.puzzles[2].themes, "pin, skewer");
+  EXPECT_EQ(result.puzzles[2].fen, "8/8/8/8/8/8/8/K6k w - - 0 1");
 }
 
 TEST_F(PuzzleSearch, UnreadableFilesGiveEmptyResults) {
