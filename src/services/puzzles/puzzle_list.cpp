@@ -87,7 +87,11 @@ void put_fen(std::string& out, std::string_view fen) {
       square += c - '0';
       after_digit = true;
     } else if (const auto letter = piece_letters.find(c); letter != std::string_view::npos) {
-      canonical = rank_squares < 8;
+      // A ninth square in a rank would shift past the board's 64 bits.
+      if (rank_squares >= 8) {
+        canonical = false;
+        continue;
+      }
       occupied |= std::uint64_t{1} << square;
       pieces[static_cast<std::size_t>(count++)] = static_cast<unsigned char>(letter);
       ++square;

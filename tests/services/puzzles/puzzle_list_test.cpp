@@ -44,6 +44,8 @@ std::vector<TextCase> text_cases() {
       {"two digits in a row", with([](Puzzle& p) { p.fen = "44/8/8/8/8/8/8/8 w - - 0 1"; })},
       {"short rank", with([](Puzzle& p) { p.fen = "7/8/8/8/8/8/8/8 w - - 0 1"; })},
       {"long rank", with([](Puzzle& p) { p.fen = "8p/8/8/8/8/8/8/8 w - - 0 1"; })},
+      {"long last rank", with([](Puzzle& p) { p.fen = "8/8/8/8/8/8/8/8p w - - 0 1"; })},
+      {"long full last rank", with([](Puzzle& p) { p.fen = "8/8/8/8/8/8/8/KKKKKKKKK w"; })},
       {"nine ranks", with([](Puzzle& p) { p.fen = "8/8/8/8/8/8/8/8/8 w - - 0 1"; })},
       {"seven ranks", with([](Puzzle& p) { p.fen = "8/8/8/8/8/8/8 w - - 0 1"; })},
       {"unknown letter", with([](Puzzle& p) { p.fen = "x7/8/8/8/8/8/8/8 w - - 0 1"; })},
