@@ -1,7 +1,8 @@
-// pgn <file> [threads] [--no-peer]: reads a PGN collection as the database read does (every game,
-// legal replay), then runs `pgn-extract -s` (when installed) on the same file. Prints the speed, the CPU
-// time of both and our peak memory per byte of PGN, with the ratio. --no-peer leaves the peer out, for
-// timing the process from outside (/usr/bin/time counts a child's time with ours).
+// pgn <file> [threads] [--runs N] [--no-peer]: reads a PGN collection as the database read does (every
+// game, legal replay), then runs `pgn-extract -s` (when installed) on the same file, the two alternating
+// N times (default 5): one run of either swings by a third on a shared machine. Prints the speed, the
+// median CPU time of both and our peak memory per byte of PGN, with the ratio of the medians. --no-peer
+// leaves the peer out, for timing the process from outside (/usr/bin/time counts a child's time with ours).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -58,9 +60,15 @@ std::optional<PeerRun> run_pgn_extract(const std::string& file) {
   return PeerRun{cpu_seconds(usage)};
 }
 
+double median_seconds(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 int pgn_command(const std::vector<std::string>& args) {
   if (args.empty()) {
-    std::fprintf(stderr, "usage: talvoric-bench pgn <file> [threads] [--no-peer]\n");
+    std::fprintf(stderr, "usage: talvoric-bench pgn <file> [threads] [--runs N] [--no-peer]\n");
     return 2;
   }
   const std::string& file = args[0];
@@ -72,39 +80,53 @@ int pgn_command(const std::vector<std::string>& args) {
   }
   bool peer = true;
   unsigned threads = 0;
+  int runs = 5;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--no-peer") peer = false;
+    else if (args[i] == "--runs" && i + 1 < args.size()) runs = std::max(1, std::stoi(args[++i]));
     else threads = static_cast<unsigned>(std::stoul(args[i]));
   }
   const double mb = static_cast<double>(bytes) / 1e6;
   const double start_mb = resident_mb();
 
-  rusage before{}, after{};
-  getrusage(RUSAGE_SELF, &before);
-  using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
-  const std::vector<PgnGame> games = load_pgn_file(file, pgn_no_game_limit, pgn_no_game_limit, threads).games;
-  const double wall_s = std::chrono::duration<double>(clock::now() - start).count();
-  getrusage(RUSAGE_SELF, &after);
+  std::vector<double> ours_cpu, ours_wall, peer_cpu;
+  double peak_mb = 0;
+  std::size_t game_count = 0, plies = 0;
+  for (int run = 0; run < runs; ++run) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const std::vector<PgnGame> games = load_pgn_file(file, pgn_no_game_limit, pgn_no_game_limit, threads).games;
+    ours_wall.push_back(std::chrono::duration<double>(clock::now() - start).count());
+    getrusage(RUSAGE_SELF, &after);
+    ours_cpu.push_back(cpu_seconds(after) - cpu_seconds(before));
+    // The first run's peak: later runs reuse the memory the first one freed.
+    if (run == 0) {
+      peak_mb = static_cast<double>(after.ru_maxrss) / 1e3;
+      game_count = games.size();
+      for (const auto& g : games) plies += g.moves.size();
+    }
+    if (!peer) continue;
+    if (const auto peer_run = run_pgn_extract(file)) peer_cpu.push_back(peer_run->cpu_s);
+  }
 
-  const double cpu_s = cpu_seconds(after) - cpu_seconds(before);
-  const double peak_mb = static_cast<double>(after.ru_maxrss) / 1e3;
-  std::size_t plies = 0;
-  for (const auto& g : games) plies += g.moves.size();
-  std::printf("load_pgn_file: %.1f MB in %.3f s, %.1f MB/s, %.0f games/s, %.0f plies/s\n", mb, wall_s, mb / wall_s,
-              static_cast<double>(games.size()) / wall_s, static_cast<double>(plies) / wall_s);
-  std::printf("games %zu plies %zu\n", games.size(), plies);
+  const double wall_s = median_seconds(ours_wall), cpu_s = median_seconds(ours_cpu);
+  std::printf("load_pgn_file: %.1f MB in %.3f s, %.1f MB/s, %.0f games/s, %.0f plies/s (median of %d)\n", mb, wall_s,
+              mb / wall_s, static_cast<double>(game_count) / wall_s, static_cast<double>(plies) / wall_s, runs);
+  std::printf("games %zu plies %zu\n", game_count, plies);
   std::printf("ours: cpu %.3f s, peak %.1f MB = %.2f bytes per PGN byte (%.2f over the %.1f MB at start)\n", cpu_s,
               peak_mb, peak_mb / mb, (peak_mb - start_mb) / mb, start_mb);
   if (!peer) return 0;
-  if (const auto run = run_pgn_extract(file)) {
-    std::printf("pgn-extract -s: cpu %.3f s\n", run->cpu_s);
-    std::printf("cpu ratio pgn-extract / ours: %.2fx\n", run->cpu_s / cpu_s);
-  } else {
+  if (peer_cpu.empty()) {
     std::printf("pgn-extract not run (not installed at /usr/games/pgn-extract)\n");
+    return 0;
   }
+  const double peer_s = median_seconds(peer_cpu);
+  std::printf("pgn-extract -s: cpu %.3f s\n", peer_s);
+  std::printf("cpu ratio pgn-extract / ours: %.2fx\n", peer_s / cpu_s);
   return 0;
 }
 
 }  // namespace
-TALVORIC_BENCH_COMMAND("pgn", "pgn <file> [threads] [--no-peer]", pgn_command);
+TALVORIC_BENCH_COMMAND("pgn", "pgn <file> [threads] [--runs N] [--no-peer]", pgn_command);

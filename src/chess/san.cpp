@@ -42,8 +42,10 @@ std::optional<Move> castle(const Board& board, bool king_side) {
 std::optional<Move> parse_san(const Board& board, std::string_view san) {
   while (!san.empty() && (san.back() == '+' || san.back() == '#' || san.back() == '!' || san.back() == '?'))
     san.remove_suffix(1);
-  if (san == "O-O" || san == "0-0") return castle(board, true);
-  if (san == "O-O-O" || san == "0-0-0") return castle(board, false);
+  if (!san.empty() && (san.front() == 'O' || san.front() == '0')) {
+    if (san == "O-O" || san == "0-0") return castle(board, true);
+    if (san == "O-O-O" || san == "0-0-0") return castle(board, false);
+  }
   if (san.size() < 2) return std::nullopt;
 
   PieceKind kind = PieceKind::Pawn;

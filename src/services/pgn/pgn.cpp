@@ -1,23 +1,33 @@
 #include "services/pgn/pgn.h"
 #include "services/ascii_text.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <functional>
-#include <thread>
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <optional>
 #include <utility>
 
 #include "chess/board.h"
 #include "chess/polyglot.h"
 #include "chess/san.h"
+#include "services/pgn/worker_team.h"
 #include "services/utf8_text.h"
 
 namespace {
 
 constexpr std::string_view event_prefix = "[Event ";
+
+// Every "[" of a tag line is a candidate for "[Event ": glibc's memmem skips them faster than find.
+std::size_t find_event(std::string_view text, std::size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  const void* at = memmem(text.data() + from, text.size() - from, event_prefix.data(), event_prefix.size());
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+}
 
 // Value of a name-like tag: the rest of the line after `[Name "`, without the closing `"]`.
 std::string_view rest_value(std::string_view rest) {
@@ -46,12 +56,26 @@ void read_tag_line(std::string_view line, Tags& tags) {
       return line.substr(prefix.size() + 1);
     return std::nullopt;
   };
-  if (auto v = rest_after("[White ")) tags.white = rest_value(*v);
-  else if (auto v = rest_after("[Black ")) tags.black = rest_value(*v);
-  else if (auto v = rest_after("[WhiteElo ")) tags.white_elo = rest_value(*v);
-  else if (auto v = rest_after("[BlackElo ")) tags.black_elo = rest_value(*v);
-  else if (rest_after("[Result ")) tags.result = quoted_value(line).value_or("*");
-  else if (auto v = rest_after("[Date ")) tags.date = rest_value(*v);
+  // Every tag line of a game passes here: the second character picks the only names it can be.
+  if (line.size() < 2) return;
+  switch (line[1]) {
+    case 'W':
+      if (auto v = rest_after("[White ")) tags.white = rest_value(*v);
+      else if (auto v = rest_after("[WhiteElo ")) tags.white_elo = rest_value(*v);
+      break;
+    case 'B':
+      if (auto v = rest_after("[Black ")) tags.black = rest_value(*v);
+      else if (auto v = rest_after("[BlackElo ")) tags.black_elo = rest_value(*v);
+      break;
+    case 'R':
+      if (rest_after("[Result ")) tags.result = quoted_value(line).value_or("*");
+      break;
+    case 'D':
+      if (auto v = rest_after("[Date ")) tags.date = rest_value(*v);
+      break;
+    default:
+      break;
+  }
 }
 
 // Start of the character after the first `count` of valid UTF-8 `text`, or none when it has no more.
@@ -94,17 +118,37 @@ std::string with_elo(std::string_view name, std::string_view elo) {
 }
 
 std::string_view movetext_of(std::string_view chunk) {
-  if (auto p = chunk.find("\n\n"); p != std::string_view::npos) return chunk.substr(p + 2);
+  // Two line feeds in a row: one look at the byte after each line feed, not a search for the pair.
+  for (std::size_t p = chunk.find('\n'); p != std::string_view::npos && p + 1 < chunk.size(); p = chunk.find('\n', p + 1))
+    if (chunk[p + 1] == '\n') return chunk.substr(p + 2);
   if (auto p = chunk.find("\r\n\r\n"); p != std::string_view::npos) return chunk.substr(p + 4);
   if (auto p = chunk.rfind(']'); p != std::string_view::npos) return chunk.substr(p + 1);
   return chunk;
 }
 
 bool is_skipped_token(std::string_view t) {
-  if (t.find('.') != std::string_view::npos || t.front() == '$') return true;
-  if (std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+  if (t.front() == '$') return true;
+  bool digits = true;
+  for (const char c : t) {
+    if (c == '.') return true;
+    digits = digits && c >= '0' && c <= '9';
+  }
+  if (digits) return true;
   return t == "*" || t == "1-0" || t == "0-1" || t == "1/2-1/2";
 }
+
+// How the movetext reader sees a byte: blanks and "." separate move tokens; brackets open and close
+// comments and side lines.
+enum class CharClass : std::uint8_t { other, separator, bracket };
+
+constexpr std::array<CharClass, 256> char_classes = [] {
+  std::array<CharClass, 256> classes{};
+  for (const char c : {' ', '\t', '\n', '\r', '\f', '\v', '.'}) classes[static_cast<unsigned char>(c)] = CharClass::separator;
+  for (const char c : {'(', ')', '{', '}'}) classes[static_cast<unsigned char>(c)] = CharClass::bracket;
+  return classes;
+}();
+
+inline CharClass char_class(char c) { return char_classes[static_cast<unsigned char>(c)]; }
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
@@ -125,7 +169,7 @@ void clean_san(std::string_view token, std::string& out) {
 
 // Buffers reused from game to game, so a game's lists are allocated once at their final size and
 // the text buffers not at all.
-struct Scratch {
+struct alignas(64) Scratch {
   SanList moves;
   std::vector<std::uint64_t> hashes;
   std::string comment, variation, san;
@@ -153,68 +197,73 @@ class MovetextReader {
   }
 
   void read(std::string_view text) {
-    std::size_t token_start = 0, token_len = 0;
-    const auto flush = [&] {
-      if (token_len) move_piece(text.substr(token_start, token_len));
-      token_len = 0;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char ch = text[i];
-      switch (ch) {
-        case '(':
-          if (variation_depth_) {
-            variation_.push_back(ch);
-            ++variation_depth_;
-          } else {
-            variation_depth_ = 1;
-            flush();
-          }
-          continue;
-        case ')':
-          if (variation_depth_ == 1) {
-            store(game_.variations, variation_);
-            variation_depth_ = 0;
-          } else if (variation_depth_ > 1) {
-            variation_.push_back(ch);
-            --variation_depth_;
-          } else {
-            flush();  // a stray closing bracket separates tokens
-          }
-          continue;
-        case '{':
-          ++comment_depth_;
-          flush();
-          continue;
-        case '}':
-          if (comment_depth_ == 1) {
-            store(game_.comments, comment_);
-            comment_depth_ = 0;
-          } else if (comment_depth_ > 1) {
-            --comment_depth_;
-          } else {
-            flush();
-          }
-          continue;
-        default:
-          break;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+      if (comment_depth_ || variation_depth_) {
+        // Inside a comment or a side line only the brackets matter; the text between them is kept.
+        const char* run = at;
+        while (run < end && char_class(*run) != CharClass::bracket) ++run;
+        (comment_depth_ ? comment_ : variation_).append(at, static_cast<std::size_t>(run - at));
+        if (run == end) break;
+        bracket(*run);
+        at = run + 1;
+        continue;
       }
-      if (comment_depth_) {
-        comment_.push_back(ch);
-      } else if (variation_depth_) {
-        variation_.push_back(ch);
-      } else if (is_ascii_blank(ch) || ch == '.') {
-        flush();
-      } else {
-        if (!token_len) token_start = i;
-        ++token_len;
+      switch (char_class(*at)) {
+        case CharClass::bracket:
+          bracket(*at);
+          ++at;
+          break;
+        case CharClass::separator:
+          ++at;
+          break;
+        case CharClass::other: {
+          // A move token runs to the next separator or bracket.
+          const char* token_end = at + 1;
+          while (token_end < end && char_class(*token_end) == CharClass::other) ++token_end;
+          move_piece(std::string_view(at, static_cast<std::size_t>(token_end - at)));
+          at = token_end;
+          break;
+        }
       }
     }
-    flush();
     game_.moves = scratch_.moves;
     game_.position_hashes.assign(scratch_.hashes.begin(), scratch_.hashes.end());
   }
 
  private:
+  // Brackets are counted before anything else, so round brackets inside a comment still open and close
+  // a side line. A move token never spans one: every bracket ends the token before it.
+  void bracket(char ch) {
+    switch (ch) {
+      case '(':
+        if (variation_depth_) variation_.push_back(ch);
+        ++variation_depth_;
+        break;
+      case ')':
+        if (variation_depth_ == 1) {
+          store(game_.variations, variation_);
+          variation_depth_ = 0;
+        } else if (variation_depth_ > 1) {
+          variation_.push_back(ch);
+          --variation_depth_;
+        }  // a stray closing bracket only separates tokens
+        break;
+      case '{':
+        ++comment_depth_;
+        break;
+      default:  // '}'
+        if (comment_depth_ == 1) {
+          store(game_.comments, comment_);
+          comment_depth_ = 0;
+        } else if (comment_depth_ > 1) {
+          --comment_depth_;
+        }
+        break;
+    }
+  }
+
   void store(std::map<std::uint32_t, std::string>& where, std::string& buffer) {
     const std::string_view text = trim_blank(buffer);
     if (!text.empty()) where.insert_or_assign(ply_, std::string(text));
@@ -250,17 +299,19 @@ class MovetextReader {
   std::string &comment_, &variation_, &san_;
 };
 
-std::optional<PgnGame> parse_chunk(std::string_view chunk, Scratch& scratch) {
-  if (all_blank(chunk)) return std::nullopt;
-  PgnGame game;
+// Fills a default game from one chunk; false when the chunk gives no game (no legal move).
+bool parse_chunk(std::string_view chunk, PgnGame& game, Scratch& scratch) {
+  if (all_blank(chunk)) return false;
   Tags tags;
-  for (std::size_t pos = 0; pos < chunk.size();) {
-    std::size_t end = chunk.find('\n', pos);
+  // Only lines that begin with "[" can be tags: look for those, not for every line end.
+  for (std::size_t at = chunk.find('['); at != std::string_view::npos; at = chunk.find('[', at + 1)) {
+    if (at != 0 && chunk[at - 1] != '\n') continue;
+    std::size_t end = chunk.find('\n', at);
     if (end == std::string_view::npos) end = chunk.size();
-    std::string_view line = chunk.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line.front() == '[') read_tag_line(line, tags);
-    pos = end + 1;
+    std::string_view line = chunk.substr(at, end - at);
+    if (line.back() == '\r') line.remove_suffix(1);
+    read_tag_line(line, tags);
+    at = end;
   }
   game.white = with_elo(tags.white.value_or(game.white), tags.white_elo);
   game.black = with_elo(tags.black.value_or(game.black), tags.black_elo);
@@ -269,12 +320,11 @@ std::optional<PgnGame> parse_chunk(std::string_view chunk, Scratch& scratch) {
     game.date = bounded_tag(is_utf8_boundary(*tags.date, 4) ? tags.date->substr(0, 4) : *tags.date);
 
   MovetextReader(game, scratch).read(movetext_of(chunk));
-  if (game.moves.empty()) return std::nullopt;
-  return game;
+  return !game.moves.empty();
 }
 
 // Games parsed from chunks of text, in order, until the limit; batches large enough to share out are
-// parsed on several threads.
+// parsed by a team of threads.
 class GameCollector {
  public:
   // `text_bytes`: the size of the text, from which the number of games is guessed, so that the list is
@@ -287,31 +337,40 @@ class GameCollector {
   bool full() const { return games_.size() >= max_games_; }
 
   // A chunk gives at most one game: a batch never holds more chunks than games still wanted,
-  // except that a parallel batch is large enough to share out.
+  // except that a parallel batch is large enough to share out. Batches stay small enough for their
+  // text and games to be in the caches still when the games are put in order.
   std::size_t batch_size() const {
     const std::size_t wanted = max_games_ - games_.size();
-    return threads_ == 1 ? std::min<std::size_t>(wanted, 256) : std::clamp<std::size_t>(wanted, 64 * threads_, 4096);
+    return threads_ == 1 ? std::min<std::size_t>(wanted, 256) : std::clamp<std::size_t>(wanted, 64 * threads_, 1024);
   }
 
+  // Each chunk is parsed straight into its place at the end of the list; the places of chunks that
+  // gave no game are closed up afterwards.
   void parse(const std::vector<std::string_view>& batch) {
-    parsed_.assign(batch.size(), std::nullopt);
-    const unsigned workers = batch.size() >= 8 * std::size_t{threads_} ? threads_ : 1;
-    std::atomic<std::size_t> next_chunk{0};
-    const auto work = [&](Scratch& own) {
-      for (std::size_t i; (i = next_chunk.fetch_add(1, std::memory_order_relaxed)) < batch.size();)
-        parsed_[i] = parse_chunk(batch[i], own);
-    };
-    if (workers == 1) {
-      work(scratch_[0]);
+    const std::size_t base = games_.size();
+    games_.resize(base + batch.size());
+    const bool shared = batch.size() >= 8 * std::size_t{threads_};
+    if (!shared) {
+      for (std::size_t i = 0; i < batch.size(); ++i) parse_chunk(batch[i], games_[base + i], scratch_[0]);
     } else {
-      std::vector<std::jthread> pool;
-      for (unsigned t = 1; t < workers; ++t) pool.emplace_back(work, std::ref(scratch_[t]));
-      work(scratch_[0]);
+      if (!team_) team_ = std::make_unique<WorkerTeam>(threads_);
+      // Runs of chunks, so that two threads seldom write games that share a cache line.
+      constexpr std::size_t run_length = 16;
+      std::atomic<std::size_t> next_run{0};
+      team_->run([&](unsigned index) {
+        Scratch& own = scratch_[index];
+        for (std::size_t i; (i = next_run.fetch_add(run_length, std::memory_order_relaxed)) < batch.size();)
+          for (std::size_t j = i; j < std::min(i + run_length, batch.size()); ++j)
+            parse_chunk(batch[j], games_[base + j], own);
+      });
     }
-    for (auto& game : parsed_) {
-      if (full()) break;
-      if (game) games_.push_back(std::move(*game));
+    std::size_t kept = base;
+    for (std::size_t i = base; i < games_.size() && kept < max_games_; ++i) {
+      if (games_[i].moves.empty()) continue;
+      if (kept != i) games_[kept] = std::move(games_[i]);
+      ++kept;
     }
+    games_.erase(games_.begin() + static_cast<std::ptrdiff_t>(kept), games_.end());
   }
 
   std::vector<PgnGame> take() { return std::move(games_); }
@@ -320,7 +379,7 @@ class GameCollector {
   std::size_t max_games_;
   unsigned threads_;
   std::vector<Scratch> scratch_;
-  std::vector<std::optional<PgnGame>> parsed_;
+  std::unique_ptr<WorkerTeam> team_;  // made for the first batch that is shared out
   std::vector<PgnGame> games_;
 };
 
@@ -344,7 +403,7 @@ ChunksLeft collect_chunks(std::string_view text, bool at_start, bool at_end, Gam
     batch.clear();
     bool last = false;
     while (batch.size() < size) {
-      const std::size_t next = text.find(event_prefix, pos);
+      const std::size_t next = find_event(text, pos);
       if (next == std::string_view::npos) {
         last = true;
         break;
@@ -367,55 +426,101 @@ ChunksLeft collect_chunks(std::string_view text, bool at_start, bool at_end, Gam
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// The file's lines as read_pgn_file_text describes them, each handed to `line` (which returns false
-// to stop). Returns whether the file could be opened, and the issue that stopped the read, if any.
-template <class LineSink>
-std::pair<bool, PgnTextIssue> read_pgn_lines(const std::filesystem::path& path, std::size_t max_games, LineSink line) {
+// Lines of whole-line text (each ending in "\n") that begin with "[Event ".
+std::size_t event_lines(std::string_view lines) {
+  std::size_t count = lines.starts_with(event_prefix) ? 1 : 0;
+  constexpr std::string_view after_line = "\n[Event ";
+  for (const char* at = lines.data();;) {
+    const std::size_t left = static_cast<std::size_t>(lines.data() + lines.size() - at);
+    at = static_cast<const char*>(memmem(at, left, after_line.data(), after_line.size()));
+    if (!at) return count;
+    ++count;
+    ++at;
+  }
+}
+
+// The file's lines as read_pgn_file_text describes them, handed to `sink` as text of whole lines, each
+// ending in "\n" (it returns false to stop). Returns whether the file could be opened, and the issue that
+// stopped the read, if any.
+template <class Sink>
+std::pair<bool, PgnTextIssue> read_pgn_lines(const std::filesystem::path& path, std::size_t max_games, Sink sink) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {false, PgnTextIssue::none};
   std::size_t events = 0;
-  std::string repaired;
-  // Returns false once the game limit is reached.
+  std::string line_out;
+  // One line without its "\n"; returns false once the game limit is reached or the sink says stop.
   const auto take_line = [&](std::string_view text) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (text.starts_with(event_prefix)) {
       if (events == max_games) return false;
       ++events;
     }
-    if (is_valid_utf8(text)) return line(text);
-    repaired = utf8_lossy(text);
-    return line(std::string_view(repaired));
+    line_out.clear();
+    if (is_valid_utf8(text)) line_out.append(text);
+    else line_out = utf8_lossy(text);
+    line_out.push_back('\n');
+    return sink(std::string_view(line_out));
+  };
+  // Whole lines as read. Most files need no change to a line and stay far from the game limit: then the
+  // lines go to the sink at once instead of one by one.
+  std::string without_cr;
+  const auto take_lines = [&](std::string_view lines) {
+    if (is_valid_utf8(lines)) {
+      if (lines.find('\r') != std::string_view::npos) {
+        without_cr.clear();
+        for (std::size_t pos = 0; pos < lines.size();) {
+          const std::size_t nl = lines.find('\n', pos);
+          std::string_view line = lines.substr(pos, nl - pos);
+          if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+          without_cr.append(line);
+          without_cr.push_back('\n');
+          pos = nl + 1;
+        }
+        lines = without_cr;
+      }
+      const std::size_t starts = event_lines(lines);
+      if (max_games - events >= starts) {
+        events += starts;
+        return sink(lines);
+      }
+    }
+    for (std::size_t pos = 0; pos < lines.size();) {
+      const std::size_t nl = lines.find('\n', pos);
+      if (!take_line(lines.substr(pos, nl - pos))) return false;
+      pos = nl + 1;
+    }
+    return true;
   };
 
   std::string pending;  // the start of a line cut by the block boundary, at most pgn_line_limit bytes
-  std::array<char, 1 << 16> block;
+  // A block is far shorter than the line limit, so only a line carried across blocks can reach it.
+  constexpr std::size_t block_size = std::size_t{1} << 20;
+  static_assert(block_size < pgn_line_limit);
+  std::string block(block_size, '\0');
   bool first_block = true;
   while (in) {
-    in.read(block.data(), block.size());
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
     const std::string_view data(block.data(), static_cast<std::size_t>(in.gcount()));
     if (data.empty()) break;
     if (first_block && pgn_text_issue(data) == PgnTextIssue::utf16) return {true, PgnTextIssue::utf16};
     first_block = false;
     std::size_t pos = 0;
-    while (true) {
-      const std::size_t nl = data.find('\n', pos);
-      const std::size_t piece = (nl == std::string_view::npos ? data.size() : nl) - pos;
+    if (!pending.empty()) {
+      const std::size_t nl = data.find('\n');
+      const std::size_t piece = nl == std::string_view::npos ? data.size() : nl;
       if (pending.size() + piece > pgn_line_limit) return {true, PgnTextIssue::line_too_long};
-      if (nl == std::string_view::npos) {
-        pending.append(data.substr(pos));
-        break;
-      }
-      bool go_on;
-      if (pending.empty()) {
-        go_on = take_line(data.substr(pos, piece));
-      } else {
-        pending.append(data.substr(pos, piece));
-        go_on = take_line(pending);
-        pending.clear();
-      }
-      if (!go_on) return {true, PgnTextIssue::none};
+      pending.append(data.substr(0, piece));
+      if (nl == std::string_view::npos) continue;
+      if (!take_line(pending)) return {true, PgnTextIssue::none};
+      pending.clear();
       pos = nl + 1;
     }
+    const std::size_t last_nl = data.rfind('\n');
+    if (last_nl != std::string_view::npos && last_nl >= pos) {
+      if (!take_lines(data.substr(pos, last_nl + 1 - pos))) return {true, PgnTextIssue::none};
+      pos = last_nl + 1;
+    }
+    pending.append(data.substr(pos));
   }
   if (!pending.empty()) take_line(pending);
   return {true, PgnTextIssue::none};
@@ -439,9 +544,8 @@ PgnFileText read_pgn_file_text(const std::filesystem::path& path, std::size_t ma
   std::error_code size_error;
   const std::uintmax_t size = std::filesystem::file_size(path, size_error);
   if (!size_error) out.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, std::uintmax_t{1} << 28)));
-  result.issue = read_pgn_lines(path, max_games, [&](std::string_view line) {
-                   out.append(line);
-                   out.push_back('\n');
+  result.issue = read_pgn_lines(path, max_games, [&](std::string_view lines) {
+                   out.append(lines);
                    return true;
                  }).second;
   if (result.issue == PgnTextIssue::utf16) out.clear();
@@ -471,9 +575,8 @@ PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_fi
     buffer.erase(0, left.from);
     at_start = at_start && !left.at_event;
   };
-  const auto [opened, issue] = read_pgn_lines(path, max_file_games, [&](std::string_view line) {
-    buffer.append(line);
-    buffer.push_back('\n');
+  const auto [opened, issue] = read_pgn_lines(path, max_file_games, [&](std::string_view lines) {
+    buffer.append(lines);
     if (buffer.size() >= parse_at) {
       parse_finished_chunks();
       parse_at = std::max(slice, 2 * buffer.size());

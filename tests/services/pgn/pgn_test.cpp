@@ -346,6 +346,52 @@ TEST(PgnText, ReadFileDropsCarriageReturnsAndKeepsLines) {
   EXPECT_EQ(read_pgn_file(std::getenv("TALVORIC_TEST_HOME")), "");  // a folder
 }
 
+// The read as the rule says it, one line at a time: "\r" before the line end dropped, bytes that are not
+// UTF-8 replaced, and the read stopped before the "[Event " line of game max_games + 1.
+std::string read_line_by_line(const std::string& bytes, std::size_t max_games) {
+  std::string out;
+  std::size_t events = 0;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    std::size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view line(bytes.data() + pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.starts_with("[Event ") && events++ == max_games) break;
+    out += utf8_lossy(line);
+    out += '\n';
+    pos = end + 1;
+  }
+  return out;
+}
+
+TEST(PgnText, ReadIsTheLineByLineReadAcrossBlocks) {
+  // Several megabytes, so that lines are cut by the read's blocks: CRLF games, a Latin-1 name, a lone
+  // "\r" inside a line, a long comment line, and no line end at the very end.
+  std::string bytes;
+  for (int i = 0; bytes.size() < 5'000'000; ++i) {
+    const std::string nl = i % 3 == 0 ? "\r\n" : "\n";
+    bytes += "[Event \"g" + std::to_string(i) + "\"]" + nl + "[White \"" + (i % 97 == 5 ? "M\xFCller" : "W") + "\"]" + nl +
+             "[Black \"B\rC\"]" + nl + nl + "1. e4 {" + std::string(i % 500 == 3 ? 300'000 : 20, 'c') + "} e5 *" + nl + nl;
+  }
+  bytes += "[Event \"last\"]\n\n1. d4";
+  const fs::path path = temp_file("blocks.pgn", bytes);
+  std::size_t all_games = 0;
+  for (std::size_t at = bytes.find("[Event "); at != std::string::npos; at = bytes.find("[Event ", at + 1)) ++all_games;
+  for (const std::size_t limit : {pgn_no_game_limit, all_games, all_games - 1, std::size_t{20'000}, std::size_t{5}, std::size_t{0}}) {
+    const std::string expected = read_line_by_line(bytes, limit);
+    const PgnFileText read = read_pgn_file_text(path, limit);
+    EXPECT_EQ(read.issue, PgnTextIssue::none) << limit;
+    EXPECT_TRUE(read.text == expected) << "limit " << limit << ": " << read.text.size() << " bytes, expected " << expected.size();
+    EXPECT_EQ(load_pgn_file(path, limit, pgn_no_game_limit).games, parse_pgn_games(expected, pgn_no_game_limit)) << limit;
+  }
+  // Every limit on a short file of valid UTF-8 (games 6 to 45), the one around its number of games included.
+  const std::size_t from = bytes.find("[Event \"g6\"");
+  const std::string head = bytes.substr(from, bytes.find("[Event \"g46\"") - from);
+  const fs::path short_path = temp_file("short.pgn", head);
+  for (std::size_t limit = 0; limit <= 41; ++limit)
+    EXPECT_TRUE(read_pgn_file(short_path, limit) == read_line_by_line(head, limit)) << "limit " << limit;
+}
+
 std::string many_games(int count, const char* movetext) {
   std::string text;
   for (int i = 0; i < count; ++i) text += "[Event \"g" + std::to_string(i) + "\"]\n[White \"W" + std::to_string(i) + "\"]\n\n" + movetext + "\n\n";
