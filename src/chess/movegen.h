@@ -58,10 +58,17 @@ struct MoveGen {
       default: return 0;
     }
     const int ksq = std::countr_zero(b.kinds_[5] & ours);
+    // With no check to answer, a piece off every line through its king cannot uncover a check by moving
+    // (en passant aside: it also takes a pawn off another square).
+    const bool only_pins_matter = !checkers && kind != 5 && !en_passant;
     Bitboard legal = 0;
     for (Bitboard p = from_set; p; p &= p - 1) {
       const int from = std::countr_zero(p);
       const Bitboard fb = Bitboard{1} << from;
+      if (only_pins_matter && !attacks::line(ksq, from)) {
+        legal |= fb;
+        continue;
+      }
       Bitboard occ_after = (occ ^ fb) | tb, theirs_after = theirs & ~tb;
       if (en_passant && (attacks::pawn(them, to) & fb)) {
         const int victim = us == W ? to - 8 : to + 8;

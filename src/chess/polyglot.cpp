@@ -85,49 +85,74 @@ const std::array<u64, 781>& randoms() {
 
 constexpr int castle_offset = 768, ep_offset = 772, turn_offset = 780;
 
-// The pieces of `board`, hashed; with `other`, only the piece-squares that differ between the two.
-u64 pieces_key(const Board& board, const Board* other) {
+// The pieces of `board`, hashed.
+u64 pieces_key(const Board& board) {
   const auto& r = randoms();
   u64 key = 0;
   for (int k = 0; k < 6; ++k) {
     for (const Color c : {Color::Black, Color::White}) {
       const int kind = 2 * k + (c == Color::White ? 1 : 0);
-      Bitboard b = board.pieces(c, static_cast<PieceKind>(k));
-      if (other) b ^= other->pieces(c, static_cast<PieceKind>(k));
-      for (; b; b &= b - 1) key ^= r[64 * kind + first_square(b).index()];
+      for (Bitboard b = board.pieces(c, static_cast<PieceKind>(k)); b; b &= b - 1)
+        key ^= r[64 * kind + first_square(b).index()];
     }
   }
   return key;
 }
 
-// Castling rights, en passant and the side to move.
-u64 state_key(const Board& board) {
+// The castling numbers of a set of rights (the four bits in Polyglot's order).
+u64 castling_part(std::uint8_t bits) {
   const auto& r = randoms();
   u64 key = 0;
-  const CastlingRights c = board.castling();
-  if (c.king_side(Color::White)) key ^= r[castle_offset + 0];
-  if (c.queen_side(Color::White)) key ^= r[castle_offset + 1];
-  if (c.king_side(Color::Black)) key ^= r[castle_offset + 2];
-  if (c.queen_side(Color::Black)) key ^= r[castle_offset + 3];
-  if (const auto ep = board.en_passant()) {
-    // Only when some pawn can legally take en passant.
-    const Bitboard takers = attacks::pawn(static_cast<int>(opposite(board.side_to_move())), ep->index()) &
-                            board.pieces(board.side_to_move(), PieceKind::Pawn);
-    if (takers && (MoveGen::origins_to(board, 0, ep->index()) & takers)) key ^= r[ep_offset + ep->file()];
-  }
-  if (board.side_to_move() == Color::White) key ^= r[turn_offset];
+  for (int i = 0; i < 4; ++i)
+    if (bits & (1u << i)) key ^= r[castle_offset + i];
   return key;
+}
+
+// The en-passant number, only when some pawn can legally take en passant.
+u64 en_passant_part(const Board& board) {
+  const auto ep = board.en_passant();
+  if (!ep) return 0;
+  const Bitboard takers = attacks::pawn(static_cast<int>(opposite(board.side_to_move())), ep->index()) &
+                          board.pieces(board.side_to_move(), PieceKind::Pawn);
+  if (takers && (MoveGen::origins_to(board, 0, ep->index()) & takers)) return randoms()[ep_offset + ep->file()];
+  return 0;
+}
+
+// Castling rights, en passant and the side to move.
+u64 state_key(const Board& board) {
+  const u64 turn = board.side_to_move() == Color::White ? randoms()[turn_offset] : 0;
+  return castling_part(board.castling().bits()) ^ en_passant_part(board) ^ turn;
+}
+
+u64 piece_number(const Board& board, Square s) {
+  const auto p = board.piece_at(s);
+  if (!p) return 0;
+  const int kind = 2 * static_cast<int>(p->kind) + (p->color == Color::White ? 1 : 0);
+  return randoms()[64 * kind + s.index()];
 }
 
 }  // namespace
 
 std::span<const std::uint64_t, 781> polyglot_randoms() { return randoms(); }
 
-std::uint64_t polyglot_key(const Board& board) { return pieces_key(board, nullptr) ^ state_key(board); }
+std::uint64_t polyglot_key(const Board& board) { return pieces_key(board) ^ state_key(board); }
 
 std::uint64_t polyglot_key_after(const Board& before, std::uint64_t before_key, const Board& after) {
-  // A piece-square number in both positions cancels out: only the squares that changed are hashed.
-  return before_key ^ state_key(before) ^ pieces_key(after, &before) ^ state_key(after);
+  // Only what changed is hashed: the squares whose piece differs (two to four for a move), the rights
+  // that differ, the en-passant numbers of both positions, and the turn when it passed.
+  Bitboard changed = (before.pieces(Color::White) ^ after.pieces(Color::White)) |
+                     (before.pieces(Color::Black) ^ after.pieces(Color::Black));
+  for (int k = 0; k < 6; ++k)
+    changed |= before.pieces(static_cast<PieceKind>(k)) ^ after.pieces(static_cast<PieceKind>(k));
+  u64 key = before_key;
+  for (; changed; changed &= changed - 1) {
+    const Square s = first_square(changed);
+    key ^= piece_number(before, s) ^ piece_number(after, s);
+  }
+  key ^= castling_part(before.castling().bits() ^ after.castling().bits());
+  key ^= en_passant_part(before) ^ en_passant_part(after);
+  if (before.side_to_move() != after.side_to_move()) key ^= randoms()[turn_offset];
+  return key;
 }
 
 }  // namespace chess

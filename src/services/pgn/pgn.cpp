@@ -155,16 +155,23 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
     s.replace(p, from.size(), to);
 }
 
-// Strips check, mate and judgement marks and reads zero-castling as castling.
+// Strips check, mate and judgement marks and reads zero-castling as castling, in that order.
 void clean_san(std::string_view token, std::string& out) {
-  out.clear();
-  for (char c : token)
-    if (c != '+' && c != '#') out.push_back(c);
-  if (out.find("0-0") != std::string::npos) {
+  out.resize(token.size());
+  char* kept = out.data();
+  bool zero = false, marks = false;
+  for (const char c : token) {
+    if (c == '+' || c == '#') continue;
+    zero = zero || c == '0';
+    marks = marks || c == '!' || c == '?';
+    *kept++ = c;
+  }
+  out.resize(static_cast<std::size_t>(kept - out.data()));
+  if (zero && out.find("0-0") != std::string::npos) {
     replace_all(out, "0-0-0", "O-O-O");
     replace_all(out, "0-0", "O-O");
   }
-  std::erase_if(out, [](char c) { return c == '!' || c == '?'; });
+  if (marks) std::erase_if(out, [](char c) { return c == '!' || c == '?'; });
 }
 
 // Buffers reused from game to game, so a game's lists are allocated once at their final size and
@@ -270,8 +277,8 @@ class MovetextReader {
     buffer.clear();
   }
 
+  // A token holds no blank: the reader ends tokens at blanks.
   void move_piece(std::string_view token) {
-    token = trim_blank(token);
     if (token.empty() || is_skipped_token(token)) return;
     clean_san(token, san_);
     ++ply_;
@@ -478,6 +485,8 @@ std::pair<bool, PgnTextIssue> read_pgn_lines(const std::filesystem::path& path, 
         }
         lines = without_cr;
       }
+      // Without a game limit the lines need not be counted at all.
+      if (max_games == pgn_no_game_limit) return sink(lines);
       const std::size_t starts = event_lines(lines);
       if (max_games - events >= starts) {
         events += starts;
