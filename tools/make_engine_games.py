@@ -65,7 +65,7 @@ def play(args):
     moves = list(opening)
     target = rng.randint(40, 300)
     result = "1/2-1/2"
-    while len(moves) < target:
+    while True:
         send("position startpos moves " + " ".join(moves)); send(f"go nodes {nodes}")
         out = until("bestmove")
         best = out[-1].split()[1] if out and len(out[-1].split()) > 1 else "(none)"
@@ -73,6 +73,9 @@ def play(args):
             # No move: mated when the engine scores mate in 0, else stalemate.
             if any("score mate 0" in l for l in out):
                 result = "0-1" if len(moves) % 2 == 0 else "1-0"
+            break
+        if len(moves) >= target:
+            result = rng.choice(["1-0", "0-1", "1/2-1/2", "1/2-1/2"])
             break
         pvs = {}
         for l in out:
@@ -83,8 +86,6 @@ def play(args):
         if len(moves) < 30 and len(pvs) > 1 and rng.random() < 0.3:
             pick = pvs[rng.choice(sorted(pvs))]
         moves.append(pick)
-    else:
-        result = rng.choice(["1-0", "0-1", "1/2-1/2", "1/2-1/2"])
     send("quit")
     sf.wait()
     white, black = rng.sample(PLAYERS, 2)
