@@ -1,8 +1,9 @@
 #pragma once
 // A holder of one widget that lays it out itself. Qt passes every change inside a widget (a label's
 // new text, a button's) up through each layout to the window, and each stacked view on the way asks
-// all its pages for their sizes again. Behind the fence a change reaches the layouts above only when
-// the sizes they see of the holder differ, e.g. a fixed-width column whose height needs stay the same.
+// all its pages for their sizes again. Behind the fence a change goes up only when the sizes the
+// layout above reads of the holder differ: a holder whose width that layout ignores and whose
+// height stays the same keeps its changes to itself.
 #include <QWidget>
 #include <optional>
 

@@ -15,7 +15,6 @@
 #include "ui/board/mode_selector.h"
 #include "ui/pages/page_widgets.h"
 #include "ui/board/player_bar.h"
-#include "ui/layout_fence.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -86,18 +85,26 @@ MainScreen::MainScreen(std::function<void(Message)> dispatch, QWidget* parent) :
   column->addWidget(modes_);
   column->addStretch(1);
 
-  // The engine block's texts change many times a second; the column's width is fixed and its
-  // height follows the window, so the fence keeps those changes from the window's layouts.
-  side_ = new LayoutFence(this);
+  side_ = new QWidget(this);
   side_->setObjectName("side_column");
   side_->setFixedWidth(side_column_width);
+  side_layout_ = new QVBoxLayout(side_);
+  side_layout_->setContentsMargins(0, 0, 0, 0);
 
   root->addWidget(board_column_, 0);
   root->addWidget(side_, 0);
   root->addStretch(1);
 }
 
-void MainScreen::set_side_panel(QWidget* panel) { side_->set_content(panel); }
+void MainScreen::set_side_panel(QWidget* panel) {
+  if (side_panel_ == panel) return;
+  delete side_panel_;
+  side_panel_ = panel;
+  if (panel) {
+    panel->setParent(side_);
+    side_layout_->addWidget(panel);
+  }
+}
 
 void MainScreen::render(const App& app) {
   app_ = &app;

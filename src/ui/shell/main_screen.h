@@ -7,13 +7,13 @@
 
 #include "app/app.h"
 #include "app/shell/main_layout.h"
-#include "ui/layout_fence.h"
 
 class BoardWidget;
 class EvalBarWidget;
 class PlayerBar;
 class ModeSelector;
 class QLabel;
+class QVBoxLayout;
 
 class MainScreen : public QWidget {
   Q_OBJECT
@@ -50,5 +50,7 @@ class MainScreen : public QWidget {
   BoardWidget* board_ = nullptr;
   QLabel* status_ = nullptr;
   ModeSelector* modes_ = nullptr;
-  LayoutFence* side_ = nullptr;
+  QWidget* side_ = nullptr;
+  QVBoxLayout* side_layout_ = nullptr;
+  QWidget* side_panel_ = nullptr;
 };
