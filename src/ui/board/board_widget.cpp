@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/frame_change.h"
 #include "ui/frame_painter.h"
@@ -58,6 +59,11 @@ void BoardWidget::render(BoardView view, const std::vector<WidgetId>& square_ids
   const QRegion dirty = repaint_area(view_, view, rect());
   if (view != view_) view_ = std::move(view);
   if (square_ids != square_ids_) square_ids_ = square_ids;
+  // Without the coordinate band the squares cover the whole board: the window need not paint its
+  // background under it first.
+  const bool opaque = !view_.show_coordinates && std::all_of(view_.squares.begin(), view_.squares.end(),
+                                                             [](const SquareView& sq) { return sq.background.a >= 1; });
+  if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
   const QSize size = sizeHint();
   if (this->size() != size) setFixedSize(size);
   if (!dirty.isEmpty()) update(dirty);
