@@ -44,9 +44,9 @@ bool LayoutFence::event(QEvent* event) {
       return true;
     }
     case QEvent::Show:
-    case QEvent::Hide:
-      // While hidden the content's changes were not posted here.
-      seen_.reset();
+      // The layout above reads the holder afresh when it appears; while hidden the content's
+      // changes were not posted here.
+      seen_ = seen_now();
       break;
     default: break;
   }
