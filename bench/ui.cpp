@@ -1,9 +1,12 @@
 // talvoric-bench ui [messages]: the window with a 200-ply game in Classroom mode and the notation
 // panel shown, fed engine output through the real message loop. Each message is timed until the
 // user sees it: update, render, and the layout and paint that follow, on the platform Qt is given
-// (QT_QPA_PLATFORM; offscreen by default, xcb with DISPLAY for a real window). Prints the render
-// time alone, then update and render, last "message_ms median <m> p95 <p>", the whole of it.
+// (QT_QPA_PLATFORM; offscreen by default, xcb with DISPLAY for a real window): the loop runs until a
+// pass delivers no layout or paint event (a size change climbs one layout a pass), then waits for the
+// window system to have the frame. Prints the render time alone, then update and render, last
+// "message_ms median <m> p95 <p>", the whole of it.
 #include <QApplication>
+#include <QEvent>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,6 +62,34 @@ EngineOutput engine_output(const chess::Board& board, int i) {
   return out;
 }
 
+// Counts the layout and paint events the toolkit delivers, to tell when a message's work is done.
+class SettleWatch : public QObject {
+ public:
+  int seen = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::LayoutRequest:
+      case QEvent::UpdateRequest:
+      case QEvent::UpdateLater:
+      case QEvent::Paint: ++seen; break;
+      default: break;
+    }
+    return false;
+  }
+};
+
+// Runs the event loop until a pass has no layout or paint left, then until the window system has
+// taken what was painted.
+void settle(const SettleWatch& watch) {
+  int before = 0;
+  do {
+    before = watch.seen;
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+  } while (watch.seen != before);
+  QGuiApplication::sync();
+}
+
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
@@ -103,8 +134,10 @@ int ui_bench(const std::vector<std::string>& args) {
                                                                                .count());
                                                      },
                                                  .wake = nullptr});
+  SettleWatch watch;
+  qt.installEventFilter(&watch);
   loop.start();
-  QApplication::processEvents();
+  settle(watch);
   render_ms.clear();
 
   std::vector<double> ms, whole_ms;
@@ -116,9 +149,7 @@ int ui_bench(const std::vector<std::string>& args) {
     const auto t0 = std::chrono::steady_clock::now();
     loop.drain();
     const auto t1 = std::chrono::steady_clock::now();
-    // The layout requests and repaints the render asked for, painted and flushed to the window.
-    QApplication::processEvents();
-    QApplication::sendPostedEvents();
+    settle(watch);
     const auto t2 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     whole_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());

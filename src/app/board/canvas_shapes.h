@@ -13,6 +13,7 @@ struct FilledCircle {
   Point centre;
   float radius = 0;
   Rgba fill;
+  friend bool operator==(const FilledCircle&, const FilledCircle&) = default;
 };
 
 struct RingOutline {
@@ -20,6 +21,7 @@ struct RingOutline {
   float radius = 0;
   float line_width = 0;
   Rgba colour;
+  friend bool operator==(const RingOutline&, const RingOutline&) = default;
 };
 
 // A straight stroke with flat ends.
@@ -28,16 +30,19 @@ struct Stroke {
   Point to;
   float width = 0;
   Rgba colour;
+  friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
 struct FilledTriangle {
   std::array<Point, 3> corners;
   Rgba fill;
+  friend bool operator==(const FilledTriangle&, const FilledTriangle&) = default;
 };
 
 struct FilledRect {
   Rect rect;
   Rgba fill;
+  friend bool operator==(const FilledRect&, const FilledRect&) = default;
 };
 
 // Text centred on `centre`; line_height is relative to size.
@@ -47,6 +52,7 @@ struct CentredText {
   float size = 0;
   float line_height = 1.2f;
   Rgba colour;
+  friend bool operator==(const CentredText&, const CentredText&) = default;
 };
 
 using Shape = std::variant<FilledCircle, RingOutline, Stroke, FilledTriangle, FilledRect, CentredText>;

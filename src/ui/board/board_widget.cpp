@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
+#include "ui/frame_change.h"
 #include "ui/frame_painter.h"
 #include "ui/board/piece_pixmaps.h"
 #include "ui/qt_text.h"
@@ -16,6 +18,26 @@ const SquareView* square_view(const BoardView& view, SquareIndex square) {
   for (const SquareView& s : view.squares)
     if (s.square == square) return &s;
   return nullptr;
+}
+
+// What the board paints besides the overlay: the evaluation bar and the status line belong to other
+// widgets.
+BoardView squares_part(BoardView v) {
+  v.overlay = {};
+  v.show_eval_bar = false;
+  v.eval_bar = {};
+  v.status_line.clear();
+  return v;
+}
+
+// Where the board shows `next` differently from `shown`: nothing when it paints the same, the
+// overlay's change when nothing else differs (engine arrows come with every engine message), else
+// all of it.
+QRegion repaint_area(const BoardView& shown, const BoardView& next, const QRect& all) {
+  if (shown == next) return {};
+  if (squares_part(shown) != squares_part(next)) return all;
+  const float edge = static_cast<float>(8 * next.square_size);
+  return changed_region(overlay_frame(shown.overlay, edge, edge), overlay_frame(next.overlay, edge, edge));
 }
 }  // namespace
 
@@ -33,13 +55,18 @@ QSize BoardWidget::sizeHint() const {
 }
 
 void BoardWidget::render(BoardView view, const std::vector<WidgetId>& square_ids) {
-  // Most frames leave the board as it was; only a changed view is painted again.
-  const bool changed = view != view_;
-  if (changed) view_ = std::move(view);
+  // Most frames leave the board as it was; only what changed is painted again.
+  const QRegion dirty = repaint_area(view_, view, rect());
+  if (view != view_) view_ = std::move(view);
   if (square_ids != square_ids_) square_ids_ = square_ids;
+  // Without the coordinate band the squares cover the whole board: the window need not paint its
+  // background under it first.
+  const bool opaque = !view_.show_coordinates && std::all_of(view_.squares.begin(), view_.squares.end(),
+                                                             [](const SquareView& sq) { return sq.background.a >= 1; });
+  if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
   const QSize size = sizeHint();
   if (this->size() != size) setFixedSize(size);
-  if (changed) update();
+  if (!dirty.isEmpty()) update(dirty);
 }
 
 std::optional<SquareIndex> BoardWidget::square_at(QPointF local) const {

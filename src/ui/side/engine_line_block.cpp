@@ -9,21 +9,25 @@
 #include "ui/pages/page_widgets.h"
 
 EngineLineBlock::EngineLineBlock(std::function<void(Message)> dispatch, QWidget* parent)
-    : QWidget(parent), dispatch_(std::move(dispatch)) {
+    : LayoutFence(parent), dispatch_(std::move(dispatch)) {
   setObjectName("engine_line_row");
-  auto* col = new QVBoxLayout(this);
+  // The block takes the column's width whatever its texts need, as the column's other rows do; its
+  // height does not change with them, so new engine output lays out no more than the block.
+  setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+  auto* body = new QWidget;
+  auto* col = new QVBoxLayout(body);
   col->setContentsMargins(8, 8, 8, 8);
   col->setSpacing(4);
   auto* head = new QHBoxLayout;
   head->setSpacing(15);
-  eval_ = sized_label(this, 18);
+  eval_ = sized_label(body, 18);
   eval_->setObjectName("engine_eval");
-  best_ = sized_label(this, 14);
+  best_ = sized_label(body, 14);
   head->addWidget(eval_);
   head->addWidget(best_, 1);
   col->addLayout(head);
 
-  auto* box = new QWidget(this);
+  auto* box = new QWidget(body);
   box->setFixedHeight(100);
   auto* box_col = new QVBoxLayout(box);
   box_col->setContentsMargins(8, 0, 8, 0);
@@ -39,6 +43,7 @@ EngineLineBlock::EngineLineBlock(std::function<void(Message)> dispatch, QWidget*
   scroll->setWidget(content);
   box_col->addWidget(scroll);
   col->addWidget(box);
+  set_content(body);
 }
 
 void EngineLineBlock::render(const EngineLinesView& view) {

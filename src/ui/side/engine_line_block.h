@@ -1,17 +1,17 @@
 #pragma once
 // The engine block above the side column's page: evaluation, best move and one button per line.
-#include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "app/side/engine_lines_view.h"
+#include "ui/layout_fence.h"
 
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-class EngineLineBlock : public QWidget {
+class EngineLineBlock : public LayoutFence {
   Q_OBJECT
  public:
   explicit EngineLineBlock(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
