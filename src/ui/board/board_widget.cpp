@@ -79,6 +79,13 @@ void BoardWidget::paint_squares(QPainter& painter) {
   QFont glyph_font("Chess Alpha");
   glyph_font.setPixelSize(s);
   painter.setFont(glyph_font);
+  if (!view_.glyph_board) {
+    std::vector<std::string> shown;
+    for (const SquareView& sq : view_.squares)
+      if (sq.image >= 0 && static_cast<std::size_t>(sq.image) < view_.images.size())
+        shown.push_back(view_.images[static_cast<std::size_t>(sq.image)]);
+    prepare_piece_pixmaps(shown, s, devicePixelRatioF());
+  }
   for (const SquareView& sq : view_.squares) {
     const QRect r(sq.column * s, sq.row * s, s, s);
     painter.fillRect(r, to_qcolor(sq.background));
