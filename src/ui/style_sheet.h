@@ -16,4 +16,5 @@ QString qss_colour(const Rgba& colour);
 QString button_declarations(const ButtonStyle& style);
 QString container_declarations(const ContainerStyle& style);
 
+// Made once per theme and kept; thread-safe, so the start can have it made beside other work.
 QString style_sheet(BoardTheme board_theme);
