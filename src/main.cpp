@@ -20,6 +20,7 @@
 #include "ui/audio.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell.h"
+#include "ui/session_bus.h"
 #include "ui/shell/toolkit_start.h"
 #include "ui/style_sheet.h"
 
@@ -52,7 +53,8 @@ int app_main(int argc, char** argv) {
   apply_endpoint_environment();
   const PellumarConfig& settings = GLOBAL_SETTINGS;
   // The font configuration, the translations and the style sheet are made beside the toolkit's
-  // start too, and the window icon (its image reader is a plugin to load) beside the window.
+  // start too; the window icon (its image reader is a plugin to load) and the session bus
+  // connection beside the window.
   std::future<void> fonts_and_texts = std::async(std::launch::async, [lang = settings.lang, theme = settings.board_theme] {
     load_font_configuration();
     load_translations(lang);
@@ -63,6 +65,7 @@ int app_main(int argc, char** argv) {
   toolkit_start.reset();
   QApplication::setApplicationName("Talvoric");
   std::future<QImage> icon = std::async(std::launch::async, window_icon_image);
+  std::future<void> session_bus = std::async(std::launch::async, connect_session_bus);
   fonts_and_texts.get();
   use_application_font();
 

@@ -7,8 +7,8 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
-#include <thread>
 
 #include "ui/qt_text.h"
 
@@ -34,6 +34,38 @@ void draw_piece(QSvgRenderer& renderer, QPaintDevice* device, int edge) {
   renderer.render(&painter, QRectF(0, 0, edge, edge));
 }
 
+// Pictures being drawn off the UI thread: a pixmap belongs to the UI thread, an image to any, so
+// the threads draw images with renderers of their own and the UI thread turns them into pixmaps.
+struct Batch {
+  std::vector<QString> files;
+  std::vector<QImage> images;  // null: the file cannot be read
+  int edge = 0;
+  std::future<void> done;
+};
+struct Pending {
+  std::shared_ptr<Batch> batch;
+  std::size_t index;
+};
+QHash<QString, Pending>& pending() {
+  static QHash<QString, Pending> p;
+  return p;
+}
+
+// The pending picture of `key` as a cached pixmap; false when none is pending.
+bool take_pending(const QString& key, qreal device_ratio) {
+  const auto it = pending().find(key);
+  if (it == pending().end()) return false;
+  const Pending p = it.value();
+  pending().erase(it);
+  p.batch->done.wait();
+  QImage& image = p.batch->images[p.index];
+  if (image.isNull()) return false;  // piece_pixmap tries itself and gives the null pixmap
+  QPixmap pixmap = QPixmap::fromImage(std::move(image));
+  pixmap.setDevicePixelRatio(device_ratio);
+  QPixmapCache::insert(key, pixmap);
+  return true;
+}
+
 }  // namespace
 
 QPixmap piece_pixmap(const std::string& path, int size, qreal device_ratio) {
@@ -42,6 +74,7 @@ QPixmap piece_pixmap(const std::string& path, int size, qreal device_ratio) {
   const QString key = cache_key(file, size, device_ratio);
   QPixmap pixmap;
   if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  if (take_pending(key, device_ratio) && QPixmapCache::find(key, &pixmap)) return pixmap;
   QSvgRenderer* renderer = renderer_for(file);
   if (!renderer) return {};
   const int edge = edge_of(size, device_ratio);
@@ -55,42 +88,35 @@ QPixmap piece_pixmap(const std::string& path, int size, qreal device_ratio) {
 
 void prepare_piece_pixmaps(const std::vector<std::string>& paths, int size, qreal device_ratio) {
   if (size <= 0) return;
-  struct Job {
-    QString file;
-    QString key;
-    QImage image;
-  };
-  std::vector<Job> jobs;
+  std::vector<std::pair<QString, QString>> wanted;  // file, key
   for (const std::string& path : paths) {
-    Job job{to_qt(path), {}, {}};
-    job.key = cache_key(job.file, size, device_ratio);
+    const QString file = to_qt(path);
+    QString key = cache_key(file, size, device_ratio);
     QPixmap cached;
-    if (QPixmapCache::find(job.key, &cached)) continue;
-    if (std::none_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == job.key; })) jobs.push_back(std::move(job));
+    if (pending().contains(key) || QPixmapCache::find(key, &cached)) continue;
+    if (std::none_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.second == key; })) wanted.emplace_back(file, key);
   }
-  if (jobs.size() < 2) return;  // one picture is made where it is asked for
-  // A pixmap belongs to the UI thread, an image to any: the threads draw images with their own
-  // renderers, the UI thread turns them into pixmaps.
-  const int edge = edge_of(size, device_ratio);
-  const std::size_t threads = std::min<std::size_t>(jobs.size(), 4);
-  {
-    std::vector<std::jthread> workers;
-    for (std::size_t t = 0; t < threads; ++t)
-      workers.emplace_back([&jobs, edge, t, threads] {
-        for (std::size_t i = t; i < jobs.size(); i += threads) {
-          QSvgRenderer renderer(jobs[i].file);
-          if (!renderer.isValid()) continue;
-          QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
-          image.fill(Qt::transparent);
-          draw_piece(renderer, &image, edge);
-          jobs[i].image = std::move(image);
-        }
-      });
-  }
-  for (Job& job : jobs) {
-    if (job.image.isNull()) continue;  // left to piece_pixmap, which gives the null pixmap
-    QPixmap pixmap = QPixmap::fromImage(std::move(job.image));
-    pixmap.setDevicePixelRatio(device_ratio);
-    QPixmapCache::insert(job.key, pixmap);
+  if (wanted.size() < 2) return;  // one picture is made where it is asked for
+  const std::size_t threads = std::min<std::size_t>(wanted.size(), 4);
+  for (std::size_t t = 0; t < threads; ++t) {
+    auto batch = std::make_shared<Batch>();
+    batch->edge = edge_of(size, device_ratio);
+    for (std::size_t i = t; i < wanted.size(); i += threads) {
+      pending().insert(wanted[i].second, Pending{batch, batch->files.size()});
+      batch->files.push_back(wanted[i].first);
+    }
+    batch->images.resize(batch->files.size());
+    // The batch owns what the thread reads and writes; the thread holds no pointer to it beyond that.
+    Batch* b = batch.get();
+    batch->done = std::async(std::launch::async, [b] {
+      for (std::size_t i = 0; i < b->files.size(); ++i) {
+        QSvgRenderer renderer(b->files[i]);
+        if (!renderer.isValid()) continue;
+        QImage image(b->edge, b->edge, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        draw_piece(renderer, &image, b->edge);
+        b->images[i] = std::move(image);
+      }
+    });
   }
 }
