@@ -42,7 +42,6 @@ Task startup_tasks() {
       Task::platform(platform::LoadChessFont{}),
       Task::platform(platform::QueryMainWindow{[](std::optional<WindowId> id) -> Message { return msg::WindowOpened{id}; }}),
       Task::ready(msg::Startup{}),
-      check_for_update_task(),
   });
 }
 
@@ -74,8 +73,12 @@ int app_main(int argc, char** argv) {
   const auto audio = std::make_shared<DeferredAudioOutput>();
   Shell shell(boot(puzzle_db_present, BootEnvironment{.open_audio = [audio] { return audio; }, .fen_openings_later = true}));
   MainWindow& window = shell.window();
-  // The device opens once the first frame is up, so the first sound does not wait for it either.
-  QObject::connect(&window, &MainWindow::first_frame_shown, [audio] { audio->open(); });
+  // Once the first frame is up the sound device opens (so the first sound does not wait for it)
+  // and the update check starts: loading the HTTP library beside the window's making slows it.
+  QObject::connect(&window, &MainWindow::first_frame_shown, [audio, &shell] {
+    audio->open();
+    shell.run(check_for_update_task());
+  });
   window.setWindowTitle("Talvoric v" TALVORIC_VERSION);
   window.setWindowIcon(window_icon(icon.get()));
   window.resize(static_cast<int>(settings.window_width), static_cast<int>(settings.window_height));

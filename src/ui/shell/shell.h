@@ -30,6 +30,8 @@ class Shell : public QObject {
   void set_fen_openings_later(std::future<FenOpeningMap> map);
   // Carries out the start-up tasks and computes the first subscriptions and view.
   void start(Task startup_tasks);
+  // Carries out a task that no message returned (a later part of the start-up); after start.
+  void run(Task task) { loop_->run(std::move(task)); }
   // Ends the streams and the pool without waiting long for work that ignores its stop.
   bool shut_down();
 
