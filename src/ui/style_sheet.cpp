@@ -1,5 +1,9 @@
 #include "ui/style_sheet.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -160,4 +164,13 @@ QString style_sheet(BoardTheme board_theme) {
   auto it = made.find(board_theme);
   if (it == made.end()) it = made.emplace(board_theme, make_style_sheet(board_theme)).first;
   return it->second;
+}
+
+void send_style_change(QWidget* root) {
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    QEvent change(QEvent::StyleChange);
+    QCoreApplication::sendEvent(w, &change);
+  }
 }

@@ -74,6 +74,7 @@ QWidget* SidePanel::page(PanelTab tab) {
   const auto i = static_cast<std::size_t>(tab);
   if (!page_of_tab_[i]) {
     page_of_tab_[i] = make_page(tab);
+    send_style_change(page_of_tab_[i]);
     side_page_of_tab_[i] = dynamic_cast<SidePage*>(page_of_tab_[i]);
     pages_->addWidget(page_of_tab_[i]);
   }
@@ -115,6 +116,7 @@ ReferenceDbPanel* SidePanel::reference_db_panel() {
 TrainerPanel* SidePanel::trainer() {
   if (!trainer_) {
     trainer_ = new TrainerPanel(dispatch_, modes_);
+    send_style_change(trainer_);
     modes_->addWidget(trainer_);
   }
   return trainer_;

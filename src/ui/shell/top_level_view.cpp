@@ -12,6 +12,7 @@
 #include "ui/setup/setup_page.h"
 #include "ui/report/report_screen.h"
 #include "ui/shell/update_screen.h"
+#include "ui/style_sheet.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ template <class W>
 W* made(W*& slot, QStackedWidget* stack, const std::function<void(Message)>& dispatch) {
   if (!slot) {
     slot = new W(dispatch, stack);
+    send_style_change(slot);
     stack->addWidget(slot);
   }
   return slot;
