@@ -1,5 +1,6 @@
 #include "ui/board/piece_pixmaps.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -46,9 +47,17 @@ struct Pending {
   std::shared_ptr<Batch> batch;
   std::size_t index;
 };
+// Emptied (after the threads are done) as the application ends: the images must go while Qt is
+// still there, not with the program's statics.
 QHash<QString, Pending>& pending() {
-  static QHash<QString, Pending> p;
-  return p;
+  static QHash<QString, Pending>* const p = [] {
+    qAddPostRoutine([] {
+      for (const Pending& left : std::as_const(pending())) left.batch->done.wait();
+      pending().clear();
+    });
+    return new QHash<QString, Pending>;
+  }();
+  return *p;
 }
 
 // The pending picture of `key` as a cached pixmap; false when none is pending.
