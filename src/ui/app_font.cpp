@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <fontconfig/fontconfig.h>
 
 void use_application_font() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -15,3 +16,6 @@ void use_application_font() {
   font.setPixelSize(16);
   QApplication::setFont(font);
 }
+
+// Qt's font database starts from the same process-wide configuration.
+void load_font_configuration() { FcInit(); }

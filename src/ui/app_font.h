@@ -4,3 +4,7 @@
 
 // Sets the font on the running QApplication.
 void use_application_font();
+
+// Reads the system's font configuration and font list (fontconfig), which the first text needs.
+// Thread-safe: it may run while the toolkit starts, before the application exists.
+void load_font_configuration();

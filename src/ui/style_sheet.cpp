@@ -1,7 +1,13 @@
 #include "ui/style_sheet.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -69,7 +75,9 @@ QString container_declarations(const ContainerStyle& s) {
   return out;
 }
 
-QString style_sheet(BoardTheme board_theme) {
+namespace {
+
+QString make_style_sheet(BoardTheme board_theme) {
   const AppTheme t = app_theme_for(board_theme);
   QString qss;
   qss += rule("QMainWindow, QWidget#main_screen", QString("background-color: %1; color: %2; ").arg(qss_colour(t.background), qss_colour(t.text)));
@@ -145,4 +153,24 @@ QString style_sheet(BoardTheme board_theme) {
                   .arg(slider.handle_border_width)
                   .arg(qss_colour(slider.handle_border)));
   return qss;
+}
+
+}  // namespace
+
+QString style_sheet(BoardTheme board_theme) {
+  static std::mutex mutex;
+  static std::map<BoardTheme, QString> made;
+  const std::lock_guard lock(mutex);
+  auto it = made.find(board_theme);
+  if (it == made.end()) it = made.emplace(board_theme, make_style_sheet(board_theme)).first;
+  return it->second;
+}
+
+void send_style_change(QWidget* root) {
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    QEvent change(QEvent::StyleChange);
+    QCoreApplication::sendEvent(w, &change);
+  }
 }

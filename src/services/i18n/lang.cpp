@@ -75,7 +75,15 @@ const std::vector<std::string>& TranslationCatalog::diagnostics(Language lang) c
   return bundles_->diagnostics[index_of(lang)];
 }
 
-std::string tr(Language lang, std::string_view key) {
+namespace {
+
+const TranslationCatalog& default_catalog() {
   static const TranslationCatalog catalog("./translations");
-  return catalog.tr(lang, key);
+  return catalog;
 }
+
+}  // namespace
+
+std::string tr(Language lang, std::string_view key) { return default_catalog().tr(lang, key); }
+
+void load_translations(Language lang) { default_catalog().diagnostics(lang); }

@@ -13,6 +13,9 @@
 // The text of `key` in `lang`; the key itself when the message is missing or has no value.
 std::string tr(Language lang, std::string_view key);
 
+// Reads the language's file now, so that the first tr() need not.
+void load_translations(Language lang);
+
 // Locale folder of a language: "en-US", "pt-BR", "es", "fr", "cn", "nl".
 std::string_view language_locale(Language lang);
 

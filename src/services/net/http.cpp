@@ -1,7 +1,7 @@
 #include "services/net/http.h"
 #include "services/ascii_text.h"
+#include "services/net/curl_library.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -14,11 +14,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void global_init_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool has_allowed_scheme(std::string_view url) {
   const auto colon = url.find("://");
@@ -130,11 +125,12 @@ int on_xfer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 0;
 }
 
+// Only made once the library is loaded.
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { curl_library(nullptr)->easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { curl_library(nullptr)->slist_free_all(l); }
 };
 
 HttpResponse refuse(std::string error) {
@@ -152,15 +148,17 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
     if (!is_valid_header_value(h.value)) return refuse(fmt::format("Invalid value for header {}", h.name));
   }
 
-  global_init_once();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  std::string load_error;
+  const CurlLibrary* lib = curl_library(&load_error);
+  if (!lib) return refuse("Could not load the HTTP library: " + load_error);
+  std::unique_ptr<CURL, CurlDeleter> curl(lib->easy_init());
   if (!curl) return refuse("Could not create an HTTP client");
   CURL* c = curl.get();
 
   std::unique_ptr<curl_slist, SlistDeleter> list;
   for (const auto& h : request.headers) {
     const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-    curl_slist* next = curl_slist_append(list.get(), line.c_str());
+    curl_slist* next = lib->slist_append(list.get(), line.c_str());
     if (!next) return refuse("Out of memory");
     list.release();
     list.reset(next);
@@ -171,39 +169,39 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
   t.stream = stream;
   char errbuf[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  if (request.method == HttpMethod::Head) curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-  if (!request.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
-  if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
+  lib->easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  if (request.method == HttpMethod::Head) lib->easy_setopt(c, CURLOPT_NOBODY, 1L);
+  if (!request.user_agent.empty()) lib->easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
+  if (list) lib->easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
   if (request.follow_redirects) {
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
   }
   if (request.connect_timeout.count() > 0)
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &on_xfer);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
+  lib->easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
+  lib->easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
+  lib->easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &on_xfer);
+  lib->easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
   t.last_activity = Clock::now();
-  const CURLcode rc = curl_easy_perform(c);
+  const CURLcode rc = lib->easy_perform(c);
   if (rc != CURLE_OK) {
     t.response.ok = false;
     if (!t.failure.empty()) t.response.error = t.failure;
     else if (errbuf[0] != '\0') t.response.error = trim_blank(errbuf);
-    else t.response.error = curl_easy_strerror(rc);
+    else t.response.error = lib->easy_strerror(rc);
     return std::move(t.response);
   }
   long code = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+  lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
   if (t.response.head.status == 0) t.response.head.status = static_cast<int>(code);
   if (!t.deliver_head()) {
     t.response.ok = false;

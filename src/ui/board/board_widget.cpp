@@ -57,7 +57,10 @@ QSize BoardWidget::sizeHint() const {
 void BoardWidget::render(BoardView view, const std::vector<WidgetId>& square_ids) {
   // Most frames leave the board as it was; only what changed is painted again.
   const QRegion dirty = repaint_area(view_, view, rect());
-  if (view != view_) view_ = std::move(view);
+  const bool changed = view != view_;
+  if (changed) view_ = std::move(view);
+  // The pieces are drawn while the window gets ready to paint.
+  if (changed && !view_.glyph_board) prepare_pieces();
   if (square_ids != square_ids_) square_ids_ = square_ids;
   // Without the coordinate band the squares cover the whole board: the window need not paint its
   // background under it first.
@@ -92,6 +95,14 @@ QPointF BoardWidget::in_window(QPointF local) const {
   return top == this ? local : mapTo(top, local);
 }
 
+void BoardWidget::prepare_pieces() {
+  std::vector<std::string> shown;
+  for (const SquareView& sq : view_.squares)
+    if (sq.image >= 0 && static_cast<std::size_t>(sq.image) < view_.images.size())
+      shown.push_back(view_.images[static_cast<std::size_t>(sq.image)]);
+  prepare_piece_pixmaps(shown, view_.square_size, devicePixelRatioF());
+}
+
 void BoardWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paint_squares(painter);
@@ -106,6 +117,7 @@ void BoardWidget::paint_squares(QPainter& painter) {
   QFont glyph_font("Chess Alpha");
   glyph_font.setPixelSize(s);
   painter.setFont(glyph_font);
+  if (!view_.glyph_board) prepare_pieces();
   for (const SquareView& sq : view_.squares) {
     const QRect r(sq.column * s, sq.row * s, s, s);
     painter.fillRect(r, to_qcolor(sq.background));

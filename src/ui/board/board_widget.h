@@ -35,6 +35,8 @@ class BoardWidget : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  // Starts drawing the pieces on show that are not cached yet (see prepare_piece_pixmaps).
+  void prepare_pieces();
   void paint_squares(QPainter& painter);
   void paint_coordinates(QPainter& painter);
   void paint_dragged_piece(QPainter& painter);

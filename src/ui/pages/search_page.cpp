@@ -276,6 +276,11 @@ void SearchPage::render(const SearchTab& tab) {
     sides_->setExclusive(true);
   }
   set_label_text(promotion_label_, v.promotion_label);
+  std::vector<std::string> new_icons;
+  for (std::size_t i = 0; i < promotion_.size() && i < v.promotion_buttons.size(); ++i)
+    if (promotion_[i]->property("image_path").toString() != to_qt(v.promotion_buttons[i].image.path))
+      new_icons.push_back(v.promotion_buttons[i].image.path);
+  prepare_piece_pixmaps(new_icons, 50, devicePixelRatioF());
   for (std::size_t i = 0; i < promotion_.size() && i < v.promotion_buttons.size(); ++i) {
     const PromotionButtonView& b = v.promotion_buttons[i];
     set_style_name(promotion_[i], b.selected ? "dark_square_button_style" : "light_square_button_style");

@@ -53,30 +53,78 @@ SidePanel::SidePanel(std::function<void(Message)> dispatch, QWidget* parent) : Q
 
   pages_ = new QStackedWidget(column_);
   col->addWidget(pages_, 1);
-  search_ = new SearchPage(dispatch_, pages_);
-  settings_ = new SettingsPage(dispatch_, pages_);
-  current_puzzle_ = new CurrentPuzzlePage(dispatch_, pages_);
-  notation_ = new NotationPanel(dispatch_, pages_);
-  reference_db_ = new ReferenceDbPanel(dispatch_, pages_);
-  add_page(PanelTab::SearchAndPuzzles, search_);
-  add_page(PanelTab::Settings, settings_);
-  add_page(PanelTab::CurrentPuzzle, current_puzzle_);
-  add_page(PanelTab::Notation, notation_);
-  add_page(PanelTab::ReferenceDb, reference_db_);
-  add_page(PanelTab::Explorer, new LibraryPanel(dispatch_));
-  add_page(PanelTab::DownloadGames, new DownloadGamesPanel(dispatch_));
-  add_page(PanelTab::AboutApp, new AboutPanel);
   modes_->addWidget(column_);
-
-  trainer_ = new TrainerPanel(dispatch_, modes_);
-  modes_->addWidget(trainer_);
 }
 
-void SidePanel::add_page(PanelTab tab, QWidget* page) {
+QWidget* SidePanel::make_page(PanelTab tab) {
+  switch (tab) {
+    case PanelTab::SearchAndPuzzles: return search_ = new SearchPage(dispatch_, pages_);
+    case PanelTab::Settings: return settings_ = new SettingsPage(dispatch_, pages_);
+    case PanelTab::CurrentPuzzle: return current_puzzle_ = new CurrentPuzzlePage(dispatch_, pages_);
+    case PanelTab::Notation: return notation_ = new NotationPanel(dispatch_, pages_);
+    case PanelTab::ReferenceDb: return reference_db_ = new ReferenceDbPanel(dispatch_, pages_);
+    case PanelTab::Explorer: return new LibraryPanel(dispatch_);
+    case PanelTab::DownloadGames: return new DownloadGamesPanel(dispatch_);
+    case PanelTab::AboutApp: break;
+  }
+  return new AboutPanel;
+}
+
+QWidget* SidePanel::page(PanelTab tab) {
   const auto i = static_cast<std::size_t>(tab);
-  page_of_tab_[i] = page;
-  side_page_of_tab_[i] = dynamic_cast<SidePage*>(page);
-  pages_->addWidget(page);
+  if (!page_of_tab_[i]) {
+    page_of_tab_[i] = make_page(tab);
+    send_style_change(page_of_tab_[i]);
+    side_page_of_tab_[i] = dynamic_cast<SidePage*>(page_of_tab_[i]);
+    pages_->addWidget(page_of_tab_[i]);
+  }
+  return page_of_tab_[i];
+}
+
+void SidePanel::render_page(PanelTab tab, const App& app) {
+  switch (tab) {
+    case PanelTab::SearchAndPuzzles: search_->render(app.search_tab); break;
+    case PanelTab::Settings: settings_->render(app.settings_tab); break;
+    case PanelTab::CurrentPuzzle: current_puzzle_->render(app); break;
+    default:
+      if (SidePage* page = side_page_of_tab_[static_cast<std::size_t>(tab)]) page->render(app);
+      break;
+  }
+}
+
+SearchPage* SidePanel::search_page() {
+  page(PanelTab::SearchAndPuzzles);
+  return search_;
+}
+SettingsPage* SidePanel::settings_page() {
+  page(PanelTab::Settings);
+  return settings_;
+}
+CurrentPuzzlePage* SidePanel::current_puzzle_page() {
+  page(PanelTab::CurrentPuzzle);
+  return current_puzzle_;
+}
+NotationPanel* SidePanel::notation_panel() {
+  page(PanelTab::Notation);
+  return notation_;
+}
+ReferenceDbPanel* SidePanel::reference_db_panel() {
+  page(PanelTab::ReferenceDb);
+  return reference_db_;
+}
+
+TrainerPanel* SidePanel::trainer() {
+  if (!trainer_) {
+    trainer_ = new TrainerPanel(dispatch_, modes_);
+    send_style_change(trainer_);
+    modes_->addWidget(trainer_);
+  }
+  return trainer_;
+}
+
+void SidePanel::build_all() {
+  for (PanelTab tab : all_values<PanelTab>()) page(tab);
+  trainer();
 }
 
 QWidget* SidePanel::current_page() const { return pages_->currentWidget(); }
@@ -84,7 +132,7 @@ QWidget* SidePanel::current_page() const { return pages_->currentWidget(); }
 void SidePanel::render(const App& app) {
   const SideColumnView view = side_column_view(app);
   if (view.trainer_only) {
-    modes_->setCurrentWidget(trainer_);
+    modes_->setCurrentWidget(trainer());
     trainer_->render(app);
     return;
   }
@@ -95,19 +143,13 @@ void SidePanel::render(const App& app) {
   const EngineLinesView lines = engine_lines_view(app);
   engine_->setVisible(lines.shown);
   if (lines.shown) engine_->render(lines);
-  QWidget* shown = page_of_tab_[view.tab];
+  const auto tab = static_cast<PanelTab>(view.tab);
+  QWidget* shown = page(tab);
   // A page hidden under the focus would hand it to the next field in line (a text box that then
   // eats the arrow keys); the window takes it instead, so the keys walk the game.
   if (QWidget* hidden = pages_->currentWidget(); hidden && hidden != shown && hidden->isAncestorOf(QApplication::focusWidget()))
     window()->setFocus(Qt::OtherFocusReason);
   pages_->setCurrentWidget(shown);
   // Only the page on show is brought up to date; the others follow when they are chosen.
-  switch (static_cast<PanelTab>(view.tab)) {
-    case PanelTab::SearchAndPuzzles: search_->render(app.search_tab); break;
-    case PanelTab::Settings: settings_->render(app.settings_tab); break;
-    case PanelTab::CurrentPuzzle: current_puzzle_->render(app); break;
-    default:
-      if (SidePage* page = side_page_of_tab_[view.tab]) page->render(app);
-      break;
-  }
+  render_page(tab, app);
 }

@@ -2,7 +2,8 @@
 // The main screen's side column. In Course mode it holds only the opening trainer; in every other
 // mode the panel pick list, the engine block (while there is engine output) and the chosen page.
 // Each of the eight tabs has its page; a tab whose panel is not built yet shows a short page saying
-// so. Only the page on show is rendered.
+// so. Only the page on show is rendered. A page (and the trainer) is made when first shown or asked
+// for, or by build_all.
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -26,22 +27,25 @@ class SidePanel : public QWidget {
   explicit SidePanel(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
 
   void render(const App& app);
+  // Makes every page not made yet.
+  void build_all();
 
   QComboBox* selector() const { return selector_; }
   QWidget* current_page() const;
-  QWidget* page(PanelTab tab) const { return page_of_tab_[static_cast<std::size_t>(tab)]; }
-  SearchPage* search_page() const { return search_; }
-  SettingsPage* settings_page() const { return settings_; }
-  CurrentPuzzlePage* current_puzzle_page() const { return current_puzzle_; }
-  NotationPanel* notation_panel() const { return notation_; }
-  ReferenceDbPanel* reference_db_panel() const { return reference_db_; }
+  QWidget* page(PanelTab tab);
+  SearchPage* search_page();
+  SettingsPage* settings_page();
+  CurrentPuzzlePage* current_puzzle_page();
+  NotationPanel* notation_panel();
+  ReferenceDbPanel* reference_db_panel();
   EngineLineBlock* engine_block() const { return engine_; }
-  TrainerPanel* trainer() const { return trainer_; }
+  TrainerPanel* trainer();
   // The pick list, engine block and page; hidden in Course mode.
   QWidget* column() const { return column_; }
 
  private:
-  void add_page(PanelTab tab, QWidget* page);
+  QWidget* make_page(PanelTab tab);
+  void render_page(PanelTab tab, const App& app);
 
   std::function<void(Message)> dispatch_;
   QStackedWidget* modes_;
@@ -49,12 +53,12 @@ class SidePanel : public QWidget {
   QComboBox* selector_;
   EngineLineBlock* engine_;
   QStackedWidget* pages_;
-  TrainerPanel* trainer_;
+  TrainerPanel* trainer_ = nullptr;
   std::array<QWidget*, 8> page_of_tab_{};
   std::array<SidePage*, 8> side_page_of_tab_{};  // the pages that render from the whole App
-  SearchPage* search_;
-  SettingsPage* settings_;
-  CurrentPuzzlePage* current_puzzle_;
-  NotationPanel* notation_;
-  ReferenceDbPanel* reference_db_;
+  SearchPage* search_ = nullptr;
+  SettingsPage* settings_ = nullptr;
+  CurrentPuzzlePage* current_puzzle_ = nullptr;
+  NotationPanel* notation_ = nullptr;
+  ReferenceDbPanel* reference_db_ = nullptr;
 };

@@ -44,9 +44,10 @@ void set_checked(QCheckBox* box, bool value) {
 
 }  // namespace
 
-FloatingToolbar::FloatingToolbar(std::function<void(Message)> dispatch, QWidget* parent)
+FloatingToolbar::FloatingToolbar(std::function<void(Message)> dispatch, QWidget* parent, std::optional<BoardTheme> theme)
     : QFrame(parent), dispatch_(std::move(dispatch)) {
   setObjectName("floating_toolbar");
+  if (theme) use_sheet(*theme);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 8, 14, 8);
   column->setSpacing(10);
@@ -146,6 +147,36 @@ FloatingToolbar::FloatingToolbar(std::function<void(Message)> dispatch, QWidget*
   column->addLayout(first);
   column->addLayout(second);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  if (theme) {
+    use_box_palettes(*theme);
+    styled_theme_ = theme;
+  }
+}
+
+// The bar's colours follow the board theme alone.
+void FloatingToolbar::use_sheet(BoardTheme board_theme) {
+  const ToolbarLayout t = toolbar_layout(ToolbarView{.board_theme = board_theme});
+  const OnBackgroundColours fixed = on_background_colours(app_theme_for(board_theme));
+  setStyleSheet(
+      QString("QFrame#floating_toolbar { background-color: %1; border: 1px solid %2; border-radius: 8px; }"
+              "QFrame#floating_toolbar QCheckBox, QFrame#floating_toolbar QLabel { color: %3; }"
+              "QFrame#floating_toolbar QCheckBox { spacing: 8px; }"
+              "QFrame#floating_toolbar QCheckBox::indicator { width: 15px; height: 15px; }"
+              "QFrame#floating_toolbar QLabel#toolbar_separator { color: %5; }"
+              "QFrame#floating_toolbar QLabel#toolbar_mode_label, QFrame#floating_toolbar QWidget#toolbar_puzzle_row QLabel { color: %4; }")
+          .arg(qss_colour(t.background), qss_colour(t.border), qss_colour(t.text), qss_colour(t.label_colour),
+               qss_colour(fixed.separator)));
+}
+
+// The tick is drawn in the text colour: on a dark bar a white box would hide it, so the box takes
+// the bar's own colour.
+void FloatingToolbar::use_box_palettes(BoardTheme board_theme) {
+  const Rgba background = toolbar_layout(ToolbarView{.board_theme = board_theme}).background;
+  for (QCheckBox* box : {flip_, coordinates_, panel_, sound_, training_, course_, auto_load_, eval_bar_, hints_}) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor::fromRgbF(background.r, background.g, background.b));
+    box->setPalette(palette);
+  }
 }
 
 QCheckBox* FloatingToolbar::check(const char* text, std::function<ToolbarMessage(bool)> message) {
@@ -166,25 +197,9 @@ QPushButton* FloatingToolbar::engine() const { return engine_first_->isVisibleTo
 
 void FloatingToolbar::render(const ToolbarView& view) {
   const ToolbarLayout t = toolbar_layout(view);
-  // The bar's colours follow the board theme alone.
   if (styled_theme_ != view.board_theme) {
-    const OnBackgroundColours fixed = on_background_colours(app_theme_for(view.board_theme));
-    setStyleSheet(
-        QString("QFrame#floating_toolbar { background-color: %1; border: 1px solid %2; border-radius: 8px; }"
-                "QFrame#floating_toolbar QCheckBox, QFrame#floating_toolbar QLabel { color: %3; }"
-                "QFrame#floating_toolbar QCheckBox { spacing: 8px; }"
-                "QFrame#floating_toolbar QCheckBox::indicator { width: 15px; height: 15px; }"
-                "QFrame#floating_toolbar QLabel#toolbar_separator { color: %5; }"
-                "QFrame#floating_toolbar QLabel#toolbar_mode_label, QFrame#floating_toolbar QWidget#toolbar_puzzle_row QLabel { color: %4; }")
-            .arg(qss_colour(t.background), qss_colour(t.border), qss_colour(t.text), qss_colour(t.label_colour),
-                 qss_colour(fixed.separator)));
-    // The tick is drawn in the text colour: on a dark bar a white box would hide it, so the box
-    // takes the bar's own colour.
-    for (QCheckBox* box : {flip_, coordinates_, panel_, sound_, training_, course_, auto_load_, eval_bar_, hints_}) {
-      QPalette palette = box->palette();
-      palette.setColor(QPalette::Base, QColor::fromRgbF(t.background.r, t.background.g, t.background.b));
-      box->setPalette(palette);
-    }
+    use_sheet(view.board_theme);
+    use_box_palettes(view.board_theme);
     styled_theme_ = view.board_theme;
   }
   set_checked(flip_, view.flip_board);

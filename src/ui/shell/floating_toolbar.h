@@ -18,7 +18,10 @@ class QWidget;
 class FloatingToolbar : public QFrame {
   Q_OBJECT
  public:
-  explicit FloatingToolbar(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
+  // With a theme the bar's colours are set before its widgets are made (each is styled once);
+  // without one the first render sets them.
+  explicit FloatingToolbar(std::function<void(Message)> dispatch, QWidget* parent = nullptr,
+                           std::optional<BoardTheme> theme = std::nullopt);
 
   void render(const ToolbarView& view);
 
@@ -52,6 +55,8 @@ class FloatingToolbar : public QFrame {
   QWidget* puzzle_number_row() const { return puzzle_row_; }
 
  private:
+  void use_sheet(BoardTheme board_theme);
+  void use_box_palettes(BoardTheme board_theme);
   void send(ToolbarMessage message) { dispatch_(msg::Toolbar{std::move(message)}); }
   QCheckBox* check(const char* text, std::function<ToolbarMessage(bool)> message);
   QPushButton* action(ToolbarMessage message);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "ui/board/board_widget.h"
 #include "ui/shell/main_screen.h"
@@ -45,9 +46,10 @@ bool takes_arrow_keys(const QWidget* focus, event::Key key) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::function<void(Message)> dispatch, QWidget* parent)
+MainWindow::MainWindow(std::function<void(Message)> dispatch, std::optional<BoardTheme> theme, QWidget* parent)
     : QMainWindow(parent), dispatch_(std::move(dispatch)) {
-  view_ = new TopLevelView(dispatch_, this);
+  if (theme) use_theme(*theme);
+  view_ = new TopLevelView(dispatch_, this, theme);
   screen_ = view_->main_screen();
   setCentralWidget(view_);
   setFocusPolicy(Qt::StrongFocus);
@@ -72,14 +74,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
+void MainWindow::use_theme(BoardTheme board_theme) {
+  setStyleSheet(style_sheet(board_theme));
+  use_style_shadows(board_theme);
+  use_pick_list_shadows(board_theme);
+  styled_theme_ = board_theme;
+}
+
 void MainWindow::render(const App& app) {
-  const BoardTheme board_theme = app.settings_tab.board_theme;
-  if (styled_theme_ != board_theme) {
-    setStyleSheet(style_sheet(board_theme));
-    use_style_shadows(board_theme);
-    use_pick_list_shadows(board_theme);
-    styled_theme_ = board_theme;
-  }
+  if (styled_theme_ != app.settings_tab.board_theme) use_theme(app.settings_tab.board_theme);
   view_->render(app);
 }
 
@@ -88,6 +91,18 @@ std::vector<WidgetId> MainWindow::drop_zones_at(Point point) const {
   const BoardWidget* board = screen_->board();
   if (!board->isVisible()) return {};
   return board->zones_at(board->mapFrom(this, QPointF(point.x, point.y)));
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !painted_) {
+    painted_ = true;
+    // The window's frame is flushed to the screen after the paint events of this turn.
+    QTimer::singleShot(0, this, [this] {
+      view_->build_all();
+      Q_EMIT first_frame_shown();
+    });
+  }
+  return QMainWindow::event(event);
 }
 
 void MainWindow::close_for_real() {

@@ -5,6 +5,7 @@
 // the mode with them.
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 #include "app/app.h"
 
@@ -14,7 +15,10 @@ class TopLevelView;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(std::function<void(Message)> dispatch, QWidget* parent = nullptr);
+  // With a theme its style is set before the widgets are made, so each is polished once;
+  // without one the first render sets it.
+  explicit MainWindow(std::function<void(Message)> dispatch, std::optional<BoardTheme> theme = std::nullopt,
+                      QWidget* parent = nullptr);
 
   void render(const App& app);
   MainScreen& main_screen() { return *screen_; }
@@ -24,7 +28,13 @@ class MainWindow : public QMainWindow {
   // The application decided to close: the next close event is let through.
   void close_for_real();
 
+ Q_SIGNALS:
+  // Once, right after the first frame is on screen: the time for what that frame did not need.
+  // The screens and pages not shown yet are made then.
+  void first_frame_shown();
+
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -32,9 +42,12 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void use_theme(BoardTheme board_theme);
+
   std::function<void(Message)> dispatch_;
   TopLevelView* view_ = nullptr;
   MainScreen* screen_ = nullptr;
   std::optional<BoardTheme> styled_theme_;
   bool closing_ = false;
+  bool painted_ = false;
 };

@@ -23,7 +23,7 @@
 #include "ui/qt_text.h"
 
 Shell::Shell(App app, QObject* parent) : QObject(parent), app_(std::move(app)) {
-  window_ = std::make_unique<MainWindow>([this](Message m) { post(std::move(m)); });
+  window_ = std::make_unique<MainWindow>([this](Message m) { post(std::move(m)); }, app_.settings_tab.board_theme);
   set_jpeg_writer(write_jpeg_file);
   loop_ = std::make_unique<runtime::Loop<Message, PlatformOp>>(
       pool_, runtime::Loop<Message, PlatformOp>::Hooks{
@@ -53,8 +53,26 @@ bool Shell::shut_down() {
   return pool_.shutdown(std::chrono::seconds(2));
 }
 
+void Shell::set_fen_openings_later(std::future<FenOpeningMap> map) {
+  openings_pending_ = true;
+  auto pending = std::make_shared<std::future<FenOpeningMap>>(std::move(map));
+  pool_.post([this, pending] {
+    auto arrived = std::make_shared<FenOpeningMap>(pending->get());
+    QMetaObject::invokeMethod(
+        this,
+        [this, arrived] {
+          app_.fen_openings = std::move(*arrived);
+          openings_pending_ = false;
+          drain();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 void Shell::drain() {
   drain_queued_ = false;
+  // The messages wait for the openings map; its arrival drains them.
+  if (openings_pending_) return;
   loop_->drain();
 }
 

@@ -3,6 +3,7 @@
 // renders the window after every message, and hands pool and stream results back to the UI thread.
 #include <QObject>
 #include <atomic>
+#include <future>
 #include <memory>
 
 #include "app/app.h"
@@ -24,8 +25,13 @@ class Shell : public QObject {
   void post(Message message);
   // The position-to-opening map when boot left it to the program entry; before start.
   void set_fen_openings(FenOpeningMap map) { app_.fen_openings = std::move(map); }
+  // The same, from a future, before start: the loop handles no message before the map is there,
+  // but the window is shown and drawn meanwhile (nothing the first frame shows depends on it).
+  void set_fen_openings_later(std::future<FenOpeningMap> map);
   // Carries out the start-up tasks and computes the first subscriptions and view.
   void start(Task startup_tasks);
+  // Carries out a task that no message returned (a later part of the start-up); after start.
+  void run(Task task) { loop_->run(std::move(task)); }
   // Ends the streams and the pool without waiting long for work that ignores its stop.
   bool shut_down();
 
@@ -39,4 +45,5 @@ class Shell : public QObject {
   std::unique_ptr<runtime::Loop<Message, PlatformOp>> loop_;
   std::unique_ptr<MainWindow> window_;
   std::atomic<bool> drain_queued_{false};
+  bool openings_pending_ = false;  // UI thread only
 };
