@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <chrono>
+#include <exception>
 
 #include "app/overloaded.h"
 #include "app/subscription.h"
@@ -57,10 +58,17 @@ void Shell::set_fen_openings_later(std::future<FenOpeningMap> map) {
   openings_pending_ = true;
   auto pending = std::make_shared<std::future<FenOpeningMap>>(std::move(map));
   pool_.post([this, pending] {
-    auto arrived = std::make_shared<FenOpeningMap>(pending->get());
+    auto arrived = std::make_shared<FenOpeningMap>();
+    std::exception_ptr failure;  // raised on the UI thread, as when the program entry waited for it
+    try {
+      *arrived = pending->get();
+    } catch (...) {
+      failure = std::current_exception();
+    }
     QMetaObject::invokeMethod(
         this,
-        [this, arrived] {
+        [this, arrived, failure] {
+          if (failure) std::rethrow_exception(failure);
           app_.fen_openings = std::move(*arrived);
           openings_pending_ = false;
           drain();
