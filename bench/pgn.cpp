@@ -18,6 +18,7 @@
 #include <string>
 
 #include "command.h"
+#include "median.h"
 #include "services/pgn/pgn.h"
 
 namespace {
@@ -58,12 +59,6 @@ std::optional<PeerRun> run_pgn_extract(const std::string& file) {
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 127) return std::nullopt;
   return PeerRun{cpu_seconds(usage)};
-}
-
-double median_seconds(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 int pgn_command(const std::vector<std::string>& args) {
@@ -111,7 +106,7 @@ int pgn_command(const std::vector<std::string>& args) {
     if (const auto peer_run = run_pgn_extract(file)) peer_cpu.push_back(peer_run->cpu_s);
   }
 
-  const double wall_s = median_seconds(ours_wall), cpu_s = median_seconds(ours_cpu);
+  const double wall_s = median(ours_wall), cpu_s = median(ours_cpu);
   std::printf("load_pgn_file: %.1f MB in %.3f s, %.1f MB/s, %.0f games/s, %.0f plies/s (median of %d)\n", mb, wall_s,
               mb / wall_s, static_cast<double>(game_count) / wall_s, static_cast<double>(plies) / wall_s, runs);
   std::printf("games %zu plies %zu\n", game_count, plies);
@@ -122,7 +117,7 @@ int pgn_command(const std::vector<std::string>& args) {
     std::printf("pgn-extract not run (not installed at /usr/games/pgn-extract)\n");
     return 0;
   }
-  const double peer_s = median_seconds(peer_cpu);
+  const double peer_s = median(peer_cpu);
   std::printf("pgn-extract -s: cpu %.3f s\n", peer_s);
   std::printf("cpu ratio pgn-extract / ours: %.2fx\n", peer_s / cpu_s);
   return 0;

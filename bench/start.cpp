@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "command.h"
+#include "median.h"
 #include "services/settings/settings.h"
 
 namespace {
@@ -137,11 +138,6 @@ std::optional<StartTimes> time_to_window(xcb_connection_t* c, std::uint8_t damag
   waitpid(pid, nullptr, 0);
   if (!main_window || !find(*main_window)->drawn) return std::nullopt;
   return StartTimes{seconds(*mapped), seconds(*find(*main_window)->drawn)};
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 int start_command(const std::vector<std::string>& args) {

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "chess/board.h"
@@ -23,11 +23,13 @@ namespace {
 constexpr std::string_view event_prefix = "[Event ";
 
 // Every "[" of a tag line is a candidate for "[Event ": glibc's memmem skips them faster than find.
-std::size_t find_event(std::string_view text, std::size_t from) {
+std::size_t find_text(std::string_view text, std::string_view needle, std::size_t from) {
   if (from >= text.size()) return std::string_view::npos;
-  const void* at = memmem(text.data() + from, text.size() - from, event_prefix.data(), event_prefix.size());
+  const void* at = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
   return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
 }
+
+std::size_t find_event(std::string_view text, std::size_t from) { return find_text(text, event_prefix, from); }
 
 // Value of a name-like tag: the rest of the line after `[Name "`, without the closing `"]`.
 std::string_view rest_value(std::string_view rest) {
@@ -437,13 +439,10 @@ unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency());
 std::size_t event_lines(std::string_view lines) {
   std::size_t count = lines.starts_with(event_prefix) ? 1 : 0;
   constexpr std::string_view after_line = "\n[Event ";
-  for (const char* at = lines.data();;) {
-    const std::size_t left = static_cast<std::size_t>(lines.data() + lines.size() - at);
-    at = static_cast<const char*>(memmem(at, left, after_line.data(), after_line.size()));
-    if (!at) return count;
+  for (std::size_t at = find_text(lines, after_line, 0); at != std::string_view::npos;
+       at = find_text(lines, after_line, at + 1))
     ++count;
-    ++at;
-  }
+  return count;
 }
 
 // The file's lines as read_pgn_file_text describes them, handed to `sink` as text of whole lines, each
