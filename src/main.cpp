@@ -66,6 +66,8 @@ int app_main(int argc, char** argv) {
   std::future<QImage> icon = std::async(std::launch::async, window_icon_image);
   std::future<void> session_bus = std::async(std::launch::async, connect_session_bus);
   fonts_and_texts.get();
+  // Before any text is set up: registering a font afterwards drops every font in use.
+  load_chess_font();
   use_application_font();
 
   std::error_code ec;

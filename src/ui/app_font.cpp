@@ -17,5 +17,10 @@ void use_application_font() {
   QApplication::setFont(font);
 }
 
+void load_chess_font() {
+  static const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/font/Alpha.ttf"));
+  (void)id;
+}
+
 // Qt's font database starts from the same process-wide configuration.
 void load_font_configuration() { FcInit(); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <cstdlib>
 #include <memory>
 
@@ -16,7 +15,7 @@ class QtAppEnvironment : public ::testing::Environment {
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    QFontDatabase::addApplicationFont(TALVORIC_SOURCE_DIR "/assets/font/Alpha.ttf");
+    load_chess_font();
     use_application_font();
   }
   void TearDown() override { app_.reset(); }

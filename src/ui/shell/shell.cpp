@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -16,6 +15,7 @@
 #include "app/update.h"
 #include "app/shell/dialog_colours.h"
 #include "app/shell/url_check.h"
+#include "ui/app_font.h"
 #include "ui/board/board_widget.h"
 #include "ui/exports/jpeg_writer.h"
 #include "ui/shell/main_screen.h"
@@ -92,7 +92,7 @@ void Shell::carry_out(PlatformOp op) {
                  [&](platform::QueryMainWindow& q) {
                    post(q.answer(WindowId{static_cast<std::uint64_t>(w.winId())}));
                  },
-                 [&](platform::LoadChessFont&) { QFontDatabase::addApplicationFont(":/font/Alpha.ttf"); },
+                 [&](platform::LoadChessFont&) { load_chess_font(); },
                  [&](platform::MaximizeWindow& m) {
                    if (m.maximized)
                      w.showMaximized();
