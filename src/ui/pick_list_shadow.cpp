@@ -9,11 +9,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/shell/styles.h"
 
@@ -183,8 +186,24 @@ class PickListWatcher : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Polish)
-      if (auto* combo = qobject_cast<QComboBox*>(watched)) frame_for(combo);
+      if (auto* combo = qobject_cast<QComboBox*>(watched)) frame_when_released(combo);
     return false;
+  }
+
+  static void frame_when_released(QComboBox* combo) {
+    if (held())
+      waiting().emplace_back(combo);
+    else
+      frame_for(combo);
+  }
+
+  static bool& held() {
+    static bool h = false;
+    return h;
+  }
+  static std::vector<QPointer<QComboBox>>& waiting() {
+    static std::vector<QPointer<QComboBox>> w;
+    return w;
   }
 
   static QFrame* frame_for(QComboBox* combo) {
@@ -233,10 +252,18 @@ void use_pick_list_shadows(BoardTheme board_theme) {
     // Pick lists already shown before the watcher came.
     for (QWidget* widget : QApplication::allWidgets())
       if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->testAttribute(Qt::WA_WState_Polished))
-        PickListWatcher::frame_for(combo);
+        PickListWatcher::frame_when_released(combo);
     return w;
   }();
   (void)watcher;
+}
+
+void hold_pick_list_frames() { PickListWatcher::held() = true; }
+
+void release_pick_list_frames() {
+  PickListWatcher::held() = false;
+  for (const QPointer<QComboBox>& combo : std::exchange(PickListWatcher::waiting(), {}))
+    if (combo) PickListWatcher::frame_for(combo);
 }
 
 int pick_list_shadow_band() { return band_for(look().shadow); }

@@ -15,6 +15,12 @@ class QWidget;
 // theme's shadow.
 void use_pick_list_shadows(BoardTheme board_theme);
 
+// Until the release, pick lists polished meanwhile wait for their open list's window (a list
+// view with its scroll parts, per pick list): the window's first frame need not wait for lists
+// that cannot be opened before it is up. The release gives the waiting ones their frame.
+void hold_pick_list_frames();
+void release_pick_list_frames();
+
 // The band's width in pixels, at the right and at the bottom of the open list.
 int pick_list_shadow_band();
 

@@ -136,3 +136,35 @@ TEST(PickListShadow, ShadowIsDarkestAtTheListAndFadesOut) {
 }
 
 }  // namespace
+
+// Before the main window's first frame the open lists are held back; the release frames the pick
+// lists shown meanwhile (a deleted one is skipped), and later ones get the frame as they come.
+TEST(PickListShadow, ListsHeldBeforeTheFirstFrameGetTheFrameOnTheRelease) {
+  use_pick_list_shadows(BoardTheme::Blue);
+  hold_pick_list_frames();
+  QWidget host;
+  host.setStyleSheet(style_sheet(BoardTheme::Blue));
+  auto* layout = new QVBoxLayout(&host);
+  auto* held = new QComboBox(&host);
+  auto* gone = new QComboBox(&host);
+  for (QComboBox* combo : {held, gone}) {
+    combo->setProperty(style_property, "pick_list_style");
+    combo->addItems(items(3));
+    layout->addWidget(combo);
+  }
+  host.show();
+  QApplication::processEvents();
+  EXPECT_EQ(held->findChild<QAbstractItemView*>(), nullptr) << "the open list was made before the release";
+  delete gone;
+
+  release_pick_list_frames();
+  EXPECT_NE(pick_list_shadow_frame(held), nullptr);
+
+  auto* later = new QComboBox(&host);
+  later->setProperty(style_property, "pick_list_style");
+  later->addItems(items(3));
+  layout->addWidget(later);
+  later->show();
+  QApplication::processEvents();
+  EXPECT_NE(pick_list_shadow_frame(later), nullptr);
+}

@@ -48,6 +48,7 @@ bool takes_arrow_keys(const QWidget* focus, event::Key key) {
 
 MainWindow::MainWindow(std::function<void(Message)> dispatch, std::optional<BoardTheme> theme, QWidget* parent)
     : QMainWindow(parent), dispatch_(std::move(dispatch)) {
+  hold_pick_list_frames();
   if (theme) use_theme(*theme);
   view_ = new TopLevelView(dispatch_, this, theme);
   screen_ = view_->main_screen();
@@ -56,6 +57,8 @@ MainWindow::MainWindow(std::function<void(Message)> dispatch, std::optional<Boar
   // Seen before the focused widget gets them (see eventFilter).
   qApp->installEventFilter(this);
 }
+
+MainWindow::~MainWindow() { release_pick_list_frames(); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
@@ -98,6 +101,7 @@ bool MainWindow::event(QEvent* event) {
     painted_ = true;
     // The window's frame is flushed to the screen after the paint events of this turn.
     QTimer::singleShot(0, this, [this] {
+      release_pick_list_frames();
       view_->build_all();
       Q_EMIT first_frame_shown();
     });

@@ -19,6 +19,8 @@ class MainWindow : public QMainWindow {
   // without one the first render sets it.
   explicit MainWindow(std::function<void(Message)> dispatch, std::optional<BoardTheme> theme = std::nullopt,
                       QWidget* parent = nullptr);
+  // A window gone before its first frame lets the held pick lists go (see hold_pick_list_frames).
+  ~MainWindow() override;
 
   void render(const App& app);
   MainScreen& main_screen() { return *screen_; }
