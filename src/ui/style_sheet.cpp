@@ -20,6 +20,8 @@ QString border_declarations(const Border& b) {
   else
     out += "border: none; ";
   const auto& r = b.radius;
+  // One declaration when the corners agree: the sheet is parsed on the way to the first frame.
+  if (r[0] == r[1] && r[1] == r[2] && r[2] == r[3]) return out + QString("border-radius: %1px; ").arg(r[0], 0, 'g', 3);
   out += QString("border-top-left-radius: %1px; border-top-right-radius: %2px; border-bottom-right-radius: %3px; "
                  "border-bottom-left-radius: %4px; ")
              .arg(r[0], 0, 'g', 3)
