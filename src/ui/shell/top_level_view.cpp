@@ -45,7 +45,8 @@ TopLevelView::TopLevelView(std::function<void(Message)> dispatch, QWidget* paren
   // become the window's minimum (the window could then only grow). The toolbar keeps its width as
   // the minimum: squeezed, its labels would be cut.
   main_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  side_panel_ = new SidePanel(dispatch_);
+  // Made in its place: a panel moved there later is restyled with all it holds.
+  side_panel_ = new SidePanel(dispatch_, main_->side_column());
   main_->set_side_panel(side_panel_);
   screens_->addWidget(main_);
   installer_ = new InstallerScreen(dispatch_, screens_);
