@@ -18,6 +18,8 @@ namespace {
 
 // How many records the scan reads between two looks at `cancelled`.
 constexpr std::uint64_t cancel_check_interval = 1 << 16;
+// How often the readers ahead of the calling thread look whether they may stop.
+constexpr std::uint64_t worker_stop_check_interval = 1 << 10;
 
 bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
 
@@ -75,16 +77,16 @@ class RecordFilter {
 
   // Reads records until `limit` matches, the end of the reader, or `stop` answering true (asked
   // every few thousand records).
-  RangeScan scan(PuzzleCsvReader& reader, std::uint64_t limit, const std::function<bool()>& stop,
-                 bool note_records) const {
+  RangeScan scan(PuzzleCsvReader& reader, std::uint64_t limit, const std::function<bool()>& stop, bool note_records,
+                 std::uint64_t check_every = cancel_check_interval) const {
     RangeScan out;
     out.start = reader.next_offset();
-    std::uint64_t until_check = cancel_check_interval;
+    std::uint64_t until_check = check_every;
     // The first of the two integer columns is tested before the rest of the record is split; the
     // look at `stop` rides along, since passed-over records never come back from the reader.
     const PrefixTest cheap = [&](const std::vector<std::string_view>& first) {
       if (stop && --until_check == 0) {
-        until_check = cancel_check_interval;
+        until_check = check_every;
         if (stop()) return PrefixVerdict::Stop;
       }
       bool pass;
@@ -117,18 +119,19 @@ class RecordFilter {
   std::size_t column(PuzzleColumn c) const { return static_cast<std::size_t>(header_.at(c)); }
 
   // Cheap tests first, on the raw fields; a record that fails them is dropped whether or not it
-  // would have read as a puzzle.
+  // would have read as a puzzle. The theme goes before the numbers: it turns most records away,
+  // and a look for a word costs less than reading two numbers.
   bool matches(const std::vector<std::string_view>& f) const {
     if (f.size() != header_.field_count) return false;
-    const auto rating = parse_puzzle_int(f[rating_at_]);
-    if (!rating || *rating < filters_.min_rating || *rating > filters_.max_rating) return false;
-    const auto popularity = parse_puzzle_int(f[popularity_at_]);
-    if (!popularity || *popularity < filters_.min_popularity) return false;
+    if (!contains(f[themes_at_], theme_key_)) return false;
     if (needle_) {
       const std::string_view tags = tags_at_ < 0 ? std::string_view() : f[static_cast<std::size_t>(tags_at_)];
       if (!contains(tags, *needle_) || !side_matches(filters_.side, f[url_at_])) return false;
     }
-    return contains(f[themes_at_], theme_key_);
+    const auto rating = parse_puzzle_int(f[rating_at_]);
+    if (!rating || *rating < filters_.min_rating || *rating > filters_.max_rating) return false;
+    const auto popularity = parse_puzzle_int(f[popularity_at_]);
+    return popularity && *popularity >= filters_.min_popularity;
   }
 
   const PuzzleHeader& header_;
@@ -140,26 +143,41 @@ class RecordFilter {
   std::size_t prefix_;
 };
 
-// Big files are read in chunks of this size, several at once, after a first stretch read on the
-// calling thread (a search with a small limit usually ends within it); smaller files in one pass.
+// Big files are read in chunks of this size, several at once, beside a first stretch that the
+// calling thread reads (a search with a small limit usually ends within it); smaller files in one pass.
 constexpr std::uint64_t chunk_bytes = std::uint64_t{8} << 20;
 constexpr std::uint64_t first_stretch_bytes = 4 * chunk_bytes;
+// The calling thread reads this much of the stretch before the other readers may start: its
+// matches tell whether the stretch is likely to reach the limit on its own.
+constexpr std::uint64_t lead_bytes = chunk_bytes / 4;
 // One reader a core, up to eight: on an idle eight-core machine eight read a 1 GB file in 0.27 s where
 // four took 0.38 s; on a busy machine the extra readers only wait.
 constexpr unsigned max_threads = 8;
 
-// The chunks are read speculatively: each one but the first starts after a line feed, as if no
-// quoted field held one there. A chunk's reader goes on past the chunk's end to the end of the
-// record it is in, so the chunks join up where the previous one stopped; where they do not (a
-// quoted line end at the boundary), that chunk is read again from the right place.
-// `result` holds what the records before `first` gave.
-CsvSearchResult scan_in_chunks(CsvSearchResult result, const std::filesystem::path& csv, const PuzzleHeader& header,
-                               const RecordFilter& filter, std::uint64_t first, std::uint64_t file_bytes,
+// The chunks are read speculatively: each one starts after a line feed, as if no quoted field
+// held one there. A chunk's reader goes on past the chunk's end to the end of the record it is in,
+// so the chunks join up where the previous one stopped; where they do not (a quoted line end at
+// the boundary), that chunk is read again from the right place.
+// `own` reads the stretch's lead. When the lead's matches show the stretch will not reach the
+// limit, the chunks after the stretch are read while the calling thread reads the rest of it;
+// otherwise they wait for the stretch, as a search that ends within it needs none of them.
+CsvSearchResult scan_in_chunks(PuzzleCsvReader& own, std::uint64_t first, const std::filesystem::path& csv,
+                               const PuzzleHeader& header, const RecordFilter& filter, std::uint64_t file_bytes,
                                std::uint64_t limit, const std::function<bool()>& cancelled, unsigned threads) {
-  std::vector<std::uint64_t> starts{first};
-  for (std::uint64_t at = first + chunk_bytes; at < file_bytes; at += chunk_bytes)
-    starts.push_back(std::max(starts.back(), next_line_start(csv, at - 1)));
-  const std::size_t chunks = starts.size();
+  CsvSearchResult result;
+  // Reads on the calling thread; false once the search is over.
+  const auto read_own = [&](std::uint64_t wanted) {
+    RangeScan scan = filter.scan(own, wanted, cancelled, false);
+    result.records_read += scan.records;
+    result.puzzles.append(std::move(scan.puzzles));
+    return scan.ended_at_range && result.puzzles.size() < limit && !(cancelled && cancelled());
+  };
+  if (!read_own(limit)) return result;
+
+  // The chunks are found when the readers start: a search that ends in the stretch needs none.
+  const std::uint64_t stretch_end = first + first_stretch_bytes;
+  std::vector<std::uint64_t> starts;
+  std::size_t chunks = 0;
   const auto end_of = [&](std::size_t i) {
     return i + 1 < chunks ? starts[i + 1] : std::numeric_limits<std::uint64_t>::max();
   };
@@ -168,30 +186,46 @@ CsvSearchResult scan_in_chunks(CsvSearchResult result, const std::filesystem::pa
   std::atomic<std::size_t> next_chunk{0};
   std::mutex mutex;
   std::condition_variable ready;
-  std::vector<std::optional<RangeScan>> done(chunks);
+  std::vector<std::optional<RangeScan>> done;
   const std::function<bool()> stopped = [&] { return stop.load(std::memory_order_relaxed); };
   // Each thread keeps its reader and buffer from one chunk to the next.
   const auto read_range = [&](std::optional<PuzzleCsvReader>& reader, std::uint64_t begin, std::uint64_t end) {
     if (reader) reader->restart_range(begin, end);
     else reader = open_puzzle_csv_range(csv, header, begin, end);
     if (!reader) return RangeScan{.start = begin, .next = begin};
-    return filter.scan(*reader, limit, stopped, true);
+    // A stop can come while the calling thread still reads the stretch: they look at it often.
+    return filter.scan(*reader, limit, stopped, true, worker_stop_check_interval);
   };
 
   std::vector<std::jthread> workers;
-  for (unsigned t = 0; t < threads; ++t)
-    workers.emplace_back([&] {
-      std::optional<PuzzleCsvReader> reader;
-      for (std::size_t i; (i = next_chunk.fetch_add(1)) < chunks && !stopped();) {
-        RangeScan scan = read_range(reader, starts[i], end_of(i));
-        const std::lock_guard lock(mutex);
-        done[i] = std::move(scan);
-        ready.notify_all();
-      }
-    });
+  const auto start_workers = [&] {
+    starts.push_back(next_line_start(csv, stretch_end - 1));
+    for (std::uint64_t at = stretch_end + chunk_bytes; at < file_bytes; at += chunk_bytes)
+      starts.push_back(std::max(starts.back(), next_line_start(csv, at - 1)));
+    chunks = starts.size();
+    done.resize(chunks);
+    for (unsigned t = 0; t < threads; ++t)
+      workers.emplace_back([&] {
+        std::optional<PuzzleCsvReader> reader;
+        for (std::size_t i; (i = next_chunk.fetch_add(1)) < chunks && !stopped();) {
+          RangeScan scan = read_range(reader, starts[i], end_of(i));
+          const std::lock_guard lock(mutex);
+          done[i] = std::move(scan);
+          ready.notify_all();
+        }
+      });
+  };
+  // The rest of the stretch: at the lead's rate, does it fill the limit?
+  const std::uint64_t lead_end = own.next_offset();
+  const double stretch_share = static_cast<double>(first_stretch_bytes) / static_cast<double>(std::max(lead_end - first, std::uint64_t{1}));
+  if (static_cast<double>(result.puzzles.size()) * stretch_share < static_cast<double>(limit)) start_workers();
+  own.restart_range(lead_end, stretch_end);
+  const bool go_on = read_own(limit - result.puzzles.size());
+  if (go_on && workers.empty()) start_workers();
 
-  std::uint64_t expected = first;
-  for (std::size_t i = 0; i < chunks; ++i) {
+  // The stretch's reader ends at a record start, so the chunks begin where it stopped.
+  std::uint64_t expected = own.next_offset();
+  for (std::size_t i = 0; i < chunks && go_on; ++i) {
     std::optional<RangeScan> scan;
     {
       std::unique_lock lock(mutex);
@@ -239,21 +273,15 @@ CsvSearchResult search_puzzle_csv(const std::filesystem::path& csv, const Search
   const auto file_bytes = std::filesystem::is_regular_file(csv, ec) ? std::filesystem::file_size(csv, ec) : 0;
   const unsigned threads = std::min(max_threads, std::thread::hardware_concurrency());
   const bool in_chunks = !ec && threads > 1 && file_bytes >= first_stretch_bytes + 2 * chunk_bytes;
-  std::optional<PuzzleCsvReader> first_stretch;
   if (in_chunks) {
     const std::uint64_t first = reader->next_offset();
-    first_stretch = open_puzzle_csv_range(csv, header, first, first + first_stretch_bytes);
+    if (auto lead = open_puzzle_csv_range(csv, header, first, first + lead_bytes))
+      return scan_in_chunks(*lead, first, csv, header, filter, file_bytes, filters.limit, cancelled, threads);
   }
-  PuzzleCsvReader& sequential = first_stretch ? *first_stretch : *reader;
-  RangeScan scan = filter.scan(sequential, filters.limit, cancelled, false);
+  RangeScan scan = filter.scan(*reader, filters.limit, cancelled, false);
   result.puzzles = std::move(scan.puzzles);
   result.records_read = scan.records;
-  // The stretch's reader ends at a record start, so the chunks begin where it stopped.
-  if (!first_stretch || !scan.ended_at_range || result.puzzles.size() >= filters.limit ||
-      (cancelled && cancelled()))
-    return result;
-  return scan_in_chunks(std::move(result), csv, header, filter, scan.next, file_bytes, filters.limit, cancelled,
-                        threads);
+  return result;
 }
 
 std::string favorites_search_sql(const SearchFilters& filters) {

@@ -272,6 +272,31 @@ TEST_F(PuzzleSearch, BigFileGivesWhatOnePassGivesWithLineEndsInQuotesAtEveryChun
   EXPECT_EQ(result.puzzles[2].fen, "8/8/8/8/8/8/8/K6k w - - 0 1");
 }
 
+TEST_F(PuzzleSearch, LimitReachedInTheFirstPiecesWhileTheRestIsReadAhead) {
+  // Matches are rare at the start and common from 4 MB on: the first pieces look as if they will
+  // not reach the limit, so the rest of the file is read ahead, and then they reach it after all.
+  std::string text = "PuzzleId,FEN,Moves,Rating,RatingDeviation,Popularity,NbPlays,Themes,GameUrl,OpeningTags\n";
+  const std::size_t mib = std::size_t{1} << 20;
+  for (int i = 0; text.size() < 60 * mib; ++i) {
+    const bool fork = text.size() < 4 * mib ? i % 5000 == 0 : i % 3 == 0;
+    text += "r" + std::to_string(i) + ",8/8/8/8/8/8/8/K6k w - - 0 1,e2e4 e7e5,1500,75,10,10," +
+            (fork ? "fork" : "endgame") + ",https://lichess.org/x#1,\n";
+  }
+  const fs::path path = app_data_path("ahead.csv");
+  std::ofstream(path, std::ios::binary) << text;
+  SearchFilters f;
+  f.theme = PuzzleTheme::Fork;
+  f.limit = std::numeric_limits<std::uint32_t>::max();
+  const ReadingPass all = found_by_reading(path, f);
+  for (std::size_t limit : {std::size_t{2000}, std::size_t{30000}, all.ids.size() - 1}) {
+    SCOPED_TRACE(testing::Message() << "limit " << limit);
+    f.limit = static_cast<std::uint32_t>(limit);
+    const CsvSearchResult result = search_puzzle_csv(path, f);
+    EXPECT_EQ(result.records_read, all.records_at[limit - 1]);
+    EXPECT_EQ(ids_of(result.puzzles), Ids(all.ids.begin(), all.ids.begin() + static_cast<std::ptrdiff_t>(limit)));
+  }
+}
+
 TEST_F(PuzzleSearch, UnreadableFilesGiveEmptyResults) {
   EXPECT_TRUE(search_puzzle_csv("/nonexistent/puzzles.csv", {}).puzzles.empty());
   const fs::path twice = app_data_path("twice.csv");
