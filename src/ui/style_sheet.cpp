@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStackedWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -168,11 +169,12 @@ QString style_sheet(BoardTheme board_theme) {
   return it->second;
 }
 
-void send_style_change(QWidget* root) {
-  QList<QWidget*> widgets = root->findChildren<QWidget*>();
-  widgets.prepend(root);
+void add_later_page(QStackedWidget* stack, QWidget* page) {
+  QList<QWidget*> widgets = page->findChildren<QWidget*>();
+  widgets.prepend(page);
   for (QWidget* w : widgets) {
     QEvent change(QEvent::StyleChange);
     QCoreApplication::sendEvent(w, &change);
   }
+  stack->addWidget(page);
 }

@@ -3,6 +3,7 @@
 // pick a named style with the dynamic property "talvoric_style" set to the style's name.
 #include <QString>
 
+class QStackedWidget;
 class QWidget;
 
 #include "app/shell/styles.h"
@@ -21,7 +22,8 @@ QString container_declarations(const ContainerStyle& style);
 // Made once per theme and kept; thread-safe, so the start can have it made beside other work.
 QString style_sheet(BoardTheme board_theme);
 
-// Widgets made under a window whose style sheet is set miss the style change that the window's
-// widgets got when it was set, and some keep sizes from before it (a pick list comes out four
-// pixels taller). Sends it to `root` and everything in it, so they come out as the others.
-void send_style_change(QWidget* root);
+// Adds a screen or page made after the window's style sheet was set to its stack. Widgets made
+// under a window whose style sheet is set miss the style change that the window's widgets got when
+// it was set, and some keep sizes from before it (a pick list comes out four pixels taller); the
+// page and everything in it get that change first, so they come out as the others.
+void add_later_page(QStackedWidget* stack, QWidget* page);

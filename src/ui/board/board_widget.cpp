@@ -30,11 +30,9 @@ BoardView squares_part(BoardView v) {
   return v;
 }
 
-// Where the board shows `next` differently from `shown`: nothing when it paints the same, the
-// overlay's change when nothing else differs (engine arrows come with every engine message), else
-// all of it.
+// Where the board shows a changed view `next` differently from `shown`: the overlay's change when
+// nothing else differs (engine arrows come with every engine message), else all of it.
 QRegion repaint_area(const BoardView& shown, const BoardView& next, const QRect& all) {
-  if (shown == next) return {};
   if (squares_part(shown) != squares_part(next)) return all;
   const float edge = static_cast<float>(8 * next.square_size);
   return changed_region(overlay_frame(shown.overlay, edge, edge), overlay_frame(next.overlay, edge, edge));
@@ -56,8 +54,8 @@ QSize BoardWidget::sizeHint() const {
 
 void BoardWidget::render(BoardView view, const std::vector<WidgetId>& square_ids) {
   // Most frames leave the board as it was; only what changed is painted again.
-  const QRegion dirty = repaint_area(view_, view, rect());
   const bool changed = view != view_;
+  const QRegion dirty = changed ? repaint_area(view_, view, rect()) : QRegion();
   if (changed) view_ = std::move(view);
   // The pieces are drawn while the window gets ready to paint.
   if (changed && !view_.glyph_board) prepare_pieces();
@@ -117,7 +115,6 @@ void BoardWidget::paint_squares(QPainter& painter) {
   QFont glyph_font("Chess Alpha");
   glyph_font.setPixelSize(s);
   painter.setFont(glyph_font);
-  if (!view_.glyph_board) prepare_pieces();
   for (const SquareView& sq : view_.squares) {
     const QRect r(sq.column * s, sq.row * s, s, s);
     painter.fillRect(r, to_qcolor(sq.background));

@@ -74,9 +74,8 @@ QWidget* SidePanel::page(PanelTab tab) {
   const auto i = static_cast<std::size_t>(tab);
   if (!page_of_tab_[i]) {
     page_of_tab_[i] = make_page(tab);
-    send_style_change(page_of_tab_[i]);
     side_page_of_tab_[i] = dynamic_cast<SidePage*>(page_of_tab_[i]);
-    pages_->addWidget(page_of_tab_[i]);
+    add_later_page(pages_, page_of_tab_[i]);
   }
   return page_of_tab_[i];
 }
@@ -92,32 +91,25 @@ void SidePanel::render_page(PanelTab tab, const App& app) {
   }
 }
 
-SearchPage* SidePanel::search_page() {
-  page(PanelTab::SearchAndPuzzles);
-  return search_;
+namespace {
+// The typed page of `tab`, which page() fills in as it makes the page.
+template <class P>
+P* made_page(SidePanel& panel, PanelTab tab, P* const& slot) {
+  panel.page(tab);
+  return slot;
 }
-SettingsPage* SidePanel::settings_page() {
-  page(PanelTab::Settings);
-  return settings_;
-}
-CurrentPuzzlePage* SidePanel::current_puzzle_page() {
-  page(PanelTab::CurrentPuzzle);
-  return current_puzzle_;
-}
-NotationPanel* SidePanel::notation_panel() {
-  page(PanelTab::Notation);
-  return notation_;
-}
-ReferenceDbPanel* SidePanel::reference_db_panel() {
-  page(PanelTab::ReferenceDb);
-  return reference_db_;
-}
+}  // namespace
+
+SearchPage* SidePanel::search_page() { return made_page(*this, PanelTab::SearchAndPuzzles, search_); }
+SettingsPage* SidePanel::settings_page() { return made_page(*this, PanelTab::Settings, settings_); }
+CurrentPuzzlePage* SidePanel::current_puzzle_page() { return made_page(*this, PanelTab::CurrentPuzzle, current_puzzle_); }
+NotationPanel* SidePanel::notation_panel() { return made_page(*this, PanelTab::Notation, notation_); }
+ReferenceDbPanel* SidePanel::reference_db_panel() { return made_page(*this, PanelTab::ReferenceDb, reference_db_); }
 
 TrainerPanel* SidePanel::trainer() {
   if (!trainer_) {
     trainer_ = new TrainerPanel(dispatch_, modes_);
-    send_style_change(trainer_);
-    modes_->addWidget(trainer_);
+    add_later_page(modes_, trainer_);
   }
   return trainer_;
 }

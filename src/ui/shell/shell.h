@@ -23,10 +23,9 @@ class Shell : public QObject {
   const App& app() const { return app_; }
   // Thread-safe: queue a message for the UI thread.
   void post(Message message);
-  // The position-to-opening map when boot left it to the program entry; before start.
-  void set_fen_openings(FenOpeningMap map) { app_.fen_openings = std::move(map); }
-  // The same, from a future, before start: the loop handles no message before the map is there,
-  // but the window is shown and drawn meanwhile (nothing the first frame shows depends on it).
+  // The position-to-opening map when boot left it to the program entry, from a future, before
+  // start: the loop handles no message before the map is there, but the window is shown and drawn
+  // meanwhile (nothing the first frame shows depends on it).
   void set_fen_openings_later(std::future<FenOpeningMap> map);
   // Carries out the start-up tasks and computes the first subscriptions and view.
   void start(Task startup_tasks);

@@ -21,8 +21,7 @@ template <class W>
 W* made(W*& slot, QStackedWidget* stack, const std::function<void(Message)>& dispatch) {
   if (!slot) {
     slot = new W(dispatch, stack);
-    send_style_change(slot);
-    stack->addWidget(slot);
+    add_later_page(stack, slot);
   }
   return slot;
 }
