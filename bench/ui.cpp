@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "app/board/board_helpers.h"
 #include "app/board/game_loading.h"
 #include "app/subscription.h"
 #include "app/update.h"
@@ -59,6 +60,7 @@ EngineOutput engine_output(const chess::Board& board, int i) {
     out.lines.push_back(std::move(text));
   }
   if (!legal.empty()) out.best_move = chess::to_uci(legal[static_cast<std::size_t>(i % static_cast<int>(legal.size()))]);
+  out.fen = fix_fen_en_passant(board.fen());
   return out;
 }
 

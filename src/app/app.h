@@ -39,6 +39,14 @@ struct ImageHandle {
   friend bool operator==(const ImageHandle&, const ImageHandle&) = default;
 };
 
+// What a piece of screen state was made for: the game on the board (a puzzle counts as one) and the
+// position shown. Two stamps are equal only when the same game shows the same position.
+struct ShownStamp {
+  std::uint64_t game = 0;
+  chess::Board board = chess::Board::start();
+  friend bool operator==(const ShownStamp&, const ShownStamp&) = default;
+};
+
 // A copy of the main line, kept while a side line is explored.
 struct GameSnapshot {
   std::vector<chess::Board> positions;
@@ -46,6 +54,7 @@ struct GameSnapshot {
   std::vector<std::string> san_moves;
   std::vector<float> evals;
   std::map<std::uint32_t, std::string> move_annotations;
+  std::uint64_t game = 0;  // the game whose main line this is
 };
 
 struct EngineDownload {
@@ -83,6 +92,7 @@ struct SettingsTab {
   std::string puzzle_db_location_input;
   std::string first_puzzles_input;
   std::string settings_status;
+  Language settings_status_lang = Language::English;  // made for: the language it is written in
   PellumarConfig config;
   std::string book_path_input;
   std::string token_input;
@@ -125,6 +135,10 @@ struct SetupEditor {
   std::string refusal;  // why the last apply was refused; empty once the position changes
 };
 
+// Screen state made from a position, a game or a puzzle records what it was made for: the fields
+// marked "made for" below. settle_screen_state (app/screen_state.h), run by update after every
+// message, drops whatever no longer belongs to what the board shows, so no handler has to remember
+// to clear it. A new field of that kind records its cause beside it and gets its line there.
 struct App {
   // Window and modes
   std::optional<WindowId> main_window;
@@ -135,6 +149,7 @@ struct App {
   bool dashboard_open = false;
   Language ui_lang = Language::English;
   std::string status_text;
+  std::uint64_t status_game = 0;  // made for: the game status_text speaks of (set_status_text)
   std::shared_ptr<AudioOutput> audio;
   std::optional<VersionInfo> update_info;
 
@@ -158,7 +173,9 @@ struct App {
   std::string puzzle_db_path;  // where the puzzle file is searched and downloaded to (start-up settings)
   SearchTab search_tab;
 
-  // Game on the board and its history (these lists move together with their redo stacks)
+  // Game on the board and its history (these lists move together with their redo stacks). In Puzzle
+  // mode too the history and `game` are the puzzle's: game's board is always positions.back().
+  std::uint64_t game_id = 0;  // a new number for every game put on the board (history_reset)
   chess::Game game;
   std::vector<chess::Board> positions{chess::Board::start()};
   std::vector<chess::Board> positions_redo;
@@ -170,21 +187,30 @@ struct App {
   std::vector<float> evals_redo;
   std::map<std::uint32_t, std::string> move_annotations;
   std::map<std::uint32_t, std::string> move_variations;
-  std::optional<GameSnapshot> saved_main_game;
+  // Made for: the game and the position each ply's note describes (the position that ply led to).
+  std::map<std::uint32_t, ShownStamp> move_annotations_for;
+  std::map<std::uint32_t, ShownStamp> move_variations_for;
+  std::optional<GameSnapshot> saved_main_game;  // made for: its `game`
   std::string white_name = "White Player";
   std::string black_name = "Black Player";
   std::string game_result = "*";
+  std::uint64_t players_game = 0;  // made for: the game the names and the result describe
   std::string opening_name;
+  std::optional<chess::Board> opening_name_board;  // made for: the position opening_name names
   chess::Color user_side = chess::Color::White;
   PlayAs play_as = PlayAs::Both;
   bool selection_active = false;
   SquareIndex selected_square = 0;
+  ShownStamp selection_for;  // made for: the shown position the piece was selected on
+  // Worked out from the history after every message: the move that led to the position shown.
   std::optional<SquareIndex> last_move_from;
   std::optional<SquareIndex> last_move_to;
   std::optional<SquareIndex> hint_square;
   std::optional<Arrow> hint_arrow;
+  ShownStamp hint_for;  // made for: the puzzle position the hint was given for
   std::vector<Arrow> user_arrows;
   std::optional<Arrow> drawing_arrow;
+  ShownStamp user_arrows_for;  // made for: the shown position the arrows are drawn on
   std::map<WidgetId, SquareIndex> square_zones;
   std::vector<WidgetId> square_ids;
   std::vector<ImageHandle> piece_images;
@@ -193,6 +219,7 @@ struct App {
   std::string pgn_line_text;
   bool show_review_details = true;
   bool review_running = false;
+  std::uint64_t review_game = 0;  // made for: the game the running review looks at
 
   // Engine
   bool engine_stopped = true;
@@ -201,6 +228,8 @@ struct App {
   std::string engine_exe_path;
   std::string engine_go_limit = "depth 40";
   std::string current_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  // The engine's reading: from engine_eval_text to engine_line_arrows, all of one output.
+  std::string engine_output_fen;  // made for: the position searched (as sent, en passant fixed)
   std::string engine_eval_text;
   std::vector<std::string> engine_lines;
   std::string engine_best_move;
@@ -217,6 +246,8 @@ struct App {
   FenOpeningMap fen_openings;
   std::map<std::string, LichessBookResponse> explorer_cache;
   bool explorer_online = true;
+  // The position explorer: explorer_rows, explorer_games, db_next_move, db_moves_text, pgn_arrows.
+  std::optional<chess::Board> explorer_board;  // made for: the position they describe
   std::vector<PgnExplorerRow> explorer_rows;
   std::vector<ExplorerGame> explorer_games;
   std::vector<PgnGame> loaded_games;
@@ -228,7 +259,7 @@ struct App {
   bool show_pgn_arrows = true;
   std::string library_search;
   std::vector<BookCandidate> book_moves;
-  std::optional<chess::Board> book_moves_board;  // the position book_moves were read for
+  std::optional<chess::Board> book_moves_board;  // made for: the position book_moves were read for
   std::vector<std::string> book_names;
   std::optional<std::string> trainer_book_path;
   std::optional<std::string> selected_book;

@@ -20,7 +20,7 @@ Task fetch_masters_explorer_task(std::string fen) {
 Task review_game_task(std::string engine_path, std::vector<std::string> fens, std::uint32_t depth) {
   return Task::async([engine_path = std::move(engine_path), fens = std::move(fens), depth]() -> std::optional<Message> {
     ReviewRun run = run_review(engine_path, fens, depth);
-    return msg::ReviewFinished{std::move(run.result), run.failure == ReviewFailure::EngineStopped};
+    return msg::ReviewFinished{std::move(run.result), run.failure == ReviewFailure::EngineStopped, fens};
   });
 }
 

@@ -248,9 +248,15 @@ struct FetchChessComGames {};
 struct ChessComGamesFetched { std::optional<std::string> text; };
 struct ChessComColorSelected { std::uint8_t colour; };
 struct TogglePanel {};
-struct MasterGameFetched { std::optional<std::string> pgn; };
+// The names are the explorer's labels of the game asked for ("Name (rating)").
+struct MasterGameFetched { std::optional<std::string> pgn; std::string white_name = {}; std::string black_name = {}; };
 struct ReviewGame {};
-struct ReviewFinished { std::optional<ReviewResult> result; bool engine_stopped = false; };  // stopped: died mid-review
+// engine_stopped: the engine died mid-review. fens: the line reviewed, first position first.
+struct ReviewFinished {
+  std::optional<ReviewResult> result;
+  bool engine_stopped = false;
+  std::vector<std::string> fens = {};
+};
 struct RestoreMainLine {};
 struct ToggleReviewReport {};
 struct UpdateChecked { std::optional<VersionInfo> info; };

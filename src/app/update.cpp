@@ -2,7 +2,8 @@
 
 #include "app/exports/update_exports.h"
 #include "app/overloaded.h"
-#include "app/puzzles/puzzle_status_line.h"
+#include "app/engine/engine_commands.h"
+#include "app/screen_state.h"
 
 using namespace msg;
 namespace tb = toolbar_msg;
@@ -61,7 +62,9 @@ Task dispatch(App& app, Message& message) {
 Task update(App& app, Message message) {
   if (auto* toolbar = std::get_if<Toolbar>(&message)) return update(app, toolbar_target(toolbar->message));
   Task task = dispatch(app, message);
-  // Whatever the message changed, the status line does not go on describing a position it left.
-  settle_status_line(app);
+  // Whatever the message changed, nothing on screen goes on describing what the board left, and a
+  // running engine analyses what the board shows.
+  settle_screen_state(app);
+  send_engine_position(app);
   return task;
 }

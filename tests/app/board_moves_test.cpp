@@ -1,3 +1,4 @@
+#include "app/screen_state.h"
 #include "app/board/board_moves.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,7 @@ TEST(PuzzleMove, ACorrectMoveIsAnsweredByTheReplyAndTheLastOneSolvesThePuzzle) {
   ASSERT_TRUE(load_puzzle(app, false));
 
   EXPECT_TRUE(handle_board_move(app, sq("e7"), sq("e5")).empty());
+  settle_screen_state(app);  // as update does after every message
   EXPECT_EQ(app.move_texts, (std::vector<std::string>{"e4", "e5", "Nf3"}));
   EXPECT_EQ(app.positions.size(), 4u);
   EXPECT_EQ(app.evals.size(), 4u);
@@ -143,6 +145,7 @@ TEST(PuzzleMove, AWrongMoveKeepsTheBoardAndNamesTheSideToPlay) {
     app.engine_line_arrows[0] = Arrow{sq("d2"), sq("d4")};
     app.user_arrows = {{1, 2}};
     handle_board_move(app, sq(c.from), sq(c.to));
+    settle_screen_state(app);  // as update does after every message
     EXPECT_EQ(app.status_text, tr(Language::English, c.text)) << c.from << c.to;
     EXPECT_EQ(app.puzzle_board, board);
     EXPECT_EQ(app.positions, positions);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/screen_state.h"
+#include "app/update.h"
 #include "app/chess_test_support.h"
 
 struct RecordingAudio final : AudioOutput {
@@ -76,4 +78,11 @@ inline void expect_history_in_step(const App& app) {
   EXPECT_EQ(app.move_texts_redo.size(), app.positions_redo.size());
   EXPECT_EQ(app.san_moves_redo.size(), app.positions_redo.size());
   EXPECT_EQ(app.evals_redo.size(), app.positions_redo.size());
+}
+
+// A review of the line shown, answered as its task would answer it: ReviewGame (its task is not
+// run), then the result for that line.
+inline void review_shown_line(App& app, ReviewResult result) {
+  update(app, msg::ReviewGame{});
+  update(app, msg::ReviewFinished{std::move(result), false, line_fens(app)});
 }

@@ -158,9 +158,11 @@ TEST(BookArrows, OnlyForThePositionTheCandidatesWereReadFor) {
   update(app, PlaySanMove{"a6"});
   EXPECT_TRUE(board_overlay(app, 40).book_arrows.empty());
 
-  // Back at the start they are true again.
+  // They went with the position they were read for: back at the start Classroom reads no book, so
+  // none come back that were not read again.
   update(app, GoToPly{0});
-  EXPECT_FALSE(board_overlay(app, 40).book_arrows.empty());
+  EXPECT_TRUE(app.book_moves.empty());
+  EXPECT_TRUE(board_overlay(app, 40).book_arrows.empty());
 }
 
 TEST(PlayBookMove, TheRowGoesThroughTheBoardAndItsFollowUpWorkIsKept) {
@@ -314,7 +316,8 @@ TEST(ReviewFinished, TheLastMoveIsHighlightedFromTheLastTwoPositions) {
     ReviewResult result;
     result.labels = {{0, "Best Move"}};
     result.accuracy = {100.0f, 87.26f};
-    EXPECT_TRUE(update(app, ReviewFinished{result}).empty());
+    update(app, ReviewGame{});
+    EXPECT_TRUE(update(app, ReviewFinished{result, false, line_fens(app)}).empty());
     EXPECT_EQ(app.status_text, "Review Complete! White: 100.0% | Black: 87.3%");
     EXPECT_EQ(app.last_move_from, sq(c.from));
     EXPECT_EQ(app.last_move_to, sq(c.to));

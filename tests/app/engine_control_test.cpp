@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/engine/vs_engine_controller.h"
+#include "app/screen_state.h"
 #include "board_test_support.h"
 #include "engine_app_support.h"
 #include "runtime/bounded_channel.h"
@@ -28,6 +29,10 @@ struct TestApp {
     app.engine_stopped = false;
     app.engine_channel = channel;
   }
+  // Output of a search of the position shown now.
+  EngineOutput output(std::optional<std::string> eval, std::optional<std::string> best, std::vector<std::string> lines) {
+    return EngineOutput{std::move(eval), std::move(best), std::move(lines), shown_fen(app)};
+  }
   std::vector<std::string> sent() {
     std::vector<std::string> out;
     while (auto s = channel->try_receive()) out.push_back(*s);
@@ -35,9 +40,6 @@ struct TestApp {
   }
 };
 
-EngineOutput output(std::optional<std::string> eval, std::optional<std::string> best, std::vector<std::string> lines) {
-  return EngineOutput{std::move(eval), std::move(best), std::move(lines)};
-}
 
 std::size_t async_effects(const Task& task) {
   std::size_t n = 0;
@@ -64,7 +66,7 @@ TEST(EngineOutput, IsDroppedInPuzzleModeAndWhileTheEngineIsOff) {
   for (const AppMode mode : {AppMode::Puzzle, AppMode::Classroom}) {
     TestApp t(mode);
     t.app.engine_stopped = mode == AppMode::Classroom;  // Puzzle drops it even while running
-    const Task task = handle_engine_output(t.app, output("0.35", "e2e4", {"0.35 | e2e4 e7e5"}));
+    const Task task = handle_engine_output(t.app, t.output("0.35", "e2e4", {"0.35 | e2e4 e7e5"}));
     EXPECT_TRUE(task.empty());
     EXPECT_TRUE(t.app.engine_lines.empty());
     EXPECT_TRUE(t.app.engine_eval_text.empty());
@@ -78,7 +80,7 @@ TEST(EngineOutput, LinesEvaluationAndArrowsForTheShownPosition) {
   TestApp t(AppMode::Classroom);
   t.run_engine();
   const Task task = handle_engine_output(
-      t.app, output("0.35", "e2e4", {"0.35 | e2e4 e7e5 g1f3", "0.30 | e2e5 d7d5", "M2 | g1f3", "no bar here"}));
+      t.app, t.output("0.35", "e2e4", {"0.35 | e2e4 e7e5 g1f3", "0.30 | e2e5 d7d5", "M2 | g1f3", "no bar here"}));
   EXPECT_TRUE(task.empty());
   EXPECT_EQ(t.app.engine_lines.size(), 4u);
   EXPECT_EQ(t.app.engine_eval_text, "0.35");
@@ -91,12 +93,12 @@ TEST(EngineOutput, LinesEvaluationAndArrowsForTheShownPosition) {
   EXPECT_EQ(t.app.positions.size(), 1u) << "only Engine mode plays the engine's move";
 
   // The next batch without a usable best move keeps the text; an illegal one keeps the arrow.
-  handle_engine_output(t.app, output(std::nullopt, "zz", {}));
+  handle_engine_output(t.app, t.output(std::nullopt, "zz", {}));
   EXPECT_EQ(t.app.engine_best_move, "e2e4");
   EXPECT_EQ(t.app.engine_eval_text, "0.35");
   EXPECT_TRUE(t.app.engine_lines.empty());
   EXPECT_FALSE(t.app.engine_line_arrows[0]);
-  handle_engine_output(t.app, output("Mate in -3", "e7e5", {"M-3 | e7e5"}));
+  handle_engine_output(t.app, t.output("Mate in -3", "e7e5", {"M-3 | e7e5"}));
   EXPECT_EQ(t.app.best_move_arrow, arrow("e2", "e4"));
   EXPECT_EQ(t.app.engine_best_move, "e7e5");
   EXPECT_EQ(t.app.eval_score, -100.0f);
@@ -123,13 +125,13 @@ TEST(EngineOutput, TheEngineMovesOnlyInEngineModeOnItsOwnTurn) {
     t.app.play_as = c.play_as;
     t.app.user_side = c.user_side;
     t.run_engine();
-    handle_engine_output(t.app, output("0.20", "e2e4", {"0.20 | e2e4 e7e5"}));
+    handle_engine_output(t.app, t.output("0.20", "e2e4", {"0.20 | e2e4 e7e5"}));
     EXPECT_EQ(t.app.positions.size(), c.moves ? 2u : 1u);
     EXPECT_EQ(t.app.engine_best_move.empty(), c.moves);
   }
 }
 
-TEST(EngineOutput, TheEnginesMoveStartsANewLineAndClearsWhatTheEngineShowed) {
+TEST(EngineOutput, TheEnginesMoveWaitsForTheMovesAheadThenStartsANewLineAndClearsWhatItShowed) {
   TestApp t(AppMode::Engine);
   t.app.play_as = PlayAs::Black;
   t.app.user_side = chess::Color::Black;
@@ -140,7 +142,17 @@ TEST(EngineOutput, TheEnginesMoveStartsANewLineAndClearsWhatTheEngineShowed) {
   ASSERT_EQ(t.app.positions_redo.size(), 2u);
   t.run_engine();
 
-  const Task task = handle_engine_output(t.app, output("0.35", "e2e4", {"0.35 | e2e4 e7e5", "0.30 | d2d4 d7d5"}));
+  // The moves ahead are the game's: the engine shows its choice but does not play over them.
+  handle_engine_output(t.app, t.output("0.35", "e2e4", {"0.35 | e2e4 e7e5", "0.30 | d2d4 d7d5"}));
+  EXPECT_EQ(t.app.positions.size(), 1u);
+  EXPECT_EQ(t.app.positions_redo.size(), 2u);
+  EXPECT_EQ(t.app.best_move_arrow, arrow("e2", "e4"));
+  EXPECT_TRUE(t.sound->played.empty());
+
+  // With nothing ahead (the line given up), its move starts the new line.
+  history_clear_redo(t.app);
+  const Task task = handle_engine_output(t.app, t.output("0.35", "e2e4", {"0.35 | e2e4 e7e5", "0.30 | d2d4 d7d5"}));
+  settle_screen_state(t.app);  // as update does after every message
   EXPECT_EQ(t.app.positions.size(), 2u);
   EXPECT_EQ(t.app.game.board().fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
   ASSERT_EQ(t.app.evals.size(), 2u);
@@ -186,7 +198,7 @@ TEST(EngineOutput, TheSoundOfTheEnginesMove) {
     t.app.play_as = PlayAs::Black;
     t.app.user_side = chess::Color::Black;
     t.run_engine();
-    handle_engine_output(t.app, output("1.00", c.best, {}));
+    handle_engine_output(t.app, t.output("1.00", c.best, {}));
     ASSERT_EQ(t.app.positions.size(), 2u);
     EXPECT_EQ(t.sound->played, std::vector<SoundKind>{c.sound});
   }

@@ -2,6 +2,8 @@
 // from the UI thread: nothing waits on the pool or on a full channel.
 #include <gtest/gtest.h>
 
+#include "app/screen_state.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -73,6 +75,7 @@ TEST(EnginePositions, OneSendPerChangeForTheEnginesReplyAndTheReset) {
   auto channel = std::make_shared<runtime::BoundedChannel<std::string>>(100);
   app.engine_stopped = false;
   app.engine_channel = channel;
+  app.engine_sent_fen = engine_fen_of(app);  // as EngineReady leaves it: the engine started on this position
   const auto sent = [&] {
     std::vector<std::string> out;
     while (auto fen = channel->try_receive()) out.push_back(*fen);
@@ -82,7 +85,7 @@ TEST(EnginePositions, OneSendPerChangeForTheEnginesReplyAndTheReset) {
   update(app, SquareClicked{sq("e2")});
   update(app, SquareClicked{sq("e4")});
   EXPECT_EQ(sent(), std::vector<std::string>{engine_fen_of(app)}) << "the user's move";
-  update(app, EngineAnalysis{EngineOutput{"0.3", "e7e5", {"0.3 | e7e5"}}});
+  update(app, EngineAnalysis{EngineOutput{"0.3", "e7e5", {"0.3 | e7e5"}, shown_fen(app)}});
   ASSERT_EQ(app.san_moves.size(), 2u);
   EXPECT_EQ(sent(), std::vector<std::string>{engine_fen_of(app)}) << "the engine's reply";
   update(app, ResetBoard{});

@@ -2,6 +2,7 @@
 // crawler, against a local server.
 #include <gtest/gtest.h>
 
+#include "app/screen_state.h"
 #include "app/explorer/explorer_game_index.h"
 #include "engine_app_support.h"
 #include "services/net/endpoints.h"
@@ -83,6 +84,7 @@ TEST(ExplorerFetched, AnAnswerForAPositionNoLongerShownIsOnlyCached) {
   remove_cache_file();
   LocalExplorer explorer(leaf_answer);
   App app = italian_app();
+  app.explorer_board = app.game.board();  // what the explorer shows now, for the position shown
   app.explorer_rows = {PgnExplorerRow{"Bb5", 3, "W:33% D:33% L:33%"}};
   app.pgn_arrows = {Arrow{sq("f1"), sq("b5")}};
   app.db_next_move = "Bb5";
@@ -288,27 +290,36 @@ TEST(ExplorerGameSelected, AMasterGameIsFetchedWithThePlayersNamed) {
   e.lichess_explorer = server.base();
   set_endpoints(e);
 
-  App app = italian_app();
-  app.explorer_cache[app.game.board().fen()] = italian_answer();
   struct Case {
     std::uint32_t index;
     const char* white;
     const char* black;
   };
-  const Case cases[] = {{master_game_base, "Carlsen, M. (2863)", "Caruana, F. (2835)"}, {master_game_base + 2, "Kasparov, G.", "Karpov, A. (2780)"}};
+  const Case cases[] = {{master_game_base, "Carlsen, M. (2863)", "Caruana, F. (2835)"},
+                        {master_game_base + 1, "Anand, V.", "Black Player"},
+                        {master_game_base + 2, "Kasparov, G.", "Karpov, A. (2780)"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.white);
+    App app = italian_app();
+    app.explorer_cache[app.game.board().fen()] = italian_answer();
     const Task task = update(app, ExplorerGameSelected{c.index});
+    // The board still shows the game before: the bars keep its names until the master game is there.
+    EXPECT_EQ(app.white_name, "White Player");
+    EXPECT_EQ(app.status_text, "Downloading Master Game...");
+    ASSERT_EQ(count_effects(task, async_index), 1u);
+    std::optional<Message> fetched = std::get<Task::Async>(task.effects[0]).run();
+    ASSERT_TRUE(fetched);
+    update(app, std::move(*fetched));
     EXPECT_EQ(app.white_name, c.white);
     EXPECT_EQ(app.black_name, c.black);
-    EXPECT_EQ(app.status_text, "Downloading Master Game...");
-    EXPECT_EQ(count_effects(task, async_index), 1u);
+    EXPECT_EQ(app.game_result, "1/2-1/2");
   }
-  app.white_name = "unchanged";
+  App app = italian_app();
+  app.explorer_cache[app.game.board().fen()] = italian_answer();
+  describe_game(app, "unchanged", "unchanged", "*");
   EXPECT_TRUE(update(app, ExplorerGameSelected{master_game_base + 3}).empty());
   EXPECT_EQ(app.white_name, "unchanged");
 
-  update(app, ExplorerGameSelected{master_game_base + 1});
-  EXPECT_EQ(app.black_name, "Black Player");
   LoopHarness harness(app);
   harness.loop().run(update(app, ExplorerGameSelected{master_game_base + 1}));
   ASSERT_TRUE(harness.run_until_quiet());

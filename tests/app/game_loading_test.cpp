@@ -1,3 +1,4 @@
+#include "app/screen_state.h"
 #include "app/board/game_loading.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ TEST(SelectPgnGame, LibraryGameWaitsOnTheRedoStacks) {
   app.engine_eval_text = "+0.3";
   app.evals_redo = {1.5f, 2.5f};
   (void)select_pgn_game(app, 0);
+  settle_screen_state(app);  // as update does after every message
   expect_rewound(app, 50);
   EXPECT_EQ(app.san_moves_redo.back(), "Nf3");
   EXPECT_EQ(app.panel_tab, PanelTab::Notation);
@@ -97,10 +99,10 @@ TEST(SelectPgnGame, VariationsAndIndexPastTheLibrary) {
   EXPECT_EQ(app.mode, before.mode);
   EXPECT_EQ(app.positions.size(), before.positions.size());
 
-  app.game_result = "kept";
+  app.game_result = "earlier game";
   (void)select_pgn_game(app, 1);
   expect_rewound(app, 6);
-  EXPECT_EQ(app.game_result, "kept");
+  EXPECT_EQ(app.game_result, app.loaded_games[1].result) << "the names and the result come with the game";
   EXPECT_EQ(app.move_annotations, (std::map<std::uint32_t, std::string>{{5, "transposed"}}));
 }
 
@@ -108,16 +110,21 @@ TEST(LoadPgnGames, FirstGameOnlyAndDecorationsCleared) {
   App app;
   app.move_annotations = {{0, "old"}};
   app.move_variations = {{0, "1. d4"}};
+  stamp_annotations(app);
+  stamp_variations(app);
+  // The engine's reading of the start position, which the loaded game is rewound to.
+  app.engine_output_fen = fix_fen_en_passant(chess::Board::start().fen());
   app.engine_eval_text = "kept";
   app.best_move_arrow = Arrow{1, 2};
   app.loaded_games = parse_pgn_games("1. d4 *");
   (void)load_pgn_games(app, fixture_text("pgn/explorer_three.pgn"));
+  settle_screen_state(app);  // as update does after every message
   expect_rewound(app, 6);
   EXPECT_EQ(app.game_result, "1-0");
   EXPECT_TRUE(app.move_annotations.empty());
   EXPECT_TRUE(app.move_variations.empty());
-  EXPECT_EQ(app.engine_eval_text, "kept");
-  EXPECT_FALSE(app.best_move_arrow);
+  EXPECT_EQ(app.engine_eval_text, "kept") << "still of the position shown";
+  EXPECT_EQ(app.best_move_arrow, (Arrow{1, 2}));
   EXPECT_EQ(app.loaded_games.size(), 1u);  // the library is not touched
 
   App untouched;

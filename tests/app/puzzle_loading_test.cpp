@@ -5,10 +5,14 @@
 #include <filesystem>
 
 #include "app/board/board_helpers.h"
+#include "app/screen_state.h"
+#include "app/update.h"
 #include "board_test_support.h"
 #include "services/files/data_folder.h"
 #include "services/puzzles/favorites_db.h"
 #include "services/i18n/lang.h"
+
+using namespace msg;
 
 TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
   struct Case {
@@ -30,17 +34,21 @@ TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     App app = board_test_app();
+    app.explorer_online = false;
     app.mode = AppMode::Classroom;
-    app.game.play(*chess::Board::start().legal_moves().begin());
-    const chess::Game game_before = app.game;
+    update(app, PlaySanMove{"d4"});
     app.move_annotations[0] = "old";
-    app.move_variations[0] = "1. d4";
-    app.user_arrows = {{0, 8}};
+    stamp_annotations(app);
+    app.move_variations[0] = "1. e4";
+    stamp_variations(app);
+    update(app, ArrowStarted{sq("a1")});
+    update(app, ArrowFinished{sq("a2")});
+    ASSERT_EQ(app.user_arrows.size(), 1u);
+    app.engine_output_fen = shown_fen(app);  // a reading of the game's position
     app.engine_eval_text = "+0.3";
-    app.engine_line_arrows[1] = Arrow{sq("g1"), sq("f3")};  // an earlier position's line
-    app.puzzle_list = {c.puzzle};
+    app.engine_line_arrows[1] = Arrow{sq("g1"), sq("f3")};
 
-    ASSERT_TRUE(load_puzzle(app, false));
+    update(app, PuzzlesFound{std::vector<Puzzle>{c.puzzle}});
     EXPECT_EQ(app.move_texts, c.texts);
     EXPECT_EQ(app.san_moves, c.texts);
     ASSERT_EQ(app.positions.size(), c.positions);
@@ -62,9 +70,8 @@ TEST(LoadPuzzle, PlaysTheSetUpMoveAndPromptsTheSolverForBothSides) {
     EXPECT_TRUE(app.user_arrows.empty());
     EXPECT_TRUE(app.engine_eval_text.empty());
     EXPECT_FALSE(app.engine_line_arrows[1].has_value());
-    // The game of the other modes is left alone.
-    EXPECT_EQ(app.game.ply_count(), game_before.ply_count());
-    EXPECT_EQ(app.game.board(), game_before.board());
+    // The game follows the puzzle, so that the board, the notation and the engine show one position.
+    EXPECT_EQ(app.game.board(), app.puzzle_board);
     expect_history_in_step(app);
   }
 }

@@ -146,7 +146,7 @@ TEST(ReviewBadges, GoWithTheReviewedGame) {
     update(app, PlaySanMove{"e5"});
     ReviewResult review;
     review.labels = {{0, "Blunder"}, {1, "Best Move"}};
-    update(app, ReviewFinished{review});
+    review_shown_line(app, review);
     update(app, GoToPly{1});
     ASSERT_EQ(board_overlay(app, 40).badge.class_text, "Blunder") << "the reviewed game's badge";
 

@@ -108,8 +108,16 @@ TEST(EngineBlock, PressingALinePlaysItsFirstMove) {
   EXPECT_EQ(w.last<msg::PlaySanMove>()->san, "d4");
   w.deliver();
   EXPECT_EQ(w.app.san_moves, std::vector<std::string>{"d4"});
+  // The lines of the old position went with it: none stand on the new one.
+  w.render();
+  EXPECT_FALSE(block->isVisible());
 
-  // The lines of the old position are no moves on the new one: a press changes nothing.
+  // Lines whose first move is no move here (a text that is not one) do nothing when pressed.
+  w.app.engine_eval_text = "0.25";
+  w.app.engine_lines = {"0.25 | e2e4 e7e5"};
+  w.render();
+  ASSERT_FALSE(block->line_buttons().empty());
+  ASSERT_EQ(block->line_buttons()[0]->text(), "1. 0.25 | e2e4 e7e5");
   w.sent.clear();
   QTest::mouseClick(block->line_buttons()[0], Qt::LeftButton);
   EXPECT_TRUE(w.sent.empty());

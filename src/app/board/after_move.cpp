@@ -38,8 +38,10 @@ Task after_move_update(App& app) {
   }
   if (name && !name->empty()) {
     app.opening_name = *name;
+    app.opening_name_board = app.game.board();
   } else if (app.positions.size() < 2) {
     app.opening_name = "Starting Position";
+    app.opening_name_board = app.game.board();
   }
 
   send_engine_position(app);

@@ -131,6 +131,7 @@ PlyTexts ply_texts(const chess::Board& before, std::string_view uci, Language la
 std::size_t history_ply_count(const App& app) { return app.move_texts.size(); }
 
 void history_reset(App& app, const chess::Board& start) {
+  app.game_id += 1;  // another game: what described the last one goes (settle_screen_state)
   app.positions = {start};
   app.move_texts.clear();
   app.san_moves.clear();
@@ -242,5 +243,6 @@ GameSnapshot history_snapshot(const App& app) {
   snapshot.san_moves = in_play_order(app.san_moves, app.san_moves_redo);
   snapshot.evals = in_play_order(app.evals, app.evals_redo);
   snapshot.move_annotations = app.move_annotations;
+  snapshot.game = app.game_id;
   return snapshot;
 }

@@ -11,6 +11,7 @@
 #include "app/explorer/opening_name.h"
 #include "app/explorer/opening_trainer.h"
 #include "app/puzzles/puzzle_loading.h"
+#include "app/screen_state.h"
 #include "chess/uci.h"
 #include "services/i18n/lang.h"
 
@@ -33,11 +34,9 @@ std::optional<chess::PieceKind> promotion_for(const App& app, const chess::Board
   return promotion_kind(app.search_tab.promotion_piece);
 }
 
-// One ply played by the user on `game`: texts from the board before it, highlights, history.
+// One ply played by the user on `game`: texts from the board before it, history.
 void record_user_ply(App& app, const chess::Board& before, const chess::Move& move) {
   const PlyTexts texts = ply_texts(before, chess::to_uci(move), app.ui_lang);
-  app.last_move_from = move.from.index();
-  app.last_move_to = move.to.index();
   history_play(app, {app.game.board(), texts.display, texts.english, app.eval_score});
 }
 
@@ -52,7 +51,7 @@ void puzzle_solved(App& app, std::string_view english) {
       load_puzzle(app, true);
     } else {
       app.puzzle_status = 1;
-      app.status_text = tr(app.ui_lang, "correct_puzzle");
+      set_status_text(app, tr(app.ui_lang, "correct_puzzle"));
     }
     return;
   }
@@ -63,22 +62,15 @@ void puzzle_solved(App& app, std::string_view english) {
   } else {
     app.puzzle_status = 1;
   }
-  app.last_move_from.reset();
-  app.last_move_to.reset();
-  app.status_text = tr(app.ui_lang, "all_puzzles_done");
+  set_status_text(app, tr(app.ui_lang, "all_puzzles_done"));
 }
 
 void wrong_puzzle_move(App& app) {
-  app.best_move_arrow.reset();
-  app.engine_eval_text.clear();
-  app.engine_best_move.clear();
-  app.engine_lines.clear();
-  app.engine_line_arrows = {};  // drawn from the lines just emptied
   app.user_arrows.clear();
   app.drawing_arrow.reset();
   play_board_sound(app, SoundKind::Illegal);
   const bool black = app.puzzle_board.side_to_move() == chess::Color::Black;
-  app.status_text = tr(app.ui_lang, black ? "wrong_move_black_play" : "wrong_move_white_play");
+  set_status_text(app, tr(app.ui_lang, black ? "wrong_move_black_play" : "wrong_move_white_play"));
 }
 
 Task puzzle_move(App& app, SquareIndex from, SquareIndex to) {
@@ -105,7 +97,7 @@ Task puzzle_move(App& app, SquareIndex from, SquareIndex to) {
   }
 
   const PlyTexts texts = ply_texts(app.puzzle_board, uci, app.ui_lang);
-  app.puzzle_board = *after;
+  set_puzzle_position(app, *after);
   history_push(app, {app.puzzle_board, texts.display, texts.english, app.eval_score});
   app.puzzle_move_index += 1;
 
@@ -121,21 +113,19 @@ Task puzzle_move(App& app, SquareIndex from, SquareIndex to) {
   const std::optional<chess::Move> reply = chess::parse_uci(app.puzzle_board, reply_text);
   if (!reply) {  // checked when the puzzle was loaded; kept so bad data can never reach the board
     app.puzzle_status = 2;
-    app.status_text = fmt::format("Puzzle {} cannot be played: move {} ({}) is not legal.",
-                                  app.puzzle_list[app.puzzle_index].puzzle_id, app.puzzle_move_index + 1, reply_text);
+    set_status_text(app, fmt::format("Puzzle {} cannot be played: move {} ({}) is not legal.",
+                                     app.puzzle_list[app.puzzle_index].puzzle_id, app.puzzle_move_index + 1, reply_text));
     return Task::none();
   }
   const PlyTexts reply_texts = ply_texts(app.puzzle_board, reply_text, app.ui_lang);
-  app.last_move_from = reply->from.index();
-  app.last_move_to = reply->to.index();
-  app.puzzle_board = *app.puzzle_board.make_move(*reply);
+  set_puzzle_position(app, *app.puzzle_board.make_move(*reply));
   history_push(app, {app.puzzle_board, reply_texts.display, reply_texts.english, app.eval_score});
   // The reply's sound follows the user's a moment later, so the two are heard apart; the window
   // keeps answering meanwhile.
   if (app.settings_tab.config.play_sound && app.audio)
     app.audio->play_after(puzzle_step_sound_kind(app.puzzle_board, reply_texts.english), std::chrono::milliseconds(250));
   app.puzzle_move_index += 1;
-  app.status_text = tr(app.ui_lang, "correct_move");
+  set_status_text(app, tr(app.ui_lang, "correct_move"));
   return Task::none();
 }
 
@@ -161,9 +151,12 @@ Task free_move(App& app, SquareIndex from, SquareIndex to) {
     const std::size_t ply = app.move_texts.size();
     app.move_variations[static_cast<std::uint32_t>(ply)] = variation_text(app.san_moves_redo, ply);
   }
+  const bool leaves_line = !app.positions_redo.empty();
 
   if (!app.game.play(move)) return Task::none();
   record_user_ply(app, before, move);
+  // The marker of the line left speaks of the move just made in its place.
+  if (leaves_line) stamp_ply_note(app, app.move_variations_for, static_cast<std::uint32_t>(app.move_texts.size() - 1));
   play_board_sound(app, move_sound_kind(app.game.board(), app.san_moves.back()));
   refresh_opening_name(app);
   return after_move_update(app);
@@ -177,7 +170,7 @@ Task training_move(App& app, SquareIndex from, SquareIndex to) {
   to = castling_target(before, from, to);
   const Arrow pair{from, to};
   if (std::find(app.pgn_arrows.begin(), app.pgn_arrows.end(), pair) == app.pgn_arrows.end()) {
-    app.status_text = "Move not in PGN database!";
+    set_status_text(app, "Move not in PGN database!");
     app.selection_active = false;
     play_board_sound(app, SoundKind::TwoPieces);
     return Task::none();
@@ -191,7 +184,7 @@ Task training_move(App& app, SquareIndex from, SquareIndex to) {
   app.selection_active = false;
   app.user_arrows.clear();
   app.best_move_arrow.reset();
-  app.status_text = "Correct!";
+  set_status_text(app, "Correct!");
   play_board_sound(app, SoundKind::OnePiece);
   refresh_opening_name(app);
   return after_move_update(app);
@@ -206,7 +199,7 @@ Task course_move(App& app, SquareIndex from, SquareIndex to) {
   const bool in_book = std::any_of(app.book_moves.begin(), app.book_moves.end(),
                                    [&](const BookCandidate& c) { return c.uci == uci; });
   if (!in_book) {
-    app.status_text = "Not in Book!";
+    set_status_text(app, "Not in Book!");
     app.selection_active = false;
     app.drawing_arrow.reset();
     play_board_sound(app, SoundKind::TwoPieces);
@@ -219,7 +212,7 @@ Task course_move(App& app, SquareIndex from, SquareIndex to) {
   }
   record_user_ply(app, before, move);
   const std::string english = app.san_moves.back();
-  app.status_text = "Correct Book Move!";
+  set_status_text(app, "Correct Book Move!");
   refresh_trainer_moves(app);
   if (!app.book_moves.empty()) make_computer_book_move(app);
   play_board_sound(app, move_sound_kind(app.game.board(), english));
@@ -274,13 +267,6 @@ std::string variation_text(const std::vector<std::string>& redo_sans, std::size_
   if (first == std::string::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
-}
-
-void clear_engine_overlay(App& app) {
-  app.best_move_arrow.reset();
-  app.engine_line_arrows = {};
-  app.engine_eval_text.clear();
-  app.engine_lines.clear();
 }
 
 Task handle_board_move(App& app, SquareIndex from, SquareIndex to) {

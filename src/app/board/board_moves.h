@@ -29,8 +29,5 @@ SquareIndex castling_target(const chess::Board& board, SquareIndex from, SquareI
 // ply number of its top. "1. e4  e5 2. Nf3", or "3...Nc6 4. Bb5" when it starts with Black.
 std::string variation_text(const std::vector<std::string>& redo_sans, std::size_t first_ply);
 
-// Empties the engine's best-move arrow, line arrows, evaluation text and lines.
-void clear_engine_overlay(App& app);
-
 // Answers the move from `from` to `to` in the current mode; see the file comment.
 Task handle_board_move(App& app, SquareIndex from, SquareIndex to);

@@ -5,10 +5,6 @@
 
 bool board_flipped(const App& app) { return (app.puzzle_side == chess::Color::Black) != app.settings_tab.flip_board; }
 
-const chess::Board& shown_position(const App& app) {
-  return app.mode == AppMode::Puzzle ? app.puzzle_board : app.game.board();
-}
-
 int piece_slot(chess::Piece piece) {
   static constexpr int by_kind[6] = {0, 2, 3, 1, 4, 5};  // pawn knight bishop rook queen king
   return by_kind[static_cast<int>(piece.kind)] + (piece.color == chess::Color::Black ? 6 : 0);

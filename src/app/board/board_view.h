@@ -9,12 +9,11 @@
 #include "app/app.h"
 #include "app/board/eval_bar_geometry.h"
 #include "app/board/overlay_geometry.h"
+#include "app/screen_state.h"
 #include "app/shell/theme.h"
 
 // Black at the bottom: the last puzzle's side XOR the flip setting, in every mode.
 bool board_flipped(const App& app);
-// puzzle_board in Puzzle mode, else the game's current position.
-const chess::Board& shown_position(const App& app);
 // The slot of a piece in the 12 images: wP wR wN wB wQ wK bP bR bN bB bQ bK.
 int piece_slot(chess::Piece piece);
 // The 12 image files: the App's list when it is complete, else those of the chosen piece set.

@@ -7,6 +7,7 @@
 #include "app/board/board_helpers.h"
 #include "app/engine/engine_commands.h"
 #include "app/explorer/opening_name.h"
+#include "app/screen_state.h"
 #include "chess/san.h"
 #include "chess/uci.h"
 #include "services/pgn/pgn.h"
@@ -36,13 +37,6 @@ void replay_and_rewind(App& app, const SanList& moves) {
 
 namespace {
 
-void clear_drawn_arrows(App& app) {
-  app.user_arrows.clear();
-  app.drawing_arrow.reset();
-  app.hint_arrow.reset();
-  app.best_move_arrow.reset();
-}
-
 // The start position as the engine and the explorer see it, and the task that tells a running engine.
 Task show_start_to_engine(App& app) {
   app.current_fen = fix_fen_en_passant(app.game.board().fen());
@@ -56,13 +50,10 @@ Task load_pgn_games(App& app, std::string_view text) {
   std::vector<PgnGame> games = parse_pgn_games(text, 1);
   if (games.empty()) return Task::none();
   const PgnGame& g = games.front();
-  app.game_result = g.result;
   app.mode = AppMode::Classroom;
   app.panel_tab = PanelTab::Notation;
-  clear_drawn_arrows(app);
-  app.move_annotations.clear();
-  app.move_variations.clear();
   replay_and_rewind(app, g.moves);
+  describe_game(app, g.white, g.black, g.result);
   Task task = show_start_to_engine(app);
   refresh_opening_name(app);
   return task;
@@ -73,18 +64,17 @@ Task select_pgn_game(App& app, std::uint32_t index) {
   const PgnGame g = app.loaded_games[index];
   app.mode = AppMode::Classroom;
   app.panel_tab = PanelTab::Notation;
-  clear_drawn_arrows(app);
-  app.last_move_from.reset();
-  app.last_move_to.reset();
+  replay_and_rewind(app, g.moves);
+  describe_game(app, g.white, g.black, g.result);
   app.move_annotations = g.comments;
   if (app.move_annotations.empty()) {
     const std::uint32_t marked = static_cast<std::uint32_t>(std::min<std::size_t>(10, g.moves.size()));
     for (std::uint32_t ply = 0; ply < marked; ++ply) app.move_annotations[ply] = std::string(book_mark);
   }
   app.move_variations = g.variations;
-  app.engine_eval_text.clear();
-  app.engine_best_move.clear();
-  replay_and_rewind(app, g.moves);
+  // The comments and variations are the game's, ply by ply.
+  stamp_annotations(app);
+  stamp_variations(app);
   Task task = show_start_to_engine(app);
   refresh_opening_name(app);
   return task;
@@ -94,7 +84,7 @@ bool load_pgn_line(App& app) {
   if (app.pgn_line_text.empty()) return false;
   std::vector<PgnGame> games = parse_pgn_games(app.pgn_line_text);
   if (games.empty()) return false;
-  app.game_result = games.front().result;
+  const std::string result = games.front().result;
   app.mode = AppMode::Classroom;
   app.pgn_arrows.clear();
   app.book_moves.clear();
@@ -105,6 +95,7 @@ bool load_pgn_line(App& app) {
   app.loaded_games = std::move(games);
   app.loaded_games_file.reset();  // typed in, not read from a file
   replay_and_rewind(app, moves);
+  describe_game(app, "White Player", "Black Player", result);
   refresh_opening_name(app);
   return true;
 }

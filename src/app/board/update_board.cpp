@@ -12,6 +12,7 @@
 #include "app/explorer/opening_trainer.h"
 #include "app/overloaded.h"
 #include "app/puzzles/puzzle_loading.h"
+#include "app/screen_state.h"
 #include "app/update.h"
 #include "app/engine/engine_commands.h"
 #include "app/engine/vs_engine_controller.h"
@@ -53,16 +54,18 @@ Task square_clicked(App& app, SquareIndex square) {
   }
   app.user_arrows.clear();
   const bool puzzle = app.mode == AppMode::Puzzle;
-  const chess::Board& board = puzzle ? app.puzzle_board : app.game.board();
+  const chess::Board& board = shown_position(app);
   const chess::Color side = board.side_to_move();
   const auto piece = square < 64 ? board.piece_at(chess::Square(square)) : std::nullopt;
   const bool own_piece = piece && piece->color == side;
   const bool solving = app.puzzle_status == 0 || !puzzle;
-  const bool may_move = app.mode == AppMode::Classroom || app.mode == AppMode::Course || app.play_as == PlayAs::Both ||
-                        app.user_side == side;
+  // The side setting belongs to the Engine, Training and Course games: a solver moves the puzzle's side.
+  const bool may_move = puzzle || app.mode == AppMode::Classroom || app.mode == AppMode::Course ||
+                        app.play_as == PlayAs::Both || app.user_side == side;
   if (own_piece && solving && may_move) {
     app.selection_active = true;
     app.selected_square = square;
+    app.selection_for = shown_stamp(app);
     app.hint_square.reset();
   } else {
     app.selection_active = false;
@@ -109,22 +112,25 @@ Task step_back(App& app) {
     // A takeback against the program gives the move back to the user; one ply would only take
     // back the program's reply, which it then plays again at once.
     if (program_to_move(app)) history_step_back(app);
-    app.best_move_arrow.reset();
   }
   refresh_trainer_moves(app);
   refresh_opening_name(app);
   app.user_arrows.clear();
-  clear_engine_overlay(app);
+  clear_engine_reading(app);
   play_board_sound(app, SoundKind::OnePiece);
   return after_move_update(app);
 }
 
 Task step_forward_message(App& app) {
+  const bool replaying = !app.positions_redo.empty();
   step_forward(app);
+  // Forward brings back what a takeback took: the program's reply too, which it would otherwise
+  // search and play again in place of the one the game holds.
+  if (replaying && program_to_move(app) && !app.positions_redo.empty()) step_forward(app);
   refresh_trainer_moves(app);
   refresh_opening_name(app);
   app.user_arrows.clear();
-  clear_engine_overlay(app);
+  clear_engine_reading(app);
   play_last_move_sound(app);
   return after_move_update(app);
 }
@@ -149,19 +155,21 @@ Task play_san_move(App& app, const std::string& san) {
   const chess::Board before = app.game.board();
   const std::optional<chess::Move> move = chess::parse_san(before, san);
   if (!move) return Task::none();
+  bool left_line = false;
   if (!app.positions_redo.empty()) {
     if (*before.make_move(*move) == app.positions_redo.back()) return ready_message_task(StepForward{});
     if (!app.saved_main_game) app.saved_main_game = history_snapshot(app);
     const std::size_t ply = app.move_texts.size();
     app.move_variations[static_cast<std::uint32_t>(ply)] = variation_text(app.san_moves_redo, ply);
     history_clear_redo(app);
+    left_line = true;
   }
   const std::string display = move_display_text(before, chess::to_uci(*move), app.ui_lang).value_or(san);
   if (!app.game.play(*move)) return Task::none();
-  app.last_move_from = move->from.index();
-  app.last_move_to = move->to.index();
   end_selection(app);
   history_play(app, {app.game.board(), display, san, app.eval_score});
+  // The marker of the line left speaks of the move just made in its place.
+  if (left_line) stamp_ply_note(app, app.move_variations_for, static_cast<std::uint32_t>(app.move_texts.size() - 1));
   refresh_trainer_moves(app);
   play_board_sound(app, move_sound_kind(app.game.board(), san));
   refresh_opening_name(app);
@@ -178,34 +186,24 @@ Task restore_main_line(App& app) {
   app.evals = snapshot.evals;
   app.move_annotations = snapshot.move_annotations;
   history_clear_redo(app);
+  stamp_annotations(app);  // the snapshot's annotations describe its own line
   const auto cut = static_cast<std::uint32_t>(snapshot.move_texts.size());
   std::erase_if(app.move_variations, [cut](const auto& entry) { return entry.first >= cut; });
   // Rebuilt from the positions: the stored texts are display texts ("0-0", "exd6 e.p."), which do
   // not read back as SAN.
   app.game = game_along(app.positions);
   refresh_opening_name(app);
-  app.status_text = "Main Game Restored!";
+  set_status_text(app, "Main Game Restored!");
   return after_move_update(app);
 }
 
+// A new game from the start: the names, the result, the review, the side lines and whatever else
+// described the game cleared go with its game_id (settle_screen_state).
 Task reset_board(App& app) {
-  app.white_name = "White Player";
-  app.black_name = "Black Player";
-  app.game_result = "*";  // the review panel names the cleared game's result otherwise
   app.game = chess::Game();
   app.puzzle_board = chess::Board::start();
   history_reset(app, chess::Board::start());
-  // The review's classes and the side lines belonged to the game just cleared.
-  app.move_annotations.clear();
-  app.move_variations.clear();
-  app.user_arrows.clear();
-  app.drawing_arrow.reset();
-  app.hint_arrow.reset();
-  clear_engine_overlay(app);
-  app.engine_best_move.clear();
-  app.eval_score = 0;
-  app.last_move_from.reset();
-  app.last_move_to.reset();
+  if (app.mode == AppMode::Puzzle) app.puzzle_status = 2;  // no puzzle is on the board any more
   app.engine_sent_fen.clear();  // a fresh search of the start position
   refresh_trainer_moves(app);
   refresh_opening_name(app);
@@ -232,14 +230,9 @@ Task mode_selected(App& app, AppMode mode) {
   app.user_arrows.clear();
   app.drawing_arrow.reset();
   app.hint_arrow.reset();
-  app.best_move_arrow.reset();
-  app.engine_best_move.clear();
-  app.last_move_from.reset();
-  app.last_move_to.reset();
   if (mode == AppMode::Puzzle) {
     app.panel_tab = PanelTab::SearchAndPuzzles;
-    // A stopped engine's lines belong to the game, not to the puzzle the board shows now.
-    if (app.engine_stopped) clear_engine_overlay(app);
+    if (old != AppMode::Puzzle) enter_puzzle_mode(app);
     refresh_opening_name(app);
     return after_move_update(app);
   }
@@ -248,12 +241,6 @@ Task mode_selected(App& app, AppMode mode) {
     // The puzzle position becomes the start of a new game.
     app.game = chess::Game(app.puzzle_board);
     history_reset(app, app.puzzle_board);
-    app.move_annotations.clear();
-    app.move_variations.clear();
-    app.engine_eval_text.clear();
-    app.engine_lines.clear();
-    app.engine_best_move.clear();
-    app.eval_score = 0;
   }
   refresh_opening_name(app);
   if (!app.engine_stopped) {
@@ -262,14 +249,10 @@ Task mode_selected(App& app, AppMode mode) {
     app.engine_stopped = true;
   }
   // The engine is stopped now: its lines and their arrows would stay on the board as if it ran.
-  clear_engine_overlay(app);
-  app.user_arrows.clear();
+  clear_engine_reading(app);
   app.pgn_arrows.clear();
-  app.best_move_arrow.reset();
-  app.engine_eval_text.clear();
-  app.status_text.clear();
+  set_status_text(app, "");
   end_selection(app);
-  app.drawing_arrow.reset();
 
   std::error_code error;
   if (mode == AppMode::Engine && !app.engine_exe_path.empty() && std::filesystem::exists(app.engine_exe_path, error)) {
@@ -309,13 +292,13 @@ Task puzzles_found(App& app, const PuzzlesFound& found) {
   end_selection(app);
   app.search_tab.searching = false;
   if (found.puzzles) std::cout << "FOUND PUZZLES = " << found.puzzles->size() << std::endl;
+  // The game of another mode does not stay on the board under the puzzles' toolbar.
+  if (app.mode != AppMode::Puzzle) show_puzzle_board(app);
   app.mode = AppMode::Puzzle;
   if (engine_running(app)) send_engine_command(app.engine_channel, "STOP");
   if (!found.puzzles || found.puzzles->empty()) {
-    app.last_move_from.reset();
-    app.last_move_to.reset();
     app.puzzle_status = 2;
-    app.status_text = tr(app.ui_lang, "no_puzzle_found");
+    set_status_text(app, tr(app.ui_lang, "no_puzzle_found"));
     return Task::none();
   }
   app.puzzle_list = *found.puzzles;
@@ -342,6 +325,7 @@ void go_to_puzzle(App& app) {
 void show_hint(App& app) {
   app.hint_square.reset();
   app.hint_arrow.reset();
+  app.hint_for = shown_stamp(app);
   if (app.puzzle_index >= app.puzzle_list.size()) return;
   const std::vector<std::string> moves = puzzle_moves(app.puzzle_list[app.puzzle_index]);
   if (app.puzzle_move_index >= moves.size()) return;
@@ -364,6 +348,7 @@ std::optional<Task> update_board(App& app, Message& message) {
           [&](const DropZonesFound& m) -> std::optional<Task> { return drop_zones_found(app, m); },
           [&](const ArrowStarted& m) -> std::optional<Task> {
             app.drawing_arrow = Arrow{m.square, m.square};
+            app.user_arrows_for = shown_stamp(app);
             return Task::none();
           },
           [&](const ArrowMoved& m) -> std::optional<Task> {
@@ -388,7 +373,7 @@ std::optional<Task> update_board(App& app, Message& message) {
             if (app.puzzle_index + 1 < app.puzzle_list.size())
               load_puzzle(app, true);
             else if (!app.puzzle_list.empty())
-              app.status_text = std::string(last_puzzle_text);
+              set_status_text(app, std::string(last_puzzle_text));
             return Task::none();
           },
           [&](const PreviousPuzzle&) -> std::optional<Task> {

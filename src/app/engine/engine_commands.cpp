@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/board/board_helpers.h"
+#include "app/screen_state.h"
 
 bool send_engine_command(const EngineSender& channel, std::string command) {
   return channel && channel->push(std::move(command));
@@ -14,7 +15,7 @@ void send_engine_fen(App& app, std::string fen) {
   send_engine_command(app.engine_channel, std::move(fen));
 }
 
-void send_engine_position(App& app) { send_engine_fen(app, fix_fen_en_passant(app.game.board().fen())); }
+void send_engine_position(App& app) { send_engine_fen(app, shown_fen(app)); }
 
 void resend_engine_position(App& app) {
   app.engine_sent_fen.clear();

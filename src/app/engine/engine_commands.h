@@ -9,8 +9,8 @@
 // the worker has ended.
 bool send_engine_command(const EngineSender& channel, std::string command);
 
-// The game's current position to a running engine, unless it is the position last sent: one send
-// per change of the board.
+// The position shown to a running engine, unless it is the position last sent: one send per change
+// of the board.
 void send_engine_position(App& app);
 // As above for any position (the puzzle's).
 void send_engine_fen(App& app, std::string fen);

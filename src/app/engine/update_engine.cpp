@@ -12,6 +12,7 @@
 #include "app/explorer/opening_name.h"
 #include "app/explorer/opening_trainer.h"
 #include "app/overloaded.h"
+#include "app/screen_state.h"
 #include "app/explorer/pgn_explorer.h"
 #include "app/board/database_reply.h"
 #include "app/update.h"
@@ -64,10 +65,14 @@ std::string result_of(const LichessTopGame& g) {
 }
 
 void show_online_answer(App& app, const LichessBookResponse& answer) {
-  if (answer.opening) app.opening_name = answer.opening->name;
+  const chess::Board& board = app.game.board();
+  if (answer.opening) {
+    app.opening_name = answer.opening->name;
+    app.opening_name_board = board;
+  }
   app.explorer_rows.clear();
   app.pgn_arrows.clear();
-  const chess::Board& board = app.game.board();
+  app.explorer_board = board;
   for (const LichessBookMove& m : answer.moves) {
     const std::uint64_t total = m.white + m.draws + m.black;
     if (total > 0) {
@@ -133,16 +138,7 @@ std::string lichess_player_label(const std::optional<LichessPlayer>& p, const ch
 
 Task on_explorer_game_selected(App& app, std::uint32_t index) {
   if (index < master_game_base) {
-    const PgnGame* game = nullptr;
-    if (index < app.loaded_games.size())
-      game = &app.loaded_games[index];
-    else if (index < app.reference_games.size())
-      game = &app.reference_games[index];
-    if (game) {
-      app.white_name = game->white;
-      app.black_name = game->black;
-      app.game_result = game->result;
-    }
+    // The names and the result come with the game, when it loads.
     Task task = select_pgn_game(app, index);
     app.mode = AppMode::Classroom;
     app.panel_tab = PanelTab::Notation;
@@ -152,10 +148,12 @@ Task on_explorer_game_selected(App& app, std::uint32_t index) {
   if (cached == app.explorer_cache.end() || index - master_game_base >= cached->second.top_games.size())
     return Task::none();
   const LichessTopGame& g = cached->second.top_games[index - master_game_base];
-  app.white_name = lichess_player_label(g.white, "White Player");
-  app.black_name = lichess_player_label(g.black, "Black Player");
-  app.status_text = std::string(master_game_downloading);
-  return Task::async([id = g.id]() -> std::optional<Message> { return MasterGameFetched{fetch_lichess_game_pgn(id)}; });
+  set_status_text(app, std::string(master_game_downloading));
+  // The names reach the bars with the game, not while the board still shows the one before.
+  return Task::async([id = g.id, white = lichess_player_label(g.white, "White Player"),
+                      black = lichess_player_label(g.black, "Black Player")]() -> std::optional<Message> {
+    return MasterGameFetched{fetch_lichess_game_pgn(id), white, black};
+  });
 }
 
 void store_trainer_book(const std::string& path) {
@@ -208,32 +206,40 @@ Task on_play_book_move(App& app, const std::string& uci) {
   if (!squares) return Task::none();
   app.selection_active = true;
   app.selected_square = squares->from;
+  app.selection_for = shown_stamp(app);
   return handle_board_move(app, squares->from, squares->to);
 }
 
 Task on_review_game(App& app) {
   if (app.positions.size() + app.positions_redo.size() < 2) {
-    app.status_text = "Not enough moves to review!";
+    set_status_text(app, "Not enough moves to review!");
     return Task::none();
   }
   app.review_running = true;
-  app.status_text = "Analyzing full game... Please wait.";
-  std::vector<std::string> fens;
-  for (const auto& b : app.positions) fens.push_back(b.fen());
-  for (auto it = app.positions_redo.rbegin(); it != app.positions_redo.rend(); ++it) fens.push_back(it->fen());
-  return review_game_task(app.settings_tab.engine_path_input, std::move(fens), review_depth);
+  app.review_game = app.game_id;
+  set_status_text(app, "Analyzing full game... Please wait.");
+  return review_game_task(app.settings_tab.engine_path_input, line_fens(app), review_depth);
 }
 
 Task on_review_finished(App& app, ReviewFinished& m) {
+  // A review speaks of the line it was given: after Reset, another game or other moves its classes
+  // and accuracies are not this line's.
+  const bool this_game = app.review_running && app.review_game == app.game_id;
+  if (!this_game) return Task::none();
   app.review_running = false;
+  if (m.fens != line_fens(app)) {
+    set_status_text(app, "The game changed during the review: review it again.");
+    return Task::none();
+  }
   if (!m.result) {
     // No result rather than a review built on evaluations the engine never gave.
-    app.status_text = m.engine_stopped ? "The engine stopped during the game review." : "Game review failed to start engine.";
+    set_status_text(app, m.engine_stopped ? "The engine stopped during the game review." : "Game review failed to start engine.");
     return Task::none();
   }
   app.move_annotations = m.result->labels;
+  stamp_annotations(app);
   app.saved_main_game = history_snapshot(app);
-  app.status_text = fmt::format("Review Complete! White: {:.1f}% | Black: {:.1f}%", m.result->accuracy[0], m.result->accuracy[1]);
+  set_status_text(app, fmt::format("Review Complete! White: {:.1f}% | Black: {:.1f}%", m.result->accuracy[0], m.result->accuracy[1]));
   refresh_opening_name(app);  // the last move's badge goes on its to-square
   return Task::none();
 }
@@ -276,11 +282,15 @@ std::optional<Task> update_engine(App& app, Message& message) {
           [&](ExplorerGameSelected& m) -> std::optional<Task> { return on_explorer_game_selected(app, m.index); },
           [&](MasterGameFetched& m) -> std::optional<Task> {
             if (!m.pgn) {
-              app.status_text = "Failed to download master game. Check internet.";
+              set_status_text(app, "Failed to download master game. Check internet.");
               return Task::none();
             }
-            if (app.status_text == master_game_downloading) app.status_text.clear();
+            if (app.status_text == master_game_downloading) set_status_text(app, "");
             Task task = load_pgn_games(app, *m.pgn);
+            // The explorer's names, with ratings, for the game it listed.
+            if (!m.white_name.empty() || !m.black_name.empty())
+              describe_game(app, m.white_name.empty() ? app.white_name : m.white_name,
+                            m.black_name.empty() ? app.black_name : m.black_name, app.game_result);
             return task.then(after_move_update(app));
           },
           [&](LoadBookFile&) -> std::optional<Task> { return on_load_book_file(); },

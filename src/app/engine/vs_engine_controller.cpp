@@ -10,6 +10,7 @@
 #include "app/engine/engine_commands.h"
 #include "app/explorer/opening_name.h"
 #include "app/overloaded.h"
+#include "app/screen_state.h"
 #include "app/board/sound.h"
 #include "chess/san.h"
 #include "chess/square.h"
@@ -52,8 +53,6 @@ bool play_on_game(App& app, const chess::Move& move, std::string_view uci) {
   const chess::Board before = app.game.board();
   if (!app.game.play(move)) return false;
   const PlyTexts texts = ply_texts(before, uci, app.ui_lang);
-  app.last_move_from = move.from.index();
-  app.last_move_to = move.to.index();
   history_play(app, HistoryPly{app.game.board(), texts.display, texts.english, app.eval_score});
   return true;
 }
@@ -75,16 +74,18 @@ void stop_engine(App& app) {
   send_engine_command(app.engine_channel, "STOP");  // a worker that is gone makes this fail
   app.engine_stopped = true;
   app.engine_sent_fen.clear();
-  app.engine_eval_text.clear();
-  app.engine_best_move.clear();
-  app.engine_lines.clear();
-  app.best_move_arrow.reset();
-  app.engine_line_arrows = {};
-  app.eval_score = 0;
+  clear_engine_reading(app);
 }
 
 Task handle_engine_output(App& app, const EngineOutput& output) {
   if (app.mode == AppMode::Puzzle || app.engine_stopped) return Task::none();
+  // A report on a position the board has left (sent before the board moved on) is not about this
+  // one: neither shown nor played.
+  if (output.fen != shown_fen(app)) return Task::none();
+  if (output.fen != app.engine_output_fen) {
+    clear_engine_reading(app);
+    app.engine_output_fen = output.fen;
+  }
   const chess::Board& board = app.game.board();
   app.engine_lines = output.lines;
   if (output.eval_text) {
@@ -114,7 +115,9 @@ Task handle_engine_output(App& app, const EngineOutput& output) {
     return Task::none();
   }
   app.best_move_arrow = *squares;
-  const bool engines_turn = app.mode == AppMode::Engine && app.play_as != PlayAs::Both && app.user_side != board.side_to_move();
+  // Moves still ahead (after a takeback) are the game's own: the engine does not play over them.
+  const bool engines_turn = app.mode == AppMode::Engine && app.play_as != PlayAs::Both &&
+                            app.user_side != board.side_to_move() && app.positions_redo.empty();
   if (!engines_turn) {
     app.engine_best_move = best;
     return Task::none();
@@ -128,7 +131,7 @@ Task handle_engine_output(App& app, const EngineOutput& output) {
   }
   refresh_opening_name(app);
   play_board_sound(app, move_sound(app.game.board(), capture));
-  clear_engine_overlay(app);
+  clear_engine_reading(app);
   return after_move_update(app);
 }
 
@@ -170,7 +173,7 @@ Task engine_message_update(App& app, Message& message) {
                           std::error_code ec;
                           if (app.engine_stopped && !app.engine_exe_path.empty() &&
                               std::filesystem::exists(app.engine_exe_path, ec)) {
-                            app.current_fen = fix_fen_en_passant(app.game.board().fen());
+                            app.current_fen = shown_fen(app);
                             app.engine_stopped = false;
                           }
                           return Task::none();

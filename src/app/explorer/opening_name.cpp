@@ -71,6 +71,7 @@ void refresh_opening_name(App& app) {
   refresh_last_move(app);
 
   app.opening_name = opening_name_for_moves(app.san_moves, embedded_opening_lines(), app.user_side);
+  app.opening_name_board = app.game.board();
 
   app.pgn_arrows.clear();
   app.explorer_games.clear();

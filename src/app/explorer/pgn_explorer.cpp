@@ -51,6 +51,7 @@ std::string explorer_stats_text(std::uint32_t white_wins, std::uint32_t draws, s
 void refresh_pgn_explorer(App& app) {
   if (app.reference_games.empty()) return;
   const chess::Board& board = app.game.board();
+  app.explorer_board = board;
   const std::uint64_t h = board.polyglot_key();
   // The start position is known by its hash, so a position set up by hand is looked up like any other.
   const bool at_start = h == chess::Board::start().polyglot_key();

@@ -5,6 +5,7 @@
 
 #include "app/exports/board_image.h"
 #include "app/overloaded.h"
+#include "app/screen_state.h"
 #include "app/pages/settings_save.h"
 #include "app/shell/export_dialogs.h"
 #include "services/exports/export_pdf.h"
@@ -23,7 +24,7 @@ constexpr std::array<std::string_view, 6> failure_openings{
 // puzzle texts that share the line.
 void report(App& app, const ExportResult& result) {
   if (!result.ok()) {
-    app.status_text = result.error;
+    set_status_text(app, result.error);
     return;
   }
   for (const std::string_view opening : failure_openings)

@@ -6,6 +6,7 @@
 #include "app/library/library_tasks.h"
 #include "app/library/pgn_line_tags.h"
 #include "app/overloaded.h"
+#include "app/screen_state.h"
 #include "app/update.h"
 #include "services/files/data_folder.h"
 #include "services/settings/settings.h"
@@ -48,13 +49,10 @@ Task pgn_file_chosen(App& app, PgnFileChosen& m) {
 
 Task analyze_pgn_line(App& app) {
   const PgnLineTags tags = pgn_line_tags(app.pgn_line_text);
-  app.white_name = player_label(tags.white, tags.white_elo, "White Player");
-  app.black_name = player_label(tags.black, tags.black_elo, "Black Player");
-  if (load_pgn_line(app)) {
-    // A new game: an earlier review's classes and side lines would show on its moves.
-    app.move_annotations.clear();
-    app.move_variations.clear();
-  }
+  // The names go on the bars only with the game they belong to.
+  if (load_pgn_line(app))
+    describe_game(app, player_label(tags.white, tags.white_elo, "White Player"),
+                  player_label(tags.black, tags.black_elo, "Black Player"), app.game_result);
   return Task::none();
 }
 

@@ -9,6 +9,7 @@
 #include "app/overloaded.h"
 #include "app/puzzles/puzzle_status_line.h"
 #include "app/puzzles/search_tab.h"
+#include "app/screen_state.h"
 #include "app/pages/settings_save.h"
 #include "app/pages/settings_tasks.h"
 #include "app/update.h"
@@ -44,19 +45,19 @@ Task save_settings_pressed(App& app) {
   PellumarConfig record = settings_from_page(tab);
   switch (write_settings_file(record)) {
     case SettingsWrite::CreateFailed:
-      tab.settings_status = tr(tab.lang, "error_reading_config");
+      set_settings_status(tab, tr(tab.lang, "error_reading_config"));
       return Task::none();
     case SettingsWrite::WriteFailed:
-      tab.settings_status = tr(tab.lang, "error_saving");
+      set_settings_status(tab, tr(tab.lang, "error_saving"));
       return Task::none();
     case SettingsWrite::SavedWithoutToken:
-      tab.settings_status = tr(tab.lang, "error_saving_token");
+      set_settings_status(tab, tr(tab.lang, "error_saving_token"));
       record.lichess_api_token = tab.config.lichess_api_token;  // what the file still holds
       tab.config = record;
       return saved_settings_task(std::move(record), ++tab.settings_started);
     case SettingsWrite::Saved: break;
   }
-  tab.settings_status = tr(tab.lang, "settings_saved");
+  set_settings_status(tab, tr(tab.lang, "settings_saved"));
   tab.config = record;
   return saved_settings_task(std::move(record), ++tab.settings_started);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/board/board_helpers.h"
+#include "app/screen_state.h"
 #include "app/engine/engine_commands.h"
 #include "chess/uci.h"
 #include "services/puzzles/favorites_db.h"
@@ -43,21 +44,7 @@ namespace {
 
 void refuse_puzzle(App& app, std::string text) {
   app.puzzle_status = 2;
-  app.status_text = std::move(text);
-}
-
-void clear_board_decorations(App& app) {
-  app.user_arrows.clear();
-  app.drawing_arrow.reset();
-  app.hint_square.reset();
-  app.hint_arrow.reset();
-  app.best_move_arrow.reset();
-  app.engine_best_move.clear();
-  app.engine_eval_text.clear();
-  app.engine_lines.clear();
-  app.engine_line_arrows = {};  // drawn from the lines just emptied
-  app.move_annotations.clear();
-  app.move_variations.clear();
+  set_status_text(app, std::move(text));
 }
 
 }  // namespace
@@ -78,7 +65,8 @@ bool load_puzzle(App& app, bool advance) {
   const std::vector<std::string> moves = puzzle_moves(puzzle);
   const chess::Board start = *chess::Board::from_fen(puzzle.fen).board;
 
-  clear_board_decorations(app);
+  // A new game: what the board showed before (the engine's lines, a hint, arrows, review badges)
+  // goes with it.
   app.puzzle_move_index = 1;
   history_reset(app, start);
   // Black's plies get odd indices: a placeholder ply before Black's first move.
@@ -87,19 +75,34 @@ bool load_puzzle(App& app, bool advance) {
   const std::string& setup = moves.front();
   const chess::Move move = *chess::parse_uci(start, setup);
   const PlyTexts texts = ply_texts(start, setup, app.ui_lang);
-  app.last_move_from = move.from.index();
-  app.last_move_to = move.to.index();
-  app.puzzle_board = *start.make_move(move);
+  set_puzzle_position(app, *start.make_move(move));
   history_push(app, {app.puzzle_board, texts.display, texts.english, app.eval_score});
 
   const bool black = app.puzzle_board.side_to_move() == chess::Color::Black;
-  app.status_text = tr(app.ui_lang, black ? "black_to_move" : "white_to_move");
+  set_status_text(app, tr(app.ui_lang, black ? "black_to_move" : "white_to_move"));
   app.puzzle_side = app.puzzle_board.side_to_move();
   app.puzzle_fen = fix_fen_en_passant(app.puzzle_board.fen());
   app.puzzle_status = 0;
+  app.puzzle_number_text = std::to_string(app.puzzle_index + 1);
   app.mode = AppMode::Puzzle;
-  send_engine_fen(app, app.puzzle_fen);
+  send_engine_position(app);
   return true;
+}
+
+void set_puzzle_position(App& app, const chess::Board& board) {
+  app.puzzle_board = board;
+  app.game = chess::Game(board);
+}
+
+void show_puzzle_board(App& app) {
+  app.game = chess::Game(app.puzzle_board);
+  history_reset(app, app.puzzle_board);
+}
+
+void enter_puzzle_mode(App& app) {
+  app.mode = AppMode::Puzzle;
+  show_puzzle_board(app);
+  if (app.puzzle_index < app.puzzle_list.size()) load_puzzle(app, false);
 }
 
 void toggle_favorite(App& app) {
@@ -111,5 +114,5 @@ void toggle_favorite(App& app) {
   const std::string_view error = favorite_toggle_error(outcome);
   if (error.empty()) return;
   std::cerr << error << '\n';
-  app.status_text = std::string(error);
+  set_status_text(app, std::string(error));
 }

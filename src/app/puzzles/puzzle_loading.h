@@ -21,6 +21,15 @@ std::optional<std::string> puzzle_problem(const Puzzle& puzzle);
 // leaves the board as it was, stops solving (puzzle_status 2) and says why in status_text: false.
 bool load_puzzle(App& app, bool advance);
 
+// The puzzle's position on the board: `puzzle_board`, and the game along with it, so that the board,
+// the notation and the engine show one position in Puzzle mode too.
+void set_puzzle_position(App& app, const chess::Board& board);
+// The puzzle board as a game of its own (no moves), as when no puzzle can be shown.
+void show_puzzle_board(App& app);
+// Puzzle mode from another mode: the current puzzle afresh, or with none the puzzle board alone; the
+// game of the mode left does not stay under the puzzle's number.
+void enter_puzzle_mode(App& app);
+
 // puzzle_index + 1 and its 1-based number text; callers check that a next puzzle exists.
 void bump_puzzle_counter(App& app);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/screen_state.h"
 #include "services/i18n/lang.h"
 
 namespace {
@@ -31,5 +32,5 @@ void settle_status_line(App& app) {
     return;
   }
   const bool black = app.puzzle_board.side_to_move() == chess::Color::Black;
-  app.status_text = tr(app.ui_lang, black ? "black_to_move" : "white_to_move");
+  set_status_text(app, tr(app.ui_lang, black ? "black_to_move" : "white_to_move"));
 }

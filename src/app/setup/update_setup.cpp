@@ -8,6 +8,7 @@
 #include "app/board/board_moves.h"
 #include "app/board/game_loading.h"
 #include "app/explorer/opening_name.h"
+#include "app/explorer/opening_trainer.h"
 #include "app/overloaded.h"
 #include "app/setup/opening_catalogue.h"
 #include "app/setup/setup_editor.h"
@@ -99,24 +100,10 @@ Task apply_setup(App& app) {
   if (app.mode == AppMode::Puzzle) {
     app.mode = AppMode::Classroom;
     app.panel_tab = PanelTab::Notation;
-    app.status_text.clear();
   }
-  // Nobody's game any more: the names and result of an earlier library game go.
-  app.white_name = "White Player";
-  app.black_name = "Black Player";
-  app.game_result = "*";
+  // A new game: the names, the review and every decoration of the game before go with it.
   app.game = chess::Game(*read.board);
   history_reset(app, *read.board);
-  app.move_annotations.clear();
-  app.move_variations.clear();
-  app.selection_active = false;
-  app.last_move_from.reset();
-  app.last_move_to.reset();
-  app.hint_square.reset();
-  app.hint_arrow.reset();
-  app.user_arrows.clear();
-  app.drawing_arrow.reset();
-  clear_engine_overlay(app);
   if (!editor.loaded_notation.empty()) {
     app.pgn_line_text = editor.loaded_notation;
     load_pgn_line(app);
@@ -125,6 +112,7 @@ Task apply_setup(App& app) {
     }
   }
   refresh_opening_name(app);
+  refresh_trainer_moves(app);  // Course: the book's moves for this position, not the last one's
   app.setup_open = false;
   return after_move_update(app);
 }

@@ -3,6 +3,7 @@
 #include "app/dispatcher_tasks.h"
 #include "app/explorer/opening_name.h"
 #include "app/overloaded.h"
+#include "app/screen_state.h"
 #include "app/update.h"
 #include "services/i18n/lang.h"
 
@@ -22,7 +23,7 @@ const char* issue_key(PgnTextIssue issue) {
 // Says why a file gave no games; the next file read without trouble takes the words away again.
 void show_file_issue(App& app, PgnTextIssue issue) {
   if (const char* key = issue_key(issue)) {
-    app.status_text = tr(app.ui_lang, key);
+    set_status_text(app, tr(app.ui_lang, key));
     return;
   }
   for (PgnTextIssue shown : {PgnTextIssue::utf16, PgnTextIssue::line_too_long})

@@ -52,7 +52,8 @@ EngineLinesView engine_lines_view(const App& app) {
   const Rgba background = theme(app).background;
   v.eval_text = engine_eval_label(app.engine_eval_text);
   v.eval_colour = side_text_on(engine_eval_colour(app.engine_eval_text), background);
-  v.best_text = fmt::format("Best: {}", app.engine_best_move);
+  // A mate or a stalemate has no best move: no "Best:" with nothing after it.
+  if (!app.engine_best_move.empty()) v.best_text = fmt::format("Best: {}", app.engine_best_move);
   v.best_colour = side_text_on({0.4f, 0.4f, 0.4f, 1}, background);
   v.lines_playable = app.mode != AppMode::Puzzle;
   for (std::size_t i = 0; i < app.engine_lines.size(); ++i) {

@@ -30,7 +30,7 @@ struct EngineLinesView {
 
 // The evaluation as shown: "+{}" when it reads as a number above 0 and is no mate, else unchanged.
 std::string engine_eval_label(std::string_view eval_text);
-// Green when the text reads above 0 or names a mate, else red (the Part's fixed colours).
+// Green when the text reads above 0 or names a mate, else red (fixed colours).
 Rgba engine_eval_colour(std::string_view eval_text);
 
 EngineLinesView engine_lines_view(const App& app);

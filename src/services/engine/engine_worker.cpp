@@ -103,6 +103,7 @@ class Worker {
 
   void main_loop() {
     output_.lines.assign(3, std::string());
+    output_.fen = params_.start_fen;
     for (;;) {
       if (stop_.stop_requested()) return;
       std::optional<std::string> command = std::exchange(held_, std::nullopt);
@@ -131,6 +132,7 @@ class Worker {
       return true;
     }
     output_.lines.assign(3, std::string());
+    output_.fen = command;  // from now on every report speaks of this position
     pending_fen_ = std::move(command);
     if (!searching_) return start_search(*pending_fen_);
     if (!awaiting_bestmove_) {

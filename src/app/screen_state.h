@@ -1,0 +1,46 @@
+#pragma once
+// Screen state that follows its cause. The fields of App that are made from a position, a game or a
+// puzzle record what they were made for (the "made for" fields of app.h); settle_screen_state drops
+// what no longer belongs to what the board shows, and update runs it after every message. Writers
+// of such state stamp it with the helpers below as they write it.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+
+// The position on the board: the puzzle's in Puzzle mode, else the game's.
+const chess::Board& shown_position(const App& app);
+// Its FEN as the engine is given it (the en-passant field fixed).
+std::string shown_fen(const App& app);
+// The game on the board and the position shown.
+ShownStamp shown_stamp(const App& app);
+
+// The whole line in play order: the shown positions, then the redo stack from its top. Position i
+// is the one reached after i plies.
+std::size_t line_length(const App& app);
+const chess::Board& line_position(const App& app, std::size_t index);
+// The FEN texts of the whole line, first position first (what a review is given).
+std::vector<std::string> line_fens(const App& app);
+
+// The status line, spoken of the game on the board: it goes when another game takes the board.
+void set_status_text(App& app, std::string text);
+// The names and the result shown for the game on the board; a new game shows the defaults.
+void describe_game(App& app, std::string white, std::string black, std::string result);
+// The settings page's status, in the page's language: a change of language takes it away.
+void set_settings_status(SettingsTab& tab, std::string text);
+
+// Every annotation (or variation) now held belongs to the line shown now, ply by ply.
+void stamp_annotations(App& app);
+void stamp_variations(App& app);
+// One ply's note belongs to the line shown now.
+void stamp_ply_note(const App& app, std::map<std::uint32_t, ShownStamp>& made_for, std::uint32_t ply);
+
+// Drops the engine's reading: evaluation, lines, best move, score and arrows.
+void clear_engine_reading(App& app);
+
+// Drops every piece of screen state whose cause is no longer what the board shows, and works out
+// the last-move highlight from the history shown.
+void settle_screen_state(App& app);
