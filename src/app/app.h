@@ -135,6 +135,13 @@ struct SetupEditor {
   std::string refusal;  // why the last apply was refused; empty once the position changes
 };
 
+// What the last takeback took: the plies, and the position it left on the board, for the forward
+// step that brings them back from there.
+struct Takeback {
+  ShownStamp left;
+  std::uint8_t plies = 1;
+};
+
 // Screen state made from a position, a game or a puzzle records what it was made for: the fields
 // marked "made for" below. settle_screen_state (app/screen_state.h), run by update after every
 // message, drops whatever no longer belongs to what the board shows, so no handler has to remember
@@ -191,6 +198,7 @@ struct App {
   std::map<std::uint32_t, ShownStamp> move_annotations_for;
   std::map<std::uint32_t, ShownStamp> move_variations_for;
   std::optional<GameSnapshot> saved_main_game;  // made for: its `game`
+  std::optional<Takeback> takeback;
   std::string white_name = "White Player";
   std::string black_name = "Black Player";
   std::string game_result = "*";
@@ -219,7 +227,9 @@ struct App {
   std::string pgn_line_text;
   bool show_review_details = true;
   bool review_running = false;
-  std::uint64_t review_game = 0;  // made for: the game the running review looks at
+  // Made for: the game and the line (its FENs, first position first) the running review looks at.
+  std::uint64_t review_game = 0;
+  std::vector<std::string> review_fens;
 
   // Engine
   bool engine_stopped = true;

@@ -125,7 +125,8 @@ void settle_screen_state(App& app) {
     app.book_moves.clear();
     app.book_moves_board.reset();
   }
-  if ((app.hint_square || app.hint_arrow) && (app.mode != AppMode::Puzzle || app.hint_for != now)) {
+  if ((app.hint_square || app.hint_arrow) &&
+      (app.mode != AppMode::Puzzle || app.puzzle_status != 0 || app.hint_for != now)) {
     app.hint_square.reset();
     app.hint_arrow.reset();
   }

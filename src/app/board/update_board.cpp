@@ -29,6 +29,8 @@ constexpr std::string_view last_puzzle_text = "This is the last puzzle of the li
 
 bool engine_running(const App& app) { return !app.engine_stopped && app.engine_channel != nullptr; }
 
+bool puzzle_shown(const App& app) { return app.mode == AppMode::Puzzle; }
+
 std::string engine_fen(const App& app) { return fix_fen_en_passant(app.game.board().fen()); }
 
 void end_selection(App& app) { app.selection_active = false; }
@@ -108,10 +110,12 @@ bool program_to_move(const App& app) {
 }
 
 Task step_back(App& app) {
+  app.takeback.reset();
   if (history_step_back(app)) {
     // A takeback against the program gives the move back to the user; one ply would only take
     // back the program's reply, which it then plays again at once.
-    if (program_to_move(app)) history_step_back(app);
+    const bool two = program_to_move(app) && history_step_back(app);
+    app.takeback = Takeback{shown_stamp(app), static_cast<std::uint8_t>(two ? 2 : 1)};
   }
   refresh_trainer_moves(app);
   refresh_opening_name(app);
@@ -122,11 +126,13 @@ Task step_back(App& app) {
 }
 
 Task step_forward_message(App& app) {
-  const bool replaying = !app.positions_redo.empty();
+  // Forward brings back what the takeback just before took: the program's reply too, which it
+  // would otherwise search and play again in place of the one the game holds.
+  const bool after_takeback = app.takeback && app.takeback->left == shown_stamp(app);
+  const int plies = after_takeback ? app.takeback->plies : 1;
+  app.takeback.reset();
   step_forward(app);
-  // Forward brings back what a takeback took: the program's reply too, which it would otherwise
-  // search and play again in place of the one the game holds.
-  if (replaying && program_to_move(app) && !app.positions_redo.empty()) step_forward(app);
+  if (plies == 2 && !app.positions_redo.empty()) step_forward(app);
   refresh_trainer_moves(app);
   refresh_opening_name(app);
   app.user_arrows.clear();
@@ -243,7 +249,12 @@ Task mode_selected(App& app, AppMode mode) {
     history_reset(app, app.puzzle_board);
   }
   refresh_opening_name(app);
-  if (!app.engine_stopped) {
+  std::error_code error;
+  const bool engine_file = !app.engine_exe_path.empty() && std::filesystem::exists(app.engine_exe_path, error);
+  // Into Engine mode a running engine goes on: stopped and started again on an unchanged position,
+  // its stream would be the same one, which ends on the "STOP" and leaves the engine off.
+  const bool engine_goes_on = mode == AppMode::Engine && engine_file && !app.engine_stopped;
+  if (!app.engine_stopped && !engine_goes_on) {
     send_engine_command(app.engine_channel, "STOP");
     app.engine_sent_fen.clear();
     app.engine_stopped = true;
@@ -254,8 +265,8 @@ Task mode_selected(App& app, AppMode mode) {
   set_status_text(app, "");
   end_selection(app);
 
-  std::error_code error;
-  if (mode == AppMode::Engine && !app.engine_exe_path.empty() && std::filesystem::exists(app.engine_exe_path, error)) {
+  if (engine_goes_on) return after_move_update(app);
+  if (mode == AppMode::Engine && engine_file) {
     app.current_fen = engine_fen(app);
     app.engine_stopped = false;
     return after_move_update(app);
@@ -326,7 +337,8 @@ void show_hint(App& app) {
   app.hint_square.reset();
   app.hint_arrow.reset();
   app.hint_for = shown_stamp(app);
-  if (app.puzzle_index >= app.puzzle_list.size()) return;
+  // Only a puzzle being solved has a next move to hint at.
+  if (app.mode != AppMode::Puzzle || app.puzzle_status != 0 || app.puzzle_index >= app.puzzle_list.size()) return;
   const std::vector<std::string> moves = puzzle_moves(app.puzzle_list[app.puzzle_index]);
   if (app.puzzle_move_index >= moves.size()) return;
   const std::string_view move = moves[app.puzzle_move_index];
@@ -359,9 +371,12 @@ std::optional<Task> update_board(App& app, Message& message) {
             arrow_finished(app, m.square);
             return Task::none();
           },
-          [&](const StepBack&) -> std::optional<Task> { return step_back(app); },
-          [&](const StepForward&) -> std::optional<Task> { return step_forward_message(app); },
-          [&](const GoToPly& m) -> std::optional<Task> { return go_to_ply(app, m.ply); },
+          // A puzzle is played forward only: its board and the history stay one position.
+          [&](const StepBack&) -> std::optional<Task> { return puzzle_shown(app) ? Task::none() : step_back(app); },
+          [&](const StepForward&) -> std::optional<Task> {
+            return puzzle_shown(app) ? Task::none() : step_forward_message(app);
+          },
+          [&](const GoToPly& m) -> std::optional<Task> { return puzzle_shown(app) ? Task::none() : go_to_ply(app, m.ply); },
           [&](const PlaySanMove& m) -> std::optional<Task> { return play_san_move(app, m.san); },
           [&](const RestoreMainLine&) -> std::optional<Task> { return restore_main_line(app); },
           [&](const ResetBoard&) -> std::optional<Task> { return reset_board(app); },

@@ -207,7 +207,9 @@ Task on_play_book_move(App& app, const std::string& uci) {
   app.selection_active = true;
   app.selected_square = squares->from;
   app.selection_for = shown_stamp(app);
-  return handle_board_move(app, squares->from, squares->to);
+  Task task = handle_board_move(app, squares->from, squares->to);
+  app.selection_active = false;  // a row is no selection: a move it could not make leaves none behind
+  return task;
 }
 
 Task on_review_game(App& app) {
@@ -217,15 +219,16 @@ Task on_review_game(App& app) {
   }
   app.review_running = true;
   app.review_game = app.game_id;
+  app.review_fens = line_fens(app);
   set_status_text(app, "Analyzing full game... Please wait.");
-  return review_game_task(app.settings_tab.engine_path_input, line_fens(app), review_depth);
+  return review_game_task(app.settings_tab.engine_path_input, app.review_fens, review_depth);
 }
 
 Task on_review_finished(App& app, ReviewFinished& m) {
-  // A review speaks of the line it was given: after Reset, another game or other moves its classes
-  // and accuracies are not this line's.
-  const bool this_game = app.review_running && app.review_game == app.game_id;
-  if (!this_game) return Task::none();
+  // A review speaks of the line it was given. The answer of a review no longer running (of a game
+  // that left the board, or one started before the last) changes nothing; the running one's is
+  // taken only while its line is still the one shown.
+  if (!app.review_running || m.fens != app.review_fens) return Task::none();
   app.review_running = false;
   if (m.fens != line_fens(app)) {
     set_status_text(app, "The game changed during the review: review it again.");
