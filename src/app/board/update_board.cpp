@@ -11,6 +11,7 @@
 #include "app/explorer/opening_name.h"
 #include "app/explorer/opening_trainer.h"
 #include "app/overloaded.h"
+#include "app/puzzles/puzzle_file_failure_text.h"
 #include "app/puzzles/puzzle_loading.h"
 #include "app/update.h"
 #include "app/engine/engine_commands.h"
@@ -311,11 +312,13 @@ Task puzzles_found(App& app, const PuzzlesFound& found) {
   if (found.puzzles) std::cout << "FOUND PUZZLES = " << found.puzzles->size() << std::endl;
   app.mode = AppMode::Puzzle;
   if (engine_running(app)) send_engine_command(app.engine_channel, "STOP");
+  app.search_tab.file_failure = found.failure;
   if (!found.puzzles || found.puzzles->empty()) {
     app.last_move_from.reset();
     app.last_move_to.reset();
     app.puzzle_status = 2;
-    app.status_text = tr(app.ui_lang, "no_puzzle_found");
+    // A file that could not be searched says why, not that nothing matched.
+    app.status_text = found.failure ? puzzle_file_failure_text(app.ui_lang, *found.failure) : tr(app.ui_lang, "no_puzzle_found");
     return Task::none();
   }
   app.puzzle_list = *found.puzzles;
