@@ -294,7 +294,7 @@ TEST(PuzzlesFound, AFileThatCouldNotBeSearchedSaysWhyInTheErrorColour) {
   const PuzzleFileFailure fifo{PuzzleFileProblem::Fifo, "/data/lichess_db_puzzle.csv", ""};
   update(app, PuzzlesFound{std::vector<Puzzle>{}, fifo});
   EXPECT_EQ(app.puzzle_status, 2);
-  EXPECT_EQ(app.status_text, tr(Language::English, "puzzle_file_is_fifo") + " /data/lichess_db_puzzle.csv");
+  EXPECT_EQ(app.status_text, tr(Language::English, "puzzle_file_is_fifo") + "\n/data/lichess_db_puzzle.csv");
   EXPECT_NE(app.status_text, tr(Language::English, "no_puzzle_found"));
   const AppTheme t = theme(app);
   BoardView v = board_view(app, t, 60);
@@ -305,7 +305,7 @@ TEST(PuzzlesFound, AFileThatCouldNotBeSearchedSaysWhyInTheErrorColour) {
   PellumarConfig chinese = app.settings_tab.config;
   chinese.lang = Language::Chinese;
   update(app, SettingsLoaded{chinese});
-  EXPECT_EQ(app.status_text, tr(Language::Chinese, "puzzle_file_is_fifo") + " /data/lichess_db_puzzle.csv");
+  EXPECT_EQ(app.status_text, tr(Language::Chinese, "puzzle_file_is_fifo") + "\n/data/lichess_db_puzzle.csv");
   EXPECT_TRUE(board_view(app, t, 60).status_colour);
 
   // The next search that reads the file takes the failure and its colour away.
@@ -323,13 +323,13 @@ TEST(PuzzleFileFailureText, EveryKindIsTranslatedInEveryLanguage) {
     for (PuzzleFileProblem problem : problems) {
       const std::string text = puzzle_file_failure_text(lang, {problem, "/p.csv", ""});
       EXPECT_EQ(text.find("puzzle_file"), std::string::npos) << text;
-      EXPECT_TRUE(text.ends_with(" /p.csv")) << text;
+      EXPECT_TRUE(text.ends_with("\n/p.csv")) << text;
       texts.insert(text);
     }
     EXPECT_EQ(texts.size(), std::size(problems));
   }
   EXPECT_EQ(puzzle_file_failure_text(Language::English, {PuzzleFileProblem::Unreadable, "/p.csv", "Permission denied"}),
-            tr(Language::English, "puzzle_file_unreadable") + " /p.csv (Permission denied)");
+            tr(Language::English, "puzzle_file_unreadable") + "\n/p.csv (Permission denied)");
 }
 
 TEST(PuzzleList, NextAtTheLastPuzzleSaysSoAndKeepsThePuzzle) {

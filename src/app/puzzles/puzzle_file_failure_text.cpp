@@ -19,7 +19,8 @@ const char* failure_key(PuzzleFileProblem problem) {
 }  // namespace
 
 std::string puzzle_file_failure_text(Language lang, const PuzzleFileFailure& failure) {
-  std::string text = tr(lang, failure_key(failure.problem)) + " " + failure.path;
+  // The path on a line of its own: a long one wraps at its slashes otherwise.
+  std::string text = tr(lang, failure_key(failure.problem)) + "\n" + failure.path;
   if (!failure.reason.empty()) text += " (" + failure.reason + ")";
   return text;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The status line's words for a puzzle file that could not be searched: what stands at the path,
-// the path, and the system's or the header row's reason where there is one.
+// then on a line of its own the path, and the system's or the header row's reason where there is one.
 #include <string>
 
 #include "services/puzzles/puzzle_file_check.h"
