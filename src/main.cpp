@@ -5,16 +5,17 @@
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <optional>
 
 #include "app/boot.h"
 #include "app/downloads/update_check_task.h"
 #include "app/platform_op.h"
+#include "services/downloads/download_db.h"
 #include "services/explorer/openings.h"
 #include "services/i18n/lang.h"
 #include "services/net/endpoint_environment.h"
+#include "services/puzzles/puzzle_file_check.h"
 #include "services/settings/settings.h"
 #include "ui/app_font.h"
 #include "ui/audio.h"
@@ -22,6 +23,7 @@
 #include "ui/shell/shell.h"
 #include "ui/session_bus.h"
 #include "ui/shell/toolkit_start.h"
+#include "ui/shell/window_start.h"
 #include "ui/style_sheet.h"
 
 namespace {
@@ -70,8 +72,10 @@ int app_main(int argc, char** argv) {
   load_chess_font();
   use_application_font();
 
-  std::error_code ec;
-  const bool puzzle_db_present = std::filesystem::exists(settings.puzzle_db_location, ec);
+  // A download that died with the program left its archive or half its unpacked file.
+  remove_puzzle_download_leftovers(puzzle_db_download_plan());
+  // A folder at the puzzle file's place is no puzzle file: the download is offered.
+  const bool puzzle_db_present = puzzle_file_present(settings.puzzle_db_location);
   const auto audio = std::make_shared<DeferredAudioOutput>();
   Shell shell(boot(puzzle_db_present, BootEnvironment{.open_audio = [audio] { return audio; }, .fen_openings_later = true}));
   MainWindow& window = shell.window();
@@ -83,7 +87,7 @@ int app_main(int argc, char** argv) {
   });
   window.setWindowTitle("Talvoric v" TALVORIC_VERSION);
   window.setWindowIcon(window_icon(icon.get()));
-  window.resize(static_cast<int>(settings.window_width), static_cast<int>(settings.window_height));
+  resize_to_saved_size(window, settings.window_width, settings.window_height);
   shell.set_fen_openings_later(std::move(openings));
   // The first render comes before the window is shown: it is mapped with its first frame ready.
   shell.start(startup_tasks());

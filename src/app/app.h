@@ -21,6 +21,7 @@
 #include "services/pgn/pgn_game.h"
 #include "services/report/player_report.h"
 #include "services/puzzles/puzzle.h"
+#include "services/puzzles/puzzle_file_check.h"
 #include "services/puzzles/puzzle_list.h"
 #include "services/settings/settings.h"
 #include "services/downloads/version_info.h"
@@ -84,6 +85,8 @@ struct SearchTab {
   Language lang = Language::English;
   PieceTheme piece_theme = PieceTheme::Brenwick;
   std::shared_ptr<std::uint64_t> search_generation = std::make_shared<std::uint64_t>(0);  // latest search started
+  // Why the last search could not read the puzzle file; cleared when the next one starts.
+  std::optional<PuzzleFileFailure> file_failure;
 };
 
 struct SettingsTab {
@@ -251,6 +254,8 @@ struct App {
   EngineDownload engine_download;
   std::optional<std::string> engine_error;
   bool engine_downloading = false;
+  // Why the analysis engine stopped on its own; shown where its lines would be until it is started again.
+  std::optional<std::string> engine_failure;
 
   // Openings, explorers and PGN database
   FenOpeningMap fen_openings;
@@ -280,13 +285,16 @@ struct App {
   bool lichess_color = false;
   bool lichess_fetching = false;
   std::string lichess_fetch_status;
+  bool lichess_fetch_failed = false;  // the status says why the last fetch did not happen
   std::string chesscom_username;
   bool chesscom_color = false;
   bool chesscom_fetching = false;
   std::string chesscom_fetch_status;
+  bool chesscom_fetch_failed = false;
   std::string lichess_id;
   std::string chesscom_id;
   std::string report_status = "Ready to analyze your chess profile.";
+  bool report_status_failed = false;  // the status says what failed: drawn in the error colour
   std::optional<PlayerReport> lichess_report;
   std::optional<PlayerReport> chesscom_report;
   bool report_running = false;

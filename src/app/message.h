@@ -20,6 +20,7 @@
 #include "services/pgn/pgn_text_issue.h"
 #include "services/report/player_report.h"
 #include "services/puzzles/puzzle.h"
+#include "services/puzzles/puzzle_file_check.h"
 #include "services/puzzles/puzzle_list.h"
 #include "services/engine/review_result.h"
 #include "services/settings/settings.h"
@@ -180,13 +181,15 @@ struct DropZonesFound { std::vector<WidgetId> zones; std::uint8_t from; };
 struct ScreenshotTaken { Screenshot screenshot; };
 struct ScreenshotSaveChosen { std::optional<std::pair<Screenshot, std::string>> chosen; };
 struct PdfExportChosen { std::optional<std::string> path; };
-struct PuzzlesFound { std::optional<PuzzleList> puzzles; };
+// failure: the puzzle file could not be searched at all (the list is then empty).
+struct PuzzlesFound { std::optional<PuzzleList> puzzles; std::optional<PuzzleFileFailure> failure = std::nullopt; };
 struct PgnExportChosen { std::optional<std::string> path; };
 // sequence: the settings page's count of started merges and saves (0: not from the page).
 struct SettingsLoaded { std::optional<PellumarConfig> config; std::uint64_t sequence = 0; };
 struct EventOccurred { Event event; };
 struct StartEngine {};
-struct StopEngine { bool close_window; };
+// failure: why the engine stopped on its own (it did not start, answer or stay); none when asked to.
+struct StopEngine { bool close_window; std::optional<std::string> failure = std::nullopt; };
 struct EngineAnalysis { EngineOutput output; };
 struct EngineReady { EngineSender sender; };
 struct EngineFileChosen { std::optional<std::string> path; };

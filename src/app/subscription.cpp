@@ -20,7 +20,7 @@ AppSubscription engine_stream(const App& app) {
               std::visit(overloaded{
                              [&](EngineReadyEvent& e) { sink(msg::EngineReady{std::move(e.commands)}); },
                              [&](EngineAnalysisEvent& e) { sink(msg::EngineAnalysis{std::move(e.output)}); },
-                             [&](EngineStoppedEvent& e) { sink(msg::StopEngine{e.exit}); },
+                             [&](EngineStoppedEvent& e) { sink(msg::StopEngine{e.exit, std::move(e.failure)}); },
                          },
                          event);
             });

@@ -2,6 +2,8 @@
 // overlapping searches.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,6 +127,34 @@ TEST_F(SearchTabTest, MissingPuzzleFileGivesAnEmptyList) {
   fs::remove(csv_);
   SearchTab tab;
   EXPECT_EQ(found_ids(run_search(search_filter_update(tab, sm::SearchPressed{}))), Ids{});
+}
+
+TEST_F(SearchTabTest, AFifoAFolderOrAnotherFileEndsTheSearchWithWhy) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    PuzzleFileProblem problem;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, PuzzleFileProblem::Fifo},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, PuzzleFileProblem::Folder},
+      {"another file", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "\x89PNG\r\n\x1a\n"; },
+       PuzzleFileProblem::NotPuzzleFile},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(csv_);
+    c.make(csv_);
+    SearchTab tab;
+    const std::optional<Message> answer = run_search(search_filter_update(tab, sm::SearchPressed{}));
+    ASSERT_TRUE(answer) << c.name;
+    const auto& found = std::get<msg::PuzzlesFound>(*answer);
+    ASSERT_TRUE(found.failure) << c.name;
+    EXPECT_EQ(found.failure->problem, c.problem) << c.name;
+    EXPECT_EQ(found.failure->path, csv_.string()) << c.name;
+    ASSERT_TRUE(found.puzzles) << c.name;
+    EXPECT_TRUE(found.puzzles->empty()) << c.name;
+  }
+  fs::remove_all(csv_);
 }
 
 TEST_F(SearchTabTest, FavouritesSourceQueriesTheTable) {

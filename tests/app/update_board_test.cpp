@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/board/board_helpers.h"
+#include "app/board/board_view.h"
+#include "app/puzzles/puzzle_file_failure_text.h"
 #include "app/puzzles/puzzle_loading.h"
+#include "app/shell/contrast.h"
+#include "app/shell/theme.h"
+#include "services/settings/enums.h"
 #include "app/update.h"
 #include "board_test_support.h"
 #include "services/i18n/lang.h"
@@ -280,6 +287,49 @@ TEST(PuzzlesFound, LoadsTheFirstPuzzleOrSaysNoneWasFound) {
   EXPECT_EQ(app.puzzle_number_text, "1");
   EXPECT_EQ(app.puzzle_status, 0);
   EXPECT_EQ(app.move_texts, std::vector<std::string>{"e4"});
+}
+
+TEST(PuzzlesFound, AFileThatCouldNotBeSearchedSaysWhyInTheErrorColour) {
+  App app = classroom_app();
+  const PuzzleFileFailure fifo{PuzzleFileProblem::Fifo, "/data/lichess_db_puzzle.csv", ""};
+  update(app, PuzzlesFound{std::vector<Puzzle>{}, fifo});
+  EXPECT_EQ(app.puzzle_status, 2);
+  EXPECT_EQ(app.status_text, tr(Language::English, "puzzle_file_is_fifo") + "\n/data/lichess_db_puzzle.csv");
+  EXPECT_NE(app.status_text, tr(Language::English, "no_puzzle_found"));
+  const AppTheme t = theme(app);
+  BoardView v = board_view(app, t, 60);
+  ASSERT_TRUE(v.status_colour);
+  EXPECT_EQ(*v.status_colour, error_text_on(t, t.background));
+
+  // A language change says it again in the new language, still as a failure.
+  PellumarConfig chinese = app.settings_tab.config;
+  chinese.lang = Language::Chinese;
+  update(app, SettingsLoaded{chinese});
+  EXPECT_EQ(app.status_text, tr(Language::Chinese, "puzzle_file_is_fifo") + "\n/data/lichess_db_puzzle.csv");
+  EXPECT_TRUE(board_view(app, t, 60).status_colour);
+
+  // The next search that reads the file takes the failure and its colour away.
+  update(app, PuzzlesFound{std::vector<Puzzle>{}});
+  EXPECT_EQ(app.status_text, tr(Language::Chinese, "no_puzzle_found"));
+  EXPECT_FALSE(board_view(app, t, 60).status_colour);
+}
+
+TEST(PuzzleFileFailureText, EveryKindIsTranslatedInEveryLanguage) {
+  const PuzzleFileProblem problems[] = {PuzzleFileProblem::Unreadable, PuzzleFileProblem::Folder,
+                                        PuzzleFileProblem::Fifo,       PuzzleFileProblem::Device,
+                                        PuzzleFileProblem::NotAFile,   PuzzleFileProblem::NotPuzzleFile};
+  for (Language lang : all_values<Language>()) {
+    std::set<std::string> texts;
+    for (PuzzleFileProblem problem : problems) {
+      const std::string text = puzzle_file_failure_text(lang, {problem, "/p.csv", ""});
+      EXPECT_EQ(text.find("puzzle_file"), std::string::npos) << text;
+      EXPECT_TRUE(text.ends_with("\n/p.csv")) << text;
+      texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), std::size(problems));
+  }
+  EXPECT_EQ(puzzle_file_failure_text(Language::English, {PuzzleFileProblem::Unreadable, "/p.csv", "Permission denied"}),
+            tr(Language::English, "puzzle_file_unreadable") + "\n/p.csv (Permission denied)");
 }
 
 TEST(PuzzleList, NextAtTheLastPuzzleSaysSoAndKeepsThePuzzle) {

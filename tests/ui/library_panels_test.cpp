@@ -10,11 +10,14 @@
 #include <QTest>
 #include <vector>
 
+#include "app/library/download_games_view.h"
+#include "app/update.h"
 #include "ui/library/about_panel.h"
 #include "ui/library/download_games_panel.h"
 #include "ui/library/library_model.h"
 #include "ui/library/library_panel.h"
 #include "ui/library/library_table.h"
+#include "ui/style_sheet.h"
 #include "ui/widget_test_support.h"
 
 namespace {
@@ -188,6 +191,27 @@ TEST(DownloadGamesWidget, BusyCardShowsTheWaitingTextAndCardsStayIndependent) {
   EXPECT_TRUE(sent.last<msg::FetchChessComGames>());
   QTest::mouseClick(panel.chesscom().fetch, Qt::LeftButton);
   EXPECT_TRUE(sent.last<msg::FetchChessComGames>());
+}
+
+TEST(DownloadGamesWidget, AFailedChessComFetchIsSaidInTheErrorColour) {
+  Sent sent;
+  DownloadGamesPanel panel(sent.sink());
+  panel.show();
+  App app;
+  app.chesscom_fetching = true;
+  update(app, msg::ChessComGamesFetched{std::nullopt});
+  panel.render(app);
+  const QString failed = panel.chesscom().status->styleSheet();
+  EXPECT_EQ(panel.chesscom().status->text(), "Failed to fetch Chess.com games.");
+  EXPECT_FALSE(failed.contains(qss_colour(chesscom_colour))) << "not the green of success: " << failed.toStdString();
+  const FetchCardView view = chesscom_card_view(app);
+  ASSERT_TRUE(view.failure_colour);
+  EXPECT_TRUE(failed.contains(qss_colour(*view.failure_colour))) << failed.toStdString();
+
+  app.chesscom_fetch_status = "Chess.com games loaded!";
+  app.chesscom_fetch_failed = false;
+  panel.render(app);
+  EXPECT_TRUE(panel.chesscom().status->styleSheet().contains(qss_colour(chesscom_colour)));
 }
 
 TEST(AboutWidget, TitleWithTheVersion) {

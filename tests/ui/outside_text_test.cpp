@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextLayout>
 
+#include "ui/qt_text.h"
 #include "ui/report/report_screen.h"
 #include "ui/widget_test_support.h"
 
@@ -122,6 +124,120 @@ TEST(OutsideText, ReportOpeningNamesAreShownAsTheyAre) {
   app.lichess_report = report;
   screen.render(app);
   EXPECT_GE(labels_showing_it_literally(&screen), 2);
+}
+
+// A name that turns the rest of its line around: an override to right-to-left, never closed.
+const std::string overriding = "kes\u202Etrel";
+const QString tail = "trel";
+
+// True when every character of the text is drawn left of the one after it, as written (the
+// texts here are Latin letters, digits and punctuation only).
+bool drawn_in_written_order(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(100000);
+  layout.endLayout();
+  qreal last = -1;
+  for (int i = 0; i < text.size(); ++i) {
+    const qreal x = line.cursorToX(i);
+    if (x < last) return false;
+    last = x;
+  }
+  return true;
+}
+
+bool holds_bidi_control(const QString& text) { return std::any_of(text.begin(), text.end(), is_bidi_control); }
+
+TEST(OutsideText, AnOverrideInANameDoesNotTurnTheRestOfTheLineAround) {
+  // The layout check sees what the override does when it is left in.
+  ASSERT_FALSE(drawn_in_written_order(to_qt("Fetching games for " + overriding + "..."), QFont()));
+
+  struct Case {
+    const char* name;
+    std::function<void(App&)> set;
+  };
+  const Case cases[] = {
+      {"player bars and status line",
+       [](App& app) {
+         app.mode = AppMode::Classroom;
+         app.white_name = app.black_name = overriding;
+         app.status_text = "Review of " + overriding + " vs Carlsen";
+       }},
+      {"game fetch status lines",
+       [](App& app) {
+         app.panel_tab = PanelTab::DownloadGames;
+         app.lichess_fetch_status = "Fetching last 1000 games for " + overriding + "...";
+         app.chesscom_fetch_status = "Fetched " + overriding + " (12 games)";
+       }},
+      {"current puzzle",
+       [](App& app) {
+         app.panel_tab = PanelTab::CurrentPuzzle;
+         Puzzle p;
+         p.puzzle_id = "x";
+         p.fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+         p.moves = "e7e5 g1f3";
+         p.themes = "fork " + overriding + " short";
+         p.game_url = p.opening_tags = overriding;
+         app.puzzle_list = {p};
+         app.puzzle_status = 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    MainWindowUnderTest w;
+    c.set(w.app);
+    w.show();
+    int shown = 0;
+    for (const QLabel* label : w.window.findChildren<QLabel*>()) {
+      if (!label->text().contains(tail)) continue;
+      ++shown;
+      EXPECT_FALSE(holds_bidi_control(label->text())) << c.name << ": " << label->objectName().toStdString();
+      EXPECT_TRUE(drawn_in_written_order(label->text(), label->font())) << c.name << ": " << label->text().toStdString();
+      EXPECT_TRUE(label->text().contains("kestrel")) << "the name reads as written: " << label->text().toStdString();
+    }
+    EXPECT_GE(shown, 1) << c.name;
+  }
+}
+
+TEST(OutsideText, LibraryCellsAndReportTextsDropTheOverride) {
+  MainWindowUnderTest w;
+  w.app.panel_tab = PanelTab::Explorer;
+  PgnGame game = hostile_game();
+  game.white = game.black = overriding;
+  w.app.loaded_games = {game};
+  w.show();
+  const QTableView* table = w.window.findChild<QTableView*>();
+  ASSERT_TRUE(table);
+  const QAbstractItemModel* model = table->model();
+  int names = 0;
+  for (int column = 0; column < model->columnCount(); ++column) {
+    const QString cell = model->data(model->index(0, column), Qt::DisplayRole).toString();
+    if (!cell.contains(tail)) continue;
+    ++names;
+    EXPECT_EQ(cell, "kestrel");
+    EXPECT_FALSE(holds_bidi_control(model->data(model->index(0, column), Qt::ToolTipRole).toString()));
+  }
+  EXPECT_EQ(names, 2);
+
+  Sent sent;
+  ReportScreen screen(sent.sink());
+  App app;
+  app.dashboard_open = true;
+  PlayerReport report;
+  report.source = "Lichess";
+  report.best_opening = "Sicilian " + overriding + " Defence";
+  app.lichess_report = report;
+  screen.render(app);
+  int openings = 0;
+  for (const QLabel* label : screen.findChildren<QLabel*>()) {
+    if (!label->text().contains(tail)) continue;
+    ++openings;
+    EXPECT_EQ(label->text(), "Sicilian kestrel Defence");
+  }
+  EXPECT_GE(openings, 1);
 }
 
 }  // namespace

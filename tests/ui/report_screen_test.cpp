@@ -8,11 +8,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/shell/contrast.h"
 #include "app/shell/styles.h"
+#include "app/shell/theme.h"
+#include "app/update.h"
 #include "ui/frame_painter.h"
 #include "ui/report/monthly_chart.h"
 #include "ui/report/report_dashboard.h"
 #include "ui/report/report_screen.h"
+#include "ui/style_sheet.h"
 #include "ui/widget_test_support.h"
 
 namespace {
@@ -53,6 +57,30 @@ TEST(ReportScreen, ControlsSendTheReportMessages) {
   const std::size_t before = sent.messages.size();
   QTest::keyClick(screen.chesscom_input(), Qt::Key_Return);
   EXPECT_EQ(sent.messages.size(), before);  // no second run while one is on
+}
+
+TEST(ReportScreen, AFailedFetchIsSaidInTheErrorColourNotInTheGreenOfSuccess) {
+  Sent sent;
+  ReportScreen screen(sent.sink());
+  for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BlueDark}) {
+    App app;
+    app.dashboard_open = true;
+    app.settings_tab.board_theme = board_theme;
+    app.lichess_id = "kestrel";
+    update(app, msg::Report{report_msg::GenerateReport{}});
+    update(app, msg::Report{report_msg::LichessReportReady{std::nullopt}});
+    ASSERT_EQ(app.report_status, "Failed to fetch games. Check the IDs or your internet connection.");
+    screen.render(app);
+    const AppTheme t = theme(app);
+    const QString sheet = screen.status_line()->styleSheet();
+    EXPECT_TRUE(sheet.contains(qss_colour(error_text_on(t, t.background)))) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains(qss_colour(*report_status_style(t, false).text))) << sheet.toStdString();
+
+    update(app, msg::Report{report_msg::GenerateReport{}});
+    update(app, msg::Report{report_msg::LichessReportReady{PlayerReport{}}});
+    screen.render(app);
+    EXPECT_TRUE(screen.status_line()->styleSheet().contains(qss_colour(*report_status_style(t, false).text)));
+  }
 }
 
 TEST(ReportScreen, OneDashboardPerStoredReport) {

@@ -7,9 +7,13 @@
 #include <QLabel>
 #include <vector>
 
+#include "app/shell/contrast.h"
+#include "app/shell/theme.h"
 #include "app/update.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/side_panel.h"
+#include "ui/side/engine_line_block.h"
+#include "ui/style_sheet.h"
 
 namespace {
 
@@ -71,4 +75,34 @@ TEST(SideColumn, LibraryDownloadAndAboutTabsShowTheirPages) {
 TEST(SideColumn, PickListLeavesTheArrowKeysToTheBoard) {
   Column c;
   EXPECT_EQ(c.panel.selector()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(SideColumn, AnEngineThatStoppedOnItsOwnSaysWhyInTheErrorColourWhereItsLinesWouldBe) {
+  Column c;
+  c.app.mode = AppMode::Classroom;
+  c.app.engine_stopped = true;
+  c.app.engine_failure = "Engine stopped unexpectedly (exit code 3)";
+  for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BlueDark}) {
+    c.app.settings_tab.board_theme = board_theme;
+    c.panel.render(c.app);
+    QApplication::processEvents();
+    const EngineLineBlock* block = c.panel.engine_block();
+    ASSERT_TRUE(block->isVisible());
+    const QLabel* failure = block->failure_label();
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(), "Engine stopped unexpectedly (exit code 3)");
+    const AppTheme t = theme(c.app);
+    EXPECT_TRUE(failure->styleSheet().contains(qss_colour(error_text_on(t, t.background)))) << failure->styleSheet().toStdString();
+    EXPECT_FALSE(block->eval_label()->isVisible());
+  }
+
+  // Started again, the engine's output takes its place.
+  c.app.engine_failure.reset();
+  c.app.engine_stopped = false;
+  c.app.engine_eval_text = "0.30";
+  c.app.engine_lines = {"0.30 | e2e4 e7e5"};
+  c.panel.render(c.app);
+  QApplication::processEvents();
+  EXPECT_FALSE(c.panel.engine_block()->failure_label()->isVisible());
+  EXPECT_TRUE(c.panel.engine_block()->eval_label()->isVisible());
 }

@@ -71,6 +71,12 @@ puzzle_file_expected_at = 谜题文件应位于：
 ## Status lines
 
 no_puzzle_found = 没有符合这些筛选条件的谜题。
+puzzle_file_unreadable = 无法读取谜题文件：
+puzzle_file_is_folder = 谜题文件的位置是一个文件夹，而不是文件：
+puzzle_file_is_fifo = 谜题文件的位置是一个命名管道（FIFO），而不是文件：
+puzzle_file_is_device = 谜题文件的位置是一个设备，而不是文件：
+puzzle_file_not_a_file = 谜题文件的位置不是普通文件：
+puzzle_file_not_puzzles = 这不是谜题文件（其第一行须列出谜题的各列）：
 games_file_utf16 = 此棋局文件为 UTF-16 文本，棋谱库无法读取：请另存为 UTF-8。
 games_file_not_text = 此棋局文件有一行超过 4 MB：这不是 PGN 文本，棋谱库已在此处停止读取。
 error_reading_config = 无法创建设置文件。

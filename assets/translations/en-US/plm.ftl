@@ -71,6 +71,12 @@ puzzle_file_expected_at = The puzzle file is expected at:
 ## Status lines
 
 no_puzzle_found = No puzzle matches these filters.
+puzzle_file_unreadable = The puzzle file cannot be read:
+puzzle_file_is_folder = The puzzle file location is a folder, not a file:
+puzzle_file_is_fifo = The puzzle file location is a named pipe (FIFO), not a file:
+puzzle_file_is_device = The puzzle file location is a device, not a file:
+puzzle_file_not_a_file = The puzzle file location is not a regular file:
+puzzle_file_not_puzzles = This is not a puzzle file (its first line must name the puzzle columns):
 games_file_utf16 = This game file is UTF-16 text, which the library cannot read: save it as UTF-8.
 games_file_not_text = This game file has a line of over 4 MB: it is not PGN text, so the library stopped reading there.
 error_reading_config = Could not create the settings file.

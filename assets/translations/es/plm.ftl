@@ -71,6 +71,12 @@ puzzle_file_expected_at = El archivo de problemas debe estar en:
 ## Status lines
 
 no_puzzle_found = Ningún problema coincide con estos filtros.
+puzzle_file_unreadable = No se puede leer el archivo de problemas:
+puzzle_file_is_folder = La ubicación del archivo de problemas es una carpeta, no un archivo:
+puzzle_file_is_fifo = La ubicación del archivo de problemas es una tubería con nombre (FIFO), no un archivo:
+puzzle_file_is_device = La ubicación del archivo de problemas es un dispositivo, no un archivo:
+puzzle_file_not_a_file = La ubicación del archivo de problemas no es un archivo normal:
+puzzle_file_not_puzzles = No es un archivo de problemas (su primera línea debe nombrar las columnas de los problemas):
 games_file_utf16 = Este archivo de partidas está en UTF-16 y la biblioteca no puede leerlo: guárdelo como UTF-8.
 games_file_not_text = Este archivo de partidas tiene una línea de más de 4 MB: no es texto PGN, así que la biblioteca dejó de leer ahí.
 error_reading_config = No se pudo crear el archivo de configuración.

@@ -71,6 +71,12 @@ puzzle_file_expected_at = Le fichier de problèmes est attendu ici :
 ## Status lines
 
 no_puzzle_found = Aucun problème ne correspond à ces filtres.
+puzzle_file_unreadable = Impossible de lire le fichier des problèmes :
+puzzle_file_is_folder = L'emplacement du fichier des problèmes est un dossier, pas un fichier :
+puzzle_file_is_fifo = L'emplacement du fichier des problèmes est un tube nommé (FIFO), pas un fichier :
+puzzle_file_is_device = L'emplacement du fichier des problèmes est un périphérique, pas un fichier :
+puzzle_file_not_a_file = L'emplacement du fichier des problèmes n'est pas un fichier ordinaire :
+puzzle_file_not_puzzles = Ce n'est pas un fichier de problèmes (sa première ligne doit nommer les colonnes des problèmes) :
 games_file_utf16 = Ce fichier de parties est en UTF-16, que la bibliothèque ne sait pas lire : enregistrez-le en UTF-8.
 games_file_not_text = Ce fichier de parties contient une ligne de plus de 4 Mo : ce n'est pas du texte PGN, la lecture s'est arrêtée là.
 error_reading_config = Impossible de créer le fichier des paramètres.

@@ -71,6 +71,12 @@ puzzle_file_expected_at = Het puzzelbestand hoort hier te staan:
 ## Status lines
 
 no_puzzle_found = Geen enkele puzzel voldoet aan deze filters.
+puzzle_file_unreadable = Het puzzelbestand kan niet worden gelezen:
+puzzle_file_is_folder = Op de plaats van het puzzelbestand staat een map, geen bestand:
+puzzle_file_is_fifo = Op de plaats van het puzzelbestand staat een named pipe (FIFO), geen bestand:
+puzzle_file_is_device = Op de plaats van het puzzelbestand staat een apparaat, geen bestand:
+puzzle_file_not_a_file = Op de plaats van het puzzelbestand staat geen gewoon bestand:
+puzzle_file_not_puzzles = Dit is geen puzzelbestand (de eerste regel moet de puzzelkolommen noemen):
 games_file_utf16 = Dit partijbestand is UTF-16-tekst, die de bibliotheek niet kan lezen: sla het op als UTF-8.
 games_file_not_text = Dit partijbestand heeft een regel van meer dan 4 MB: dat is geen PGN-tekst, dus de bibliotheek stopte daar met lezen.
 error_reading_config = Het instellingenbestand kon niet worden aangemaakt.

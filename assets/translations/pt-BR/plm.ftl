@@ -71,6 +71,12 @@ puzzle_file_expected_at = O arquivo de problemas deve ficar em:
 ## Status lines
 
 no_puzzle_found = Nenhum problema corresponde a esses filtros.
+puzzle_file_unreadable = Não foi possível ler o arquivo de problemas:
+puzzle_file_is_folder = O local do arquivo de problemas é uma pasta, não um arquivo:
+puzzle_file_is_fifo = O local do arquivo de problemas é um pipe nomeado (FIFO), não um arquivo:
+puzzle_file_is_device = O local do arquivo de problemas é um dispositivo, não um arquivo:
+puzzle_file_not_a_file = O local do arquivo de problemas não é um arquivo comum:
+puzzle_file_not_puzzles = Este não é um arquivo de problemas (a primeira linha deve nomear as colunas dos problemas):
 games_file_utf16 = Este arquivo de partidas está em UTF-16, que a biblioteca não consegue ler: salve-o como UTF-8.
 games_file_not_text = Este arquivo de partidas tem uma linha com mais de 4 MB: não é texto PGN, então a biblioteca parou de ler ali.
 error_reading_config = Não foi possível criar o arquivo de configurações.

@@ -1,5 +1,7 @@
 #include "app/board/board_view.h"
 
+#include "app/puzzles/puzzle_status_line.h"
+#include "app/shell/contrast.h"
 #include "app/shell/styles.h"
 #include "services/settings/enums.h"
 
@@ -153,5 +155,6 @@ BoardView board_view(const App& app, const AppTheme& theme, int square_size) {
   v.eval_bar = EvalBar{app.eval_score, !v.flipped, !app.engine_stopped};
   // Every mode: a refused move says why (a mode change clears the text).
   v.status_line = app.status_text;
+  if (status_line_says_failure(app)) v.status_colour = error_text_on(theme, theme.background);
   return v;
 }

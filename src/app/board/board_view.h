@@ -55,6 +55,7 @@ struct BoardView {
   bool show_eval_bar = false;
   EvalBar eval_bar;
   std::string status_line;
+  std::optional<Rgba> status_colour;  // the error colour while the line says a failure
   friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 

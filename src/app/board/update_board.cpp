@@ -11,6 +11,7 @@
 #include "app/explorer/opening_name.h"
 #include "app/explorer/opening_trainer.h"
 #include "app/overloaded.h"
+#include "app/puzzles/puzzle_file_failure_text.h"
 #include "app/puzzles/puzzle_loading.h"
 #include "app/screen_state.h"
 #include "app/update.h"
@@ -307,9 +308,12 @@ Task puzzles_found(App& app, const PuzzlesFound& found) {
   if (app.mode != AppMode::Puzzle) show_puzzle_board(app);
   app.mode = AppMode::Puzzle;
   if (engine_running(app)) send_engine_command(app.engine_channel, "STOP");
+  app.search_tab.file_failure = found.failure;
   if (!found.puzzles || found.puzzles->empty()) {
     app.puzzle_status = 2;
-    set_status_text(app, tr(app.ui_lang, "no_puzzle_found"));
+    // A file that could not be searched says why, not that nothing matched.
+    set_status_text(app, found.failure ? puzzle_file_failure_text(app.ui_lang, *found.failure)
+                                       : tr(app.ui_lang, "no_puzzle_found"));
     return Task::none();
   }
   app.puzzle_list = *found.puzzles;

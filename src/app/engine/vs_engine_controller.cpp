@@ -175,11 +175,13 @@ Task engine_message_update(App& app, Message& message) {
                               std::filesystem::exists(app.engine_exe_path, ec)) {
                             app.current_fen = shown_fen(app);
                             app.engine_stopped = false;
+                            app.engine_failure.reset();
                           }
                           return Task::none();
                         },
-                        [&](msg::StopEngine&) {
+                        [&](msg::StopEngine& m) {
                           stop_engine(app);
+                          if (m.failure) app.engine_failure = std::move(m.failure);
                           return Task::none();
                         },
                         [&](msg::EngineAnalysis& m) { return handle_engine_output(app, m.output); },

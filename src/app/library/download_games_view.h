@@ -12,6 +12,9 @@ struct FetchCardView {
   bool as_black = false;
   bool fetching = false;                // the waiting text replaces the button
   std::optional<std::string> status;    // no line when the status text is empty
+  // The status in the error colour, made readable on the card, while it says a failure; else
+  // the card's own status colour.
+  std::optional<Rgba> failure_colour = std::nullopt;
   friend bool operator==(const FetchCardView&, const FetchCardView&) = default;
 };
 

@@ -60,10 +60,12 @@ Task fetch_lichess(App& app) {
   const std::string name = trimmed(app.lichess_username);
   if (name.empty()) {
     app.lichess_fetch_status = "Please enter a Lichess username.";
+    app.lichess_fetch_failed = true;
     return Task::none();
   }
   app.lichess_fetching = true;
   app.lichess_fetch_status = "Fetching last 1000 games for " + name + "...";
+  app.lichess_fetch_failed = false;
   return fetch_lichess_games_task(name, app.lichess_color ? "black" : "white");
 }
 
@@ -71,9 +73,11 @@ Task lichess_fetched(App& app, LichessGamesFetched& m) {
   app.lichess_fetching = false;
   if (!m.pgn) {
     app.lichess_fetch_status = "Failed to fetch. Check username or internet connection.";
+    app.lichess_fetch_failed = true;
     return Task::none();
   }
   app.lichess_fetch_status = "Games fetched successfully! Loading into PGN...";
+  app.lichess_fetch_failed = false;
   return take_fetched_games(app, std::move(*m.pgn), app.lichess_color ? "LichessBlack.pgn" : "LichessWhite.pgn");
 }
 
@@ -81,6 +85,7 @@ Task fetch_chesscom(App& app) {
   const std::string name = trimmed(app.chesscom_username);
   if (name.empty()) {
     app.chesscom_fetch_status = "Please enter a Chess.com username.";
+    app.chesscom_fetch_failed = true;
     return Task::none();
   }
   app.chesscom_fetching = true;
@@ -91,9 +96,11 @@ Task chesscom_fetched(App& app, ChessComGamesFetched& m) {
   app.chesscom_fetching = false;
   if (!m.text) {
     app.chesscom_fetch_status = "Failed to fetch Chess.com games.";
+    app.chesscom_fetch_failed = true;
     return Task::none();
   }
   app.chesscom_fetch_status = "Chess.com games loaded!";
+  app.chesscom_fetch_failed = false;
   return take_fetched_games(app, std::move(*m.text), app.chesscom_color ? "ChessComBlack.dat" : "ChessComWhite.dat");
 }
 

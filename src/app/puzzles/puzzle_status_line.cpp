@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/puzzles/puzzle_file_failure_text.h"
 #include "app/screen_state.h"
 #include "services/i18n/lang.h"
 
@@ -16,11 +17,20 @@ constexpr std::array<std::string_view, 10> status_keys{
 
 void translate_status_line(App& app, Language from, Language to) {
   if (from == to || app.status_text.empty()) return;
+  if (const auto& failure = app.search_tab.file_failure; failure && app.status_text == puzzle_file_failure_text(from, *failure)) {
+    app.status_text = puzzle_file_failure_text(to, *failure);
+    return;
+  }
   for (const std::string_view key : status_keys)
     if (app.status_text == tr(from, key)) {
       app.status_text = tr(to, key);
       return;
     }
+}
+
+bool status_line_says_failure(const App& app) {
+  const auto& failure = app.search_tab.file_failure;
+  return failure && !app.status_text.empty() && app.status_text == puzzle_file_failure_text(app.ui_lang, *failure);
 }
 
 void settle_status_line(App& app) {

@@ -25,6 +25,7 @@ std::uint64_t next_generation(SearchTab& tab) {
 Task start_search(SearchTab& tab) {
   tab.scanned = tab.total = tab.matched = 0;
   tab.searching = true;
+  tab.file_failure.reset();
   store_last_filters(tab);
   const SearchFilters filters = captured_filters(tab, load_settings().search_results_limit);
   const std::uint64_t generation = next_generation(tab);
@@ -92,7 +93,7 @@ Task search_filter_update(SearchTab& tab, const SearchMessage& message) {
 
 Message search_puzzle_csv_task(const SearchFilters& filters, const std::function<bool()>& superseded) {
   CsvSearchResult result = search_puzzle_csv(GLOBAL_SETTINGS.puzzle_db_location, filters, superseded);
-  return msg::PuzzlesFound{std::move(result.puzzles)};
+  return msg::PuzzlesFound{std::move(result.puzzles), std::move(result.failure)};
 }
 
 Message search_favs_task(const SearchFilters& filters) { return msg::PuzzlesFound{search_favorites(filters)}; }

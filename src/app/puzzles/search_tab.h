@@ -20,7 +20,8 @@ SearchFilters captured_filters(const SearchTab& search_tab, std::uint32_t limit)
 // parses; the rest of the record is written back as it was read. Write errors are ignored.
 void store_last_filters(const SearchTab& search_tab);
 
-// PuzzlesFound with the matches of the puzzle file at GLOBAL_SETTINGS' location (always a list).
+// PuzzlesFound with the matches of the puzzle file at GLOBAL_SETTINGS' location (always a list),
+// and why the file could not be searched when that is so.
 // `superseded` is asked during the scan; when it answers true the scan stops early.
 Message search_puzzle_csv_task(const SearchFilters& filters, const std::function<bool()>& superseded = {});
 

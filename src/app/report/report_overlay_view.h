@@ -9,9 +9,10 @@ struct ReportOverlayView {
   bool generate_enabled = true;
   std::string status;
   bool running = false;  // the status line is orange while a run is on
+  bool failed = false;   // and in the error colour when it says what failed
 };
 
 inline ReportOverlayView report_overlay_view(const App& app) {
   return {app.report_running ? "⏳ Analyzing Data..." : "🚀 Generate Master Report", !app.report_running,
-          app.report_status, app.report_running};
+          app.report_status, app.report_running, !app.report_running && app.report_status_failed};
 }

@@ -31,10 +31,12 @@ Task generate_report(App& app) {
   if (lichess.empty() && chesscom.empty()) {
     app.report_running = false;
     app.report_status = "Please enter at least one Lichess or Chess.com ID.";
+    app.report_status_failed = true;
     return Task::none();
   }
   app.report_running = true;
   app.report_status = "Downloading & Analyzing games... Please wait.";
+  app.report_status_failed = false;
   Task task;
   if (!lichess.empty())
     task.then(Task::async([lichess]() -> std::optional<Message> {
@@ -53,6 +55,8 @@ void report_arrived(App& app) {
   app.report_running = false;
   const bool lichess_failed = !trimmed(app.lichess_id).empty() && !app.lichess_report;
   const bool chesscom_failed = !trimmed(app.chesscom_id).empty() && !app.chesscom_report;
+  // A report that lacks one of the accounts it was asked for says so as a failure too.
+  app.report_status_failed = lichess_failed || chesscom_failed;
   if (!app.lichess_report && !app.chesscom_report)
     app.report_status = "Failed to fetch games. Check the IDs or your internet connection.";
   else if (lichess_failed)
@@ -68,11 +72,13 @@ void save_ids(App& app) {
   for (const std::string* id : {&app.lichess_id, &app.chesscom_id})
     if (id->find_first_of(",\r\n") != std::string::npos) {
       app.report_status = "IDs cannot contain a comma or a line break.";
+      app.report_status_failed = true;
       return;
     }
   const AtomicWriteResult written =
       write_file_replacing(app_data_path("player_ids.txt"), app.lichess_id + "," + app.chesscom_id);
   app.report_status = written.ok() ? "IDs Saved Successfully!" : fmt::format("Failed to save IDs: {}", written.error);
+  app.report_status_failed = !written.ok();
 }
 
 }  // namespace

@@ -54,3 +54,8 @@ OnBackgroundColours on_background_colours(const AppTheme& t) {
   c.halo_black_pieces = is_dark_theme(t);
   return c;
 }
+
+Rgba error_text_on(const AppTheme& theme, const Rgba& background) {
+  return readable_on(error_text_style(theme).text.value_or(Rgba{0.9f, 0.3f, 0.3f, 1}), background, text_contrast,
+                     ContrastShift::WhiteOrBlack);
+}

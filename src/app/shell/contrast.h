@@ -28,6 +28,10 @@ inline Rgba side_text_on(const Rgba& colour, const Rgba& background, float ratio
   return readable_on(colour, background, ratio, ContrastShift::LightenOnDark);
 }
 
+// A failure's text on `background` (the window's or a card's): the theme's error colour, moved
+// towards black or white until it reads there.
+Rgba error_text_on(const AppTheme& theme, const Rgba& background);
+
 // The fixed text colours the pages and bars draw on the window background, made readable for it.
 struct OnBackgroundColours {
   Rgba section_title;  // settings page section headers, (0.1, 0.4, 0.8)

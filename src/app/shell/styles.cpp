@@ -236,6 +236,7 @@ ContainerStyle report_white_bar_style(const AppTheme& t) {
 ContainerStyle report_white_swatch_style(const AppTheme& t) {
   return box(pick(t, rgb(0.8f, 0.9f, 1.0f), rgb(0.7f, 0.9f, 1.0f)), line(pick(t, opaque_black, opaque_white), 1, 2));
 }
+ContainerStyle error_text_style(const AppTheme& t) { return text_only(pick(t, rgb(0.75f, 0.15f, 0.15f), rgb(0.9f, 0.3f, 0.3f))); }
 ContainerStyle report_status_style(const AppTheme& t, bool report_running) {
   if (report_running) return text_only(rgb(0.8f, 0.5f, 0.1f));
   return text_only(pick(t, rgb(0.1f, 0.6f, 0.1f), rgb(0.4f, 0.8f, 0.4f)));

@@ -184,6 +184,8 @@ ContainerStyle report_black_bar_style(const AppTheme&);
 ContainerStyle report_white_bar_style(const AppTheme&);
 ContainerStyle report_white_swatch_style(const AppTheme&);
 ContainerStyle report_status_style(const AppTheme&, bool report_running);
+// Every failure's text: the error box's red, deeper on light themes so that it reads as text.
+ContainerStyle error_text_style(const AppTheme&);
 
 // Text-colour containers (light / dark).
 ContainerStyle report_muted_text_style(const AppTheme&);

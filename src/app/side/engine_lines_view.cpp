@@ -47,7 +47,15 @@ Rgba engine_eval_colour(std::string_view eval_text) {
 
 EngineLinesView engine_lines_view(const App& app) {
   EngineLinesView v;
-  v.shown = !app.engine_eval_text.empty() && app.mode != AppMode::Course;
+  if (app.mode == AppMode::Course) return v;
+  if (app.engine_failure && app.engine_stopped) {
+    const AppTheme t = theme(app);
+    v.shown = true;
+    v.failure = app.engine_failure;
+    v.failure_colour = error_text_on(t, t.background);
+    return v;
+  }
+  v.shown = !app.engine_eval_text.empty();
   if (!v.shown) return v;
   const Rgba background = theme(app).background;
   v.eval_text = engine_eval_label(app.engine_eval_text);

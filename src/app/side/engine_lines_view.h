@@ -1,6 +1,7 @@
 #pragma once
 // The engine block of the side column: the evaluation with its sign and colour, the best move, and
-// one button per principal variation. A press plays the line's first move.
+// one button per principal variation. A press plays the line's first move. An engine that stopped
+// on its own leaves its reason there instead, in the error colour.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,10 @@ struct EngineLineButton {
 };
 
 struct EngineLinesView {
-  bool shown = false;  // there is engine output and the column is not the opening trainer
+  bool shown = false;  // there is engine output or a failure, and the column is not the opening trainer
+  // Why the engine stopped on its own, in place of its output, while it stays stopped.
+  std::optional<std::string> failure;
+  Rgba failure_colour;
   std::string eval_text;
   Rgba eval_colour;
   std::string best_text;

@@ -13,6 +13,7 @@
 #include "services/net/endpoints.h"
 #include "services/net/http.h"
 #include "services/settings/settings.h"
+#include "services/downloads/leftover_files.h"
 #include "services/downloads/zstd_unpack.h"
 
 namespace fs = std::filesystem;
@@ -24,19 +25,27 @@ constexpr std::size_t archive_buffer_bytes = 1 << 20;
 constexpr const char* create_archive_failed = "Unable to create lichess db archive.";
 constexpr const char* write_archive_failed = "Error writing to the lichess db archive.";
 constexpr const char* flush_archive_failed = "Error flushing lichess db archive file.";
+constexpr const char* archive_in_use = "Another download of the puzzle file is running.";
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The archive file behind a large buffer; created fresh, so a link planted at its name is not followed.
+// The archive file behind a large buffer; created fresh, so a link planted at its name is not
+// followed, and locked while it is written, so that no other start of the program takes it for
+// a dead download's leftover.
 class ArchiveFile {
  public:
-  bool create(const fs::path& path) {
+  // False with errno set when the file cannot be made; `busy` when another download writes it.
+  bool create(const fs::path& path, bool& busy) {
+    // A partial archive of an earlier run goes; one that a running download writes stays.
+    busy = is_being_written(path);
+    if (busy) return false;
     std::error_code ec;
-    fs::remove(path, ec);  // a partial archive of an earlier run
+    fs::remove(path, ec);
     file_.reset(std::fopen(path.c_str(), "wbx"));
     if (!file_) return false;
+    lock_for_writing(fileno(file_.get()));
     std::setvbuf(file_.get(), buffer_.data(), _IOFBF, buffer_.size());
     return true;
   }
@@ -61,6 +70,22 @@ std::string file_failure(const char* text, int error_number) {
   return fmt::format("{} ({})", text, std::strerror(error_number));
 }
 
+// The archive is of no use once the download ended, however it ended: a failed, cut or abandoned
+// one is not resumed, and it can be as big as the puzzle file.
+struct ArchiveRemover {
+  const fs::path& path;
+  bool created = false;
+  ~ArchiveRemover() {
+    std::error_code ec;
+    if (created) fs::remove(path, ec);
+  }
+};
+
+bool is_leftover_name(const fs::path& path, const fs::path& csv) {
+  std::error_code ec;
+  return !path.empty() && path != csv && !fs::equivalent(path, csv, ec);
+}
+
 }  // namespace
 
 PuzzleDbDownloadPlan puzzle_db_download_plan() {
@@ -73,7 +98,15 @@ std::string puzzle_db_progress_text(std::uint64_t received, std::uint64_t total)
   return fmt::format(" {:.2f}%", percent);
 }
 
+void remove_puzzle_download_leftovers(const PuzzleDbDownloadPlan& plan) {
+  for (const fs::path& leftover : {plan.archive_path, unpacking_path(plan.csv_path)})
+    if (is_leftover_name(leftover, plan.csv_path)) remove_if_abandoned(leftover);
+}
+
 void download_puzzle_db(const PuzzleDbDownloadPlan& plan, std::stop_token stop, const PuzzleDbSink& sink) {
+  // What a killed earlier unpack left goes before the new archive needs the room.
+  if (is_leftover_name(unpacking_path(plan.csv_path), plan.csv_path)) remove_if_abandoned(unpacking_path(plan.csv_path));
+  ArchiveRemover remover{plan.archive_path};
   ArchiveFile archive;
   std::uint64_t received = 0;
   std::uint64_t total = 0;
@@ -94,10 +127,12 @@ void download_puzzle_db(const PuzzleDbDownloadPlan& plan, std::stop_token stop, 
       return false;
     }
     total = *head.content_length;
-    if (!archive.create(plan.archive_path)) {
-      failure = file_failure(create_archive_failed, errno);
+    bool busy = false;
+    if (!archive.create(plan.archive_path, busy)) {
+      failure = busy ? std::string(archive_in_use) : file_failure(create_archive_failed, errno);
       return false;
     }
+    remover.created = true;
     return true;
   };
   stream.on_chunk = [&](std::string_view chunk) {

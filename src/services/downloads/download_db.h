@@ -1,8 +1,9 @@
 #pragma once
 // The puzzle collection download: one GET of the Zstandard archive, streamed chunk by chunk into an
 // archive file in the per-user folder with a progress text per chunk, then unpacked into the puzzle
-// CSV (replacing it only when the whole archive decoded) and the archive removed. Every failure ends
-// in one failed item with its reason; the file failures also print their line on standard error.
+// CSV (replacing it only when the whole archive decoded). The archive is removed however the
+// download ends. Every failure ends in one failed item with its reason; the file failures also
+// print their line on standard error.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,10 @@ struct PuzzleDbUnpacked { std::uint64_t csv_bytes = 0; };
 struct PuzzleDbFailed { std::string reason; };
 using PuzzleDbEvent = std::variant<PuzzleDbChunkProgress, PuzzleDbUnpacked, PuzzleDbFailed>;
 using PuzzleDbSink = std::function<void(PuzzleDbEvent)>;
+
+// What a download killed with the program left (its archive, its half-unpacked CSV), removed at
+// the next start once nobody writes it; never the puzzle file itself.
+void remove_puzzle_download_leftovers(const PuzzleDbDownloadPlan& plan);
 
 // Runs on the calling thread: progress items, then exactly one unpacked or failed item. Only a 2xx
 // answer that announces its length is taken as the archive. When `stop` is requested the transfer

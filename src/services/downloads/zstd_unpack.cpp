@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "services/downloads/background_flusher.h"
+#include "services/downloads/leftover_files.h"
 
 namespace fs = std::filesystem;
 
@@ -191,12 +192,16 @@ UnpackResult unpack_zstd_file(const fs::path& archive, const fs::path& target) {
   ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
 
-  TemporaryFile temporary{unpacking_path(target)};
+  const fs::path partial = unpacking_path(target);
+  // A stale one from an interrupted run goes; one that another unpack writes is left to it.
   std::error_code ec;
-  fs::remove(temporary.path, ec);  // a stale one from an interrupted run
-  // Created exclusively, so a link planted at the temporary name is not followed.
-  Fd out(::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!is_being_written(partial)) fs::remove(partial, ec);
+  // Created exclusively, so a link planted at the temporary name is not followed; locked while it
+  // is written, so that it is not taken for a dead unpack's leftover.
+  Fd out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!out.valid()) return failure(Status::CreateFailed, system_error_text());
+  lock_for_writing(out.get());
+  TemporaryFile temporary{partial};
 
   std::unique_ptr<ZSTD_DStream, DStreamDeleter> stream(ZSTD_createDStream());
   if (!stream) return failure(Status::DecodeFailed, "Out of memory");

@@ -10,6 +10,7 @@
 
 #include "services/engine/engine_output_parse.h"
 #include "services/engine/uci_process.h"
+#include "services/utf8_text.h"
 
 namespace {
 
@@ -22,6 +23,15 @@ void diagnostic(const std::string& text) {
   std::fflush(stderr);
 }
 
+// How much of the engine's last line on standard error the reason quotes.
+constexpr std::size_t quoted_stderr_bytes = 200;
+
+// A failure's line on standard error; the same words, without the line end, for the window.
+std::string reported_failure(const std::string& text) {
+  diagnostic(text + "\n");
+  return text;
+}
+
 bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string ended_text(const UciProcess& engine) {
@@ -29,8 +39,14 @@ std::string ended_text(const UciProcess& engine) {
   std::string_view tail = engine.stderr_tail();
   while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.remove_suffix(1);
   if (const auto nl = tail.find_last_of('\n'); nl != std::string_view::npos) tail.remove_prefix(nl + 1);
-  if (!tail.empty()) text += fmt::format(": {}", tail);
-  return text + "\n";
+  if (tail.size() > quoted_stderr_bytes) {
+    std::size_t cut = quoted_stderr_bytes;
+    while (cut > 0 && !is_utf8_boundary(tail, cut)) --cut;
+    text += fmt::format(": {}…", tail.substr(0, cut));
+  } else if (!tail.empty()) {
+    text += fmt::format(": {}", tail);
+  }
+  return text;
 }
 
 // Closes the command channel however the worker ends, so senders on the UI thread are released.
@@ -46,14 +62,12 @@ class Worker {
 
   void run() {
     if (has_line_break(params_.go_limit) || has_line_break(params_.start_fen)) {
-      diagnostic("Refusing to start the engine: the search limit or the position holds a line break\n");
-      sink_(EngineStoppedEvent{false});
+      sink_(EngineStoppedEvent{false, reported_failure("Refusing to start the engine: the search limit or the position holds a line break")});
       return;
     }
     auto started = start_uci_process({params_.engine_path});
     if (!started.process) {
-      diagnostic(fmt::format("Failed to start engine: {}\n", started.error));
-      sink_(EngineStoppedEvent{false});
+      sink_(EngineStoppedEvent{false, reported_failure(fmt::format("Failed to start engine: {}", started.error))});
       return;
     }
     engine_ = std::move(started.process);
@@ -86,8 +100,7 @@ class Worker {
       case Wait::Stopped: return false;
       case Wait::Ended: return vanished();
       case Wait::TimedOut:
-        diagnostic("Engine took too long to start, aborting...\n");
-        shut_down(false, /*announce=*/true);
+        shut_down(false, /*announce=*/true, reported_failure("Engine took too long to start, aborting..."));
         return false;
     }
     return false;
@@ -181,19 +194,18 @@ class Worker {
     if (engine_->write(text)) return true;
     // A write into a pipe whose reader just ended can fail before the process's end is seen.
     if (!engine_->running() || engine_->wait_for_exit(t_.quit_wait)) return vanished();
-    diagnostic("Error communicating with engine\n");
-    shut_down(false, /*announce=*/false);
+    shut_down(false, /*announce=*/false, reported_failure("Error communicating with engine"));
     return false;
   }
 
   // The engine is gone on its own: report and end. Always false, for the callers' returns.
   bool vanished() {
-    diagnostic(ended_text(*engine_));
-    sink_(EngineStoppedEvent{false});
+    sink_(EngineStoppedEvent{false, reported_failure(ended_text(*engine_))});
     return false;
   }
 
-  void shut_down(bool exit_after, bool announce) {
+  // `why`: none when the application asked for the end.
+  void shut_down(bool exit_after, bool announce, std::optional<std::string> why = std::nullopt) {
     engine_->write("stop\n");
     engine_->write("quit\n");
     if (!engine_->wait_for_exit(t_.quit_wait)) {
@@ -201,7 +213,7 @@ class Worker {
       if (!engine_->kill(t_.kill_wait) && announce)
         diagnostic(fmt::format("Error killing the engine process: {}\n", engine_->error_text()));
     }
-    sink_(EngineStoppedEvent{exit_after});
+    sink_(EngineStoppedEvent{exit_after, std::move(why)});
   }
 
   const EngineParams& params_;

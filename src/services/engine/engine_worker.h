@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <variant>
@@ -20,6 +21,9 @@ struct EngineAnalysisEvent {
 };
 struct EngineStoppedEvent {
   bool exit;  // true after "EXIT": the window closes next
+  // Why the engine stopped when nobody asked it to (it did not start, answer, or stay): the same
+  // words as on standard error. None after "STOP" or "EXIT".
+  std::optional<std::string> failure = std::nullopt;
 };
 using EngineEvent = std::variant<EngineReadyEvent, EngineAnalysisEvent, EngineStoppedEvent>;
 
@@ -41,7 +45,7 @@ struct EngineParams {
 inline constexpr std::size_t engine_channel_capacity = 100;
 
 // Runs on its own thread until the engine ends, "EXIT" arrives or stop is requested. Every way
-// out but a stop request ends with one EngineStoppedEvent. The command channel is closed on return,
+// out but a stop request ends with one EngineStoppedEvent, which says why unless it was asked for. The command channel is closed on return,
 // so a sender never blocks on a worker that is gone.
 void run_engine_worker(const EngineParams& params, std::stop_token stop,
                        const std::function<void(EngineEvent)>& sink);

@@ -437,15 +437,34 @@ void PuzzleCsvReader::restart_range(std::uint64_t begin, std::uint64_t end) {
 
 namespace {
 
+// Only a regular file is opened: a FIFO would hold the open until a writer comes, a device may act
+// on it. The type is looked at first, and the open itself cannot wait (the path may have changed in
+// between), after which the descriptor reads as usual. -1 with errno set otherwise.
+int open_regular_file(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return -1;
+  if (!S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 // An opened reader with its buffer, reading from `begin`; none when the file cannot be opened.
 std::unique_ptr<PuzzleCsvReader::Impl> open_csv_impl(const std::filesystem::path& path, std::uint64_t begin,
                                                      std::uint64_t end) {
   auto impl = std::make_unique<PuzzleCsvReader::Impl>();
-  impl->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  impl->fd = open_regular_file(path);
   if (impl->fd < 0) return nullptr;
-  // A folder opens but cannot be read: treated as unopenable.
   struct stat info {};
-  if (::fstat(impl->fd, &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
+  if (::fstat(impl->fd, &info) != 0) return nullptr;
   ::posix_fadvise(impl->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // A small file or range gets a buffer of its size (the buffer still grows if it has to).
   const auto file_bytes = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
@@ -473,7 +492,7 @@ std::optional<PuzzleCsvReader> open_puzzle_csv_range(const std::filesystem::path
 }
 
 std::uint64_t next_line_start(const std::filesystem::path& path, std::uint64_t offset) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_regular_file(path);
   if (fd < 0) return offset;
   char buffer[64 << 10];
   for (;;) {

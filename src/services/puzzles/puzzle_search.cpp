@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -262,11 +264,21 @@ CsvSearchResult scan_in_chunks(PuzzleCsvReader& own, std::uint64_t first, const 
 CsvSearchResult search_puzzle_csv(const std::filesystem::path& csv, const SearchFilters& filters,
                                   const std::function<bool()>& cancelled) {
   CsvSearchResult result;
+  if ((result.failure = puzzle_file_type_failure(csv))) return result;
   auto reader = deserialize_puzzle_record(csv);
-  if (!reader) return result;
+  if (!reader) {
+    const int error_number = errno;
+    // The path may have changed since it was looked at.
+    result.failure = puzzle_file_type_failure(csv);
+    if (!result.failure) result.failure = PuzzleFileFailure{PuzzleFileProblem::Unreadable, csv.string(), std::strerror(error_number)};
+    return result;
+  }
   const PuzzleHeader& header = reader->header();
   // A bad header row makes every record an error item: nothing can match.
-  if (header.error) return result;
+  if (header.error) {
+    result.failure = PuzzleFileFailure{PuzzleFileProblem::NotPuzzleFile, csv.string(), *header.error};
+    return result;
+  }
   const RecordFilter filter(header, filters);
 
   std::error_code ec;

@@ -17,6 +17,7 @@
 
 #include "services/settings/enums.h"
 #include "services/puzzles/puzzle.h"
+#include "services/puzzles/puzzle_file_check.h"
 #include "services/puzzles/puzzle_list.h"
 
 struct SearchFilters {
@@ -40,10 +41,13 @@ std::optional<std::string> opening_needle(const SearchFilters& filters);
 struct CsvSearchResult {
   PuzzleList puzzles;  // in file order
   std::uint64_t records_read = 0;
+  // Why nothing could be searched: no regular file at the path, one that cannot be opened, or one
+  // whose header row is not the puzzle file's.
+  std::optional<PuzzleFileFailure> failure;
 };
 
-// Scans the CSV once, in file order. An unopenable file gives an empty result; unreadable records
-// are skipped. `cancelled` is asked now and then; when it answers true the scan ends with what it
+// Scans the CSV once, in file order. A path that is no readable puzzle file gives an empty result
+// with the failure, at once (a FIFO or a device is never opened); unreadable records are skipped. `cancelled` is asked now and then; when it answers true the scan ends with what it
 // has found so far.
 CsvSearchResult search_puzzle_csv(const std::filesystem::path& csv, const SearchFilters& filters,
                                   const std::function<bool()>& cancelled = {});

@@ -126,6 +126,7 @@ DownloadGamesPanel::Card DownloadGamesPanel::build_card(QWidget* parent, const C
   });
   card.status = sized_label(box, 13);
   card.status->setWordWrap(true);
+  card.status_colour = texts.status_colour;
   set_text_colour(card.status, texts.status_colour);
   col->addWidget(card.status);
   return card;
@@ -142,6 +143,7 @@ void DownloadGamesPanel::render_card(Card& card, const FetchCardView& view) {
   card.fetch->setVisible(!view.fetching);
   card.status->setVisible(view.status.has_value());
   if (view.status) set_label_text(card.status, *view.status);
+  set_text_colour(card.status, view.failure_colour.value_or(card.status_colour));
 }
 
 void DownloadGamesPanel::render(const App& app) {

@@ -27,6 +27,7 @@ class DownloadGamesPanel : public SidePage {
     QPushButton* fetch = nullptr;
     QLabel* waiting = nullptr;
     QLabel* status = nullptr;
+    Rgba status_colour;  // the card's own, for a status that is no failure
   };
   const Card& lichess() const { return lichess_; }
   const Card& chesscom() const { return chesscom_; }

@@ -33,10 +33,10 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const {
   QString text;
   switch (index.column()) {
     case Number: text = QString("%1.").arg(std::uint64_t{position} + 1); break;
-    case Date: text = to_qt(game->date); break;
-    case White: text = to_qt(game->white); break;
-    case Result: text = to_qt(game->result); break;
-    case Black: text = to_qt(game->black); break;
+    case Date: text = shown_text(game->date); break;
+    case White: text = shown_text(game->white); break;
+    case Result: text = shown_text(game->result); break;
+    case Black: text = shown_text(game->black); break;
     case Eco: text = to_qt(eco_guess(game->moves)); break;
     default: return {};
   }

@@ -61,13 +61,13 @@ void set_text_colour(QLabel* label, const Rgba& colour) {
 }
 
 void set_label_text(QLabel* label, const std::string& text) {
-  const QString t = to_qt(text);
+  const QString t = shown_text(text);
   if (label->text() != t) label->setText(t);
 }
 
 void set_button_text(QPushButton* button, const std::string& text) {
   // Buttons have no keyboard mnemonics here: a "&" is shown as it is.
-  const QString t = to_qt(text).replace('&', "&&");
+  const QString t = shown_text(text).replace('&', "&&");
   if (button->text() != t) button->setText(t);
 }
 

@@ -37,7 +37,7 @@ Box box(QWidget* parent, const char* name, const Rgba& background, const Rgba& b
 
 QLabel* text(QWidget* parent, const std::string& value, int size, const Rgba& colour, bool bold = false) {
   QLabel* label = sized_label(parent, size, bold);
-  label->setText(to_qt(value));
+  label->setText(shown_text(value));
   set_text_colour(label, colour);
   return label;
 }

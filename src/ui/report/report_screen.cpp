@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/report/report_overlay_view.h"
+#include "app/shell/contrast.h"
 #include "app/shell/styles.h"
 #include "app/shell/theme.h"
 #include "ui/pages/page_widgets.h"
@@ -167,7 +168,9 @@ void ReportScreen::render(const App& app) {
   generate_->setEnabled(v.generate_enabled);
   set_label_text(status_, v.status);
   const AppTheme t = theme(app);
-  if (const auto colour = report_status_style(t, v.running).text) set_text_colour(status_, *colour);
+  // The status sits on the dashboard's background, the theme's own.
+  if (v.failed) set_text_colour(status_, error_text_on(t, t.background));
+  else if (const auto colour = report_status_style(t, v.running).text) set_text_colour(status_, *colour);
 
   Shown now{app.lichess_report, app.chesscom_report, is_dark_theme(t), t.text};
   if (shown_ == now) return;

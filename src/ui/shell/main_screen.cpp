@@ -16,6 +16,7 @@
 #include "ui/pages/page_widgets.h"
 #include "ui/board/player_bar.h"
 #include "ui/qt_text.h"
+#include "ui/style_sheet.h"
 
 namespace {
 constexpr int outer_margin_x = 10;
@@ -131,6 +132,9 @@ void MainScreen::lay_out() {
   BoardView view = board_view(app, theme(app), s0);
   const std::string status = view.status_line;
   set_label_text(status_, status);
+  // A failure is said in the error colour; other lines take the window's text colour.
+  const QString status_sheet = view.status_colour ? QString("color: %1;").arg(qss_colour(*view.status_colour)) : QString();
+  if (status_->styleSheet() != status_sheet) status_->setStyleSheet(status_sheet);
   const int extra_height = status.empty() ? 0 : std::max(0, status_->heightForWidth(column_width(sizes_)) - line);
   if (extra_height > 0) {
     sizes_ = main_layout(app, w, h - static_cast<float>(extra_height));

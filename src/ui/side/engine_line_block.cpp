@@ -26,8 +26,16 @@ EngineLineBlock::EngineLineBlock(std::function<void(Message)> dispatch, QWidget*
   head->addWidget(eval_);
   head->addWidget(best_, 1);
   col->addLayout(head);
+  // Where the lines would be: why the engine stopped on its own.
+  failure_ = sized_label(body, 14);
+  failure_->setObjectName("engine_failure");
+  failure_->setWordWrap(true);
+  failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  failure_->setVisible(false);
+  col->addWidget(failure_);
 
   auto* box = new QWidget(body);
+  lines_box_ = box;
   box->setFixedHeight(100);
   auto* box_col = new QVBoxLayout(box);
   box_col->setContentsMargins(8, 0, 8, 0);
@@ -48,6 +56,14 @@ EngineLineBlock::EngineLineBlock(std::function<void(Message)> dispatch, QWidget*
 
 void EngineLineBlock::render(const EngineLinesView& view) {
   if (shown_ && *shown_ == view) return;
+  failure_->setVisible(view.failure.has_value());
+  eval_->setVisible(!view.failure);
+  best_->setVisible(!view.failure);
+  lines_box_->setVisible(!view.failure);
+  if (view.failure) {
+    set_label_text(failure_, *view.failure);
+    set_text_colour(failure_, view.failure_colour);
+  }
   set_label_text(eval_, view.eval_text);
   set_text_colour(eval_, view.eval_colour);
   set_label_text(best_, view.best_text);

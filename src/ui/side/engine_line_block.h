@@ -20,12 +20,15 @@ class EngineLineBlock : public LayoutFence {
   void render(const EngineLinesView& view);
   const std::vector<QPushButton*>& line_buttons() const { return buttons_; }
   QLabel* eval_label() const { return eval_; }
+  QLabel* failure_label() const { return failure_; }
 
  private:
   std::function<void(Message)> dispatch_;
   std::optional<EngineLinesView> shown_;
   QLabel* eval_;
   QLabel* best_;
+  QLabel* failure_;
+  QWidget* lines_box_;
   QVBoxLayout* lines_;
   std::vector<QPushButton*> buttons_;
 };

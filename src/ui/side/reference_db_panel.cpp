@@ -15,14 +15,14 @@ namespace {
 
 Cell text_cell(const std::string& text, const QColor& colour, int size, int width) {
   Cell c;
-  c.lines.push_back({to_qt(text), colour, size});
+  c.lines.push_back({shown_text(text), colour, size});
   c.width = width;
   return c;
 }
 
 Cell bar_cell(const BarSegment& s, const QColor& background, std::array<int, 4> radius) {
   Cell c;
-  c.lines.push_back({to_qt(s.text), Qt::white, 10});
+  c.lines.push_back({shown_text(s.text), Qt::white, 10});
   c.width = static_cast<int>(s.width + 0.5f);
   c.background = background;
   c.radius = radius;
@@ -149,7 +149,7 @@ void ReferenceDbPanel::render(const ReferenceDbView& v, const AppTheme& theme) {
     trophy.width = 22;
     row.cells.push_back(std::move(trophy));
     Cell label;
-    label.lines.push_back({to_qt(v.games[i].label), QColor::fromRgbF(0.1f, 0.1f, 0.1f), 13});
+    label.lines.push_back({shown_text(v.games[i].label), QColor::fromRgbF(0.1f, 0.1f, 0.1f), 13});
     row.cells.push_back(std::move(label));
     game_rows.push_back(std::move(row));
   }

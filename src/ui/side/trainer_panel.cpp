@@ -17,7 +17,7 @@ namespace {
 
 Cell coloured_cell(const std::string& text, const Rgba& colour, int size, int width) {
   Cell c;
-  c.lines.push_back({to_qt(text), to_qcolor(colour), size});
+  c.lines.push_back({shown_text(text), to_qcolor(colour), size});
   c.width = width;
   return c;
 }
@@ -122,9 +122,9 @@ void TrainerPanel::render(const TrainerView& v, const AppTheme& theme) {
   }
   set_text_colour(book_label_, v.muted_colour);
   QStringList names;
-  for (const std::string& n : v.book_names) names << to_qt(n);
+  for (const std::string& n : v.book_names) names << shown_text(n);
   set_combo(books_, names, v.selected_book);
-  if (books_->placeholderText() != to_qt(v.unlisted_book)) books_->setPlaceholderText(to_qt(v.unlisted_book));
+  if (books_->placeholderText() != shown_text(v.unlisted_book)) books_->setPlaceholderText(shown_text(v.unlisted_book));
   set_label_text(total_, v.total_text);
   set_text_colour(total_, v.faint_colour);
   for (QLabel* h : header_) set_text_colour(h, v.muted_colour);

@@ -2,6 +2,11 @@
 // into the CSV only when every byte arrived and decoded, and every failure reported with a reason.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -97,7 +102,6 @@ TEST(PuzzleDbDownload, EveryFailureKeepsTheEarlierCsvAndSaysWhy) {
     const char* name;
     std::function<void(TestResponse&)> answer;
     const char* reason;     // part of the reason
-    bool archive_remains;   // once created, the archive stays until the next download empties it
     bool any_progress;
   };
   const Case cases[] = {
@@ -106,25 +110,25 @@ TEST(PuzzleDbDownload, EveryFailureKeepsTheEarlierCsvAndSaysWhy) {
          r.body = archive;
          r.omit_length = true;
        },
-       "did not announce the size", false, false},
+       "did not announce the size", false},
       {"a 404 with an HTML page",
        [&](TestResponse& r) {
          r.status = 404;
          r.reason = "Not Found";
          r.body = "<html><body>Not Found</body></html>";
        },
-       "answered 404 Not Found", false, false},
+       "answered 404 Not Found", false},
       {"a connection cut mid-body",
        [&](TestResponse& r) {
          r.body = archive.substr(0, archive.size() / 2);
          r.announced_length = archive.size();
        },
-       "stopped after", true, true},
+       "stopped after", true},
       {"an archive cut inside a frame", [&](TestResponse& r) { r.body = archive.substr(0, archive.size() - 20); },
-       "ends inside a Zstandard frame", true, true},
+       "ends inside a Zstandard frame", true},
       {"a body that is not an archive", [&](TestResponse& r) { r.body = "PuzzleId,FEN\nthis is plain text\n"; },
-       "could not be unpacked", true, true},
-      {"an empty body", [&](TestResponse& r) { r.body.clear(); }, "empty", true, false},
+       "could not be unpacked", true},
+      {"an empty body", [&](TestResponse& r) { r.body.clear(); }, "empty", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +149,7 @@ TEST(PuzzleDbDownload, EveryFailureKeepsTheEarlierCsvAndSaysWhy) {
     EXPECT_EQ(!events.progress().empty(), c.any_progress);
     EXPECT_EQ(read_text(plan.csv_path), earlier_csv);
     EXPECT_FALSE(fs::exists(unpacking_path(plan.csv_path)));
-    EXPECT_EQ(fs::exists(plan.archive_path), c.archive_remains);
+    EXPECT_FALSE(fs::exists(plan.archive_path)) << "a failed download leaves no archive";
   }
 }
 
@@ -214,6 +218,7 @@ TEST(PuzzleDbDownload, AStoppedDownloadSendsNothingMoreAndLeavesTheCsv) {
   EXPECT_EQ(events.progress().size(), 1u);
   EXPECT_TRUE(events.finals().empty());
   EXPECT_EQ(read_text(plan.csv_path), earlier_csv);
+  EXPECT_FALSE(fs::exists(plan.archive_path)) << "an abandoned download leaves no archive";
 }
 
 TEST(PuzzleDbDownload, ProgressTextIsTheSinglePrecisionPercentWithTwoDecimals) {
@@ -223,4 +228,92 @@ TEST(PuzzleDbDownload, ProgressTextIsTheSinglePrecisionPercentWithTwoDecimals) {
       {2, 3, " 66.67%"},  {262'000'000, 262'144'000, " 99.95%"},
   };
   for (const auto& c : cases) EXPECT_EQ(puzzle_db_progress_text(c.received, c.total), c.text) << c.received;
+}
+
+namespace {
+
+// Sets the file's change time `seconds` back, as a file left by a run that died that long ago.
+void age(const fs::path& path, int seconds) {
+  const auto old = fs::last_write_time(path) - std::chrono::seconds(seconds);
+  fs::last_write_time(path, old);
+}
+
+// An open descriptor holding the writer's lock, as a running download holds it.
+struct HeldLock {
+  int fd;
+  explicit HeldLock(const fs::path& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) { ::flock(fd, LOCK_EX); }
+  ~HeldLock() { ::close(fd); }
+};
+
+}  // namespace
+
+TEST(PuzzleDbLeftovers, ADeadDownloadsArchiveAndHalfUnpackedFileGoAtTheNextStart) {
+  struct Case {
+    const char* name;
+    int age_seconds;
+    bool locked;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"left by a run that died", 3600, false, true},
+      {"being written by a running download", 3600, true, false},
+      {"just made, its writer about to lock it", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder("download-leftovers");
+    const PuzzleDbDownloadPlan plan = plan_in(folder, "http://127.0.0.1:1");
+    write_file(plan.csv_path, earlier_csv);
+    write_file(plan.archive_path, std::string(4096, 'z'));
+    write_file(unpacking_path(plan.csv_path), "PuzzleId,FEN\nhalf");
+    for (const fs::path& p : {plan.csv_path, plan.archive_path, unpacking_path(plan.csv_path)}) age(p, c.age_seconds);
+    std::optional<HeldLock> archive_lock, unpack_lock;
+    if (c.locked) {
+      archive_lock.emplace(plan.archive_path);
+      unpack_lock.emplace(unpacking_path(plan.csv_path));
+    }
+    remove_puzzle_download_leftovers(plan);
+    EXPECT_EQ(!fs::exists(plan.archive_path), c.removed);
+    EXPECT_EQ(!fs::exists(unpacking_path(plan.csv_path)), c.removed);
+    EXPECT_EQ(read_text(plan.csv_path), earlier_csv) << "the finished puzzle file is never touched";
+  }
+}
+
+TEST(PuzzleDbLeftovers, TheNextTryRemovesADeadUnpacksFileBeforeItDownloads) {
+  ScratchFolder folder("download-leftovers");
+  const std::string archive = zstd_frames({csv_rows(0, 10)});
+  LocalHttpServer server;
+  std::optional<bool> leftover_during_transfer;
+  PuzzleDbDownloadPlan plan;
+  server.route("GET", std::string(puzzle_db_route), [&](const TestRequest&, TestResponse& res) {
+    leftover_during_transfer = fs::exists(unpacking_path(plan.csv_path));
+    res.body = archive;
+  });
+  server.start();
+  plan = plan_in(folder, server.base());
+  write_file(unpacking_path(plan.csv_path), std::string(100000, 'x'));
+  age(unpacking_path(plan.csv_path), 3600);
+  Recorder events;
+  download_puzzle_db(plan, std::stop_token{}, std::ref(events));
+  EXPECT_FALSE(events.failure());
+  ASSERT_TRUE(leftover_during_transfer);
+  EXPECT_FALSE(*leftover_during_transfer) << "its room is free before the new archive needs it";
+  EXPECT_FALSE(fs::exists(unpacking_path(plan.csv_path)));
+  EXPECT_EQ(read_text(plan.csv_path), csv_rows(0, 10));
+}
+
+TEST(PuzzleDbLeftovers, ADownloadRunningElsewhereIsLeftAlone) {
+  ScratchFolder folder("download-leftovers");
+  LocalHttpServer server;
+  server.route("GET", std::string(puzzle_db_route),
+               [&](const TestRequest&, TestResponse& res) { res.body = zstd_frames({csv_rows(0, 10)}); });
+  server.start();
+  const PuzzleDbDownloadPlan plan = plan_in(folder, server.base());
+  write_file(plan.archive_path, "the other download's first bytes");
+  const HeldLock other(plan.archive_path);
+  Recorder events;
+  download_puzzle_db(plan, std::stop_token{}, std::ref(events));
+  ASSERT_TRUE(events.failure());
+  EXPECT_NE(events.failure()->find("Another download"), std::string::npos) << *events.failure();
+  EXPECT_EQ(read_text(plan.archive_path), "the other download's first bytes");
 }

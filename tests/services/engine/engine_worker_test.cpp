@@ -189,20 +189,24 @@ struct FakeCase {
   std::vector<const char*> stderr_has;
   bool quiet;  // nothing at all on standard error
   bool short_handshake = false;  // for the engines that are meant to miss it
+  // What the stop says to the window; none when the worker was told to stop.
+  const char* failure = nullptr;
 };
 
 TEST(EngineWorker, MisbehavingEnginesEndCleanly) {
   const FakeCase cases[] = {
-      {"program missing", "/nonexistent/engine", "depth 5", false, nullptr, {"Failed to start engine: "}, false},
+      {"program missing", "/nonexistent/engine", "depth 5", false, nullptr, {"Failed to start engine: "}, false, false,
+       "Failed to start engine: "},
       {"never answers uciok", fake_engine("silent.sh"), "depth 5", false, nullptr,
        {"Engine took too long to start, aborting...\n", "Engine didn't quit, killing the process now... \n"},
-       false, true},
+       false, true, "Engine took too long to start, aborting..."},
       {"uciok after too long a silence", fake_engine("late_uciok.sh"), "depth 5", false, nullptr,
-       {"Engine took too long to start, aborting...\n"}, false, true},
+       {"Engine took too long to start, aborting...\n"}, false, true, "Engine took too long to start, aborting..."},
       {"ends before the handshake", fake_engine("quits_at_once.sh"), "depth 5", false, nullptr,
-       {"Engine stopped unexpectedly (exit code 3)\n"}, false},
+       {"Engine stopped unexpectedly (exit code 3)\n"}, false, false, "Engine stopped unexpectedly (exit code 3)"},
       {"dies mid-search", fake_engine("dies_mid_search.sh"), "depth 5", true, nullptr,
-       {"Engine stopped unexpectedly (crashed): fatal: search table corrupted\n"}, false},
+       {"Engine stopped unexpectedly (crashed): fatal: search table corrupted\n"}, false, false,
+       "Engine stopped unexpectedly (crashed): fatal: search table corrupted"},
       {"floods output and ignores quit", fake_engine("flood.sh"), "infinite", true,
        [](const EngineOutput& o) { return o.lines.size() == 3 && o.lines[0] == "0.13 | e2e4 e7e5 g1f3"; }, {},
        true},
@@ -214,7 +218,7 @@ TEST(EngineWorker, MisbehavingEnginesEndCleanly) {
        },
        {}, true},
       {"go limit with a line break is refused", stockfish, "depth 1\nquit", false, nullptr,
-       {"Refusing to start the engine"}, false},
+       {"Refusing to start the engine"}, false, false, "Refusing to start the engine"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +238,13 @@ TEST(EngineWorker, MisbehavingEnginesEndCleanly) {
       const auto stop = run.stopped();
       ASSERT_TRUE(stop);
       EXPECT_FALSE(stop->exit);
+      if (c.failure) {
+        ASSERT_TRUE(stop->failure);
+        EXPECT_EQ(stop->failure->rfind(c.failure, 0), 0u) << *stop->failure;
+        EXPECT_EQ(stop->failure->find('\n'), std::string::npos) << *stop->failure;
+      } else {
+        EXPECT_FALSE(stop->failure) << *stop->failure;
+      }
     }
     const std::string err = testing::internal::GetCapturedStderr();
     for (const char* text : c.stderr_has) { EXPECT_NE(err.find(text), std::string::npos) << err; }
