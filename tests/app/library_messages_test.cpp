@@ -281,11 +281,11 @@ BothReads read_both_ways(App& app, const std::string& path) {
 }
 
 TEST(LibraryMessages, DatabaseAndLibraryReadAFileAlike) {
-  // A Latin-1 collection: both reads keep the game, its stray bytes as U+FFFD.
+  // A Latin-1 collection: both reads keep the game and read its names as Latin-1.
   App app;
   const BothReads latin1 = read_both_ways(app, std::string(TALVORIC_FIXTURES) + "/pgn/latin1.pgn");
   ASSERT_EQ(latin1.database.size(), 1u);
-  EXPECT_EQ(latin1.database[0].white, "M\xEF\xBF\xBDller");
+  EXPECT_EQ(latin1.database[0].white, "M\xC3\xBCller");
   EXPECT_EQ(latin1.database[0].moves, (std::vector<std::string>{"e4", "e5"}));
   EXPECT_EQ(latin1.library, latin1.database);
   EXPECT_EQ(latin1.database_status, "");
