@@ -18,6 +18,7 @@
 #include "services/settings/enums.h"
 #include "services/explorer/lichess_book.h"
 #include "services/explorer/pgn_explorer_types.h"
+#include "services/exports/saved_game.h"
 #include "services/pgn/pgn_game.h"
 #include "services/report/player_report.h"
 #include "services/puzzles/puzzle.h"
@@ -174,6 +175,11 @@ struct App {
   std::string white_name = "White Player";
   std::string black_name = "Black Player";
   std::string game_result = "*";
+  // The tags of the game loaded on the board from PGN (a file, the library, a download, pasted text),
+  // which its saved and appended copies keep. It describes that game only and is dropped when another
+  // game replaces it (Reset, a new game, a set-up, a puzzle: every fresh history); without it the game
+  // is one played on the board.
+  std::optional<LoadedGameTags> loaded_game_tags;
   std::string opening_name;
   chess::Color user_side = chess::Color::White;
   PlayAs play_as = PlayAs::Both;
@@ -221,6 +227,7 @@ struct App {
   std::vector<ExplorerGame> explorer_games;
   std::vector<PgnGame> loaded_games;
   std::optional<std::string> loaded_games_file;  // the file loaded_games were read from, if any
+  PgnLeftOut loaded_games_left_out;               // games of that text that loaded_games lack
   std::vector<PgnGame> reference_games;
   std::string db_next_move;
   std::string db_moves_text;

@@ -131,6 +131,8 @@ PlyTexts ply_texts(const chess::Board& before, std::string_view uci, Language la
 std::size_t history_ply_count(const App& app) { return app.move_texts.size(); }
 
 void history_reset(App& app, const chess::Board& start) {
+  // A fresh history is another game: the loaded game's tags no longer describe it.
+  app.loaded_game_tags.reset();
   app.positions = {start};
   app.move_texts.clear();
   app.san_moves.clear();

@@ -68,7 +68,8 @@ struct HistoryPly {
 
 // Number of plies shown (length of move_texts).
 std::size_t history_ply_count(const App& app);
-// positions = [start], evals = [0], texts and all four redo stacks emptied. `game` is not touched.
+// positions = [start], evals = [0], texts and all four redo stacks emptied, the loaded game's tags
+// dropped. `game` is not touched.
 void history_reset(App& app, const chess::Board& start);
 // Appends the ply; the redo stacks stay.
 void history_push(App& app, HistoryPly ply);
