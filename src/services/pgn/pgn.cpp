@@ -138,15 +138,27 @@ std::string string_value(std::string_view rest) {
   return std::string(rest_value(rest));
 }
 
-void keep_tag(PgnTags& kept, PgnTags::Name name, const std::optional<std::string_view>& rest) {
-  if (!rest) return;
+// The tags a saved copy keeps, in one buffer sized once.
+void keep_tags(const Tags& tags, PgnTags& kept) {
+  const std::array<const std::optional<std::string_view>*, PgnTags::count> rests = {
+      &tags.event, &tags.site, &tags.date, &tags.round, &tags.white, &tags.black, &tags.white_elo, &tags.black_elo};
   // Most values hold no escape and are short: kept straight from the text.
-  const std::size_t quote = rest->find('"');
-  if (quote != std::string_view::npos && quote <= pgn_tag_limit && rest->substr(0, quote).find('\\') == std::string_view::npos) {
-    kept.set(name, rest->substr(0, quote));
-    return;
+  std::array<std::optional<std::string_view>, PgnTags::count> plain;
+  std::size_t bytes = 0;
+  for (std::size_t n = 0; n < PgnTags::count; ++n) {
+    const std::optional<std::string_view>& rest = *rests[n];
+    if (!rest) continue;
+    const std::size_t quote = rest->find('"');
+    if (quote != std::string_view::npos && quote <= pgn_tag_limit && rest->substr(0, quote).find('\\') == std::string_view::npos)
+      plain[n] = rest->substr(0, quote);
+    bytes += plain[n] ? plain[n]->size() : rest->size();
   }
-  kept.set(name, bounded_tag(string_value(*rest)));
+  kept.reserve(bytes);
+  for (std::size_t n = 0; n < PgnTags::count; ++n) {
+    const auto name = static_cast<PgnTags::Name>(n);
+    if (plain[n]) kept.set(name, *plain[n]);
+    else if (*rests[n]) kept.set(name, bounded_tag(string_value(**rests[n])));
+  }
 }
 
 std::string with_elo(std::string_view name, std::string_view elo) {
@@ -394,14 +406,7 @@ ChunkKind parse_chunk(std::string_view chunk, PgnGame& game, Scratch& scratch) {
 
   MovetextReader(game, scratch).read(movetext_of(body));
   if (game.moves.empty()) return a_game ? ChunkKind::no_moves : ChunkKind::nothing;
-  keep_tag(game.tags, PgnTags::Event, tags.event);
-  keep_tag(game.tags, PgnTags::Site, tags.site);
-  keep_tag(game.tags, PgnTags::Date, tags.date);
-  keep_tag(game.tags, PgnTags::Round, tags.round);
-  keep_tag(game.tags, PgnTags::White, tags.white);
-  keep_tag(game.tags, PgnTags::Black, tags.black);
-  keep_tag(game.tags, PgnTags::WhiteElo, tags.white_elo);
-  keep_tag(game.tags, PgnTags::BlackElo, tags.black_elo);
+  keep_tags(tags, game.tags);
   return ChunkKind::game;
 }
 

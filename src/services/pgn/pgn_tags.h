@@ -2,6 +2,7 @@
 // The tags a saved copy of a game keeps, as its file gave them: the roster's Event, Site, Date, Round,
 // White and Black, and the two ratings (the result is the game's own field). Packed in one buffer: a
 // library holds thousands of games, and these values are short.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,8 @@ class PgnTags {
   // A later value of the same tag replaces the earlier one.
   void set(Name name, std::string_view value);
   bool empty() const { return present_ == 0; }
+  // Room for values of this many bytes in all, so that setting them allocates once.
+  void reserve(std::size_t bytes) { bytes_.reserve(std::min(bytes, capacity)); }
 
   friend bool operator==(const PgnTags&, const PgnTags&) = default;
 
