@@ -18,6 +18,7 @@
 #include "services/settings/enums.h"
 #include "services/explorer/lichess_book.h"
 #include "services/explorer/pgn_explorer_types.h"
+#include "services/exports/saved_game.h"
 #include "services/pgn/pgn_game.h"
 #include "services/report/player_report.h"
 #include "services/puzzles/puzzle.h"
@@ -205,7 +206,11 @@ struct App {
   std::string white_name = "White Player";
   std::string black_name = "Black Player";
   std::string game_result = "*";
-  std::uint64_t players_game = 0;  // made for: the game the names and the result describe
+  // The tags of the game loaded on the board from PGN (a file, the library, a download, pasted text),
+  // which its saved and appended copies keep; none for a game played on the board.
+  std::optional<LoadedGameTags> loaded_game_tags;
+  // Made for: the game the names, the result and the loaded tags describe.
+  std::uint64_t players_game = 0;
   std::string opening_name;
   std::optional<chess::Board> opening_name_board;  // made for: the position opening_name names
   chess::Color user_side = chess::Color::White;
@@ -267,6 +272,7 @@ struct App {
   std::vector<ExplorerGame> explorer_games;
   std::vector<PgnGame> loaded_games;
   std::optional<std::string> loaded_games_file;  // the file loaded_games were read from, if any
+  PgnLeftOut loaded_games_left_out;               // games of that text that loaded_games lack
   std::vector<PgnGame> reference_games;
   std::string db_next_move;
   std::string db_moves_text;

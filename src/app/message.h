@@ -231,6 +231,7 @@ struct GamesLoaded {
   std::vector<PgnGame> games;
   std::optional<std::string> file = std::nullopt;
   PgnTextIssue issue = PgnTextIssue::none;
+  PgnLeftOut left_out = {};  // games of the text that gave no PgnGame
 };
 struct LibrarySearchChanged { std::string text; };
 struct OpenUrl { std::string url; };

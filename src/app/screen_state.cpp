@@ -108,7 +108,10 @@ void settle_screen_state(App& app) {
     clear_engine_reading(app);
 
   // What describes the game on the board.
-  if (app.players_game != app.game_id) describe_game(app, "White Player", "Black Player", "*");
+  if (app.players_game != app.game_id) {
+    describe_game(app, "White Player", "Black Player", "*");
+    app.loaded_game_tags.reset();
+  }
   if (app.status_game != app.game_id) set_status_text(app, "");
   if (app.saved_main_game && app.saved_main_game->game != app.game_id) app.saved_main_game.reset();
   if (app.review_running && app.review_game != app.game_id) app.review_running = false;

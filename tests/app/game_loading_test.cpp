@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/board/board_helpers.h"
@@ -180,4 +181,88 @@ TEST(LoadPgnLine, LibraryFromTheLineAndNothingForEmptyOrIllegalText) {
   EXPECT_EQ(app.move_annotations.at(0), "kept");
   EXPECT_EQ(app.loaded_games.size(), 3u);
   EXPECT_EQ(app.reference_games.size(), 3u);
+}
+
+namespace {
+
+const std::string old_collection = fixture_text("pgn/old_collection.pgn");
+
+// The move texts of the whole loaded line, first ply first.
+std::vector<std::string> line_texts(const App& app) {
+  std::vector<std::string> texts = app.move_texts;
+  texts.insert(texts.end(), app.move_texts_redo.rbegin(), app.move_texts_redo.rend());
+  return texts;
+}
+
+}  // namespace
+
+TEST(LoadedGames, PromotionsKeepTheirPieceInEveryMoveText) {
+  // The under-promotion 5. bxa8=N, loaded each way a game reaches the board.
+  const std::string promotion = old_collection.substr(old_collection.find("[Event \"Casual game\"]"));
+  const std::string game = promotion.substr(0, promotion.find("\n\n[Event"));
+  struct Case {
+    Language lang;
+    const char* promotion;
+    const char* reply;  // Qxa8 after it
+  };
+  const Case cases[] = {{Language::English, "bxa8=N", "Qxa8"}, {Language::Spanish, "bxa8=C", "Dxa8"}};
+  for (const Case& c : cases) {
+    const std::function<void(App&)> loads[] = {
+        [&](App& app) {
+          set_game_list(app, parse_pgn_games(old_collection));
+          (void)select_pgn_game(app, 1);
+        },
+        [&](App& app) { (void)load_pgn_games(app, game); },
+        [&](App& app) {
+          app.pgn_line_text = game;
+          load_pgn_line(app);
+        },
+    };
+    for (const auto& load : loads) {
+      App app;
+      app.ui_lang = c.lang;
+      load(app);
+      const std::vector<std::string> texts = line_texts(app);
+      ASSERT_EQ(texts.size(), 11u);
+      EXPECT_EQ(texts[8], c.promotion);
+      EXPECT_EQ(texts[9], c.reply);
+      std::vector<std::string> sans = app.san_moves;
+      sans.insert(sans.end(), app.san_moves_redo.rbegin(), app.san_moves_redo.rend());
+      EXPECT_EQ(sans[8], "bxa8=N") << "the English text";
+    }
+  }
+}
+
+TEST(LoadedGames, EachLoaderKeepsTheGamesTagsAndAFreshGameDropsThem) {
+  App app;
+  set_game_list(app, parse_pgn_games(old_collection));
+  (void)select_pgn_game(app, 2);
+  ASSERT_TRUE(app.loaded_game_tags);
+  EXPECT_EQ(app.loaded_game_tags->tags.get(PgnTags::White), "M\xC3\xBCller, J\xC3\xBCrgen");
+  EXPECT_EQ(app.loaded_game_tags->result, "0-1");
+  EXPECT_EQ(app.loaded_game_tags->position_keys, app.loaded_games[2].position_hashes);
+
+  (void)load_pgn_games(app, old_collection);
+  ASSERT_TRUE(app.loaded_game_tags);
+  EXPECT_EQ(app.loaded_game_tags->tags.get(PgnTags::Event), "Tata Steel Masters");
+
+  app.pgn_line_text = "[White \"Pasted\"]\n[Result \"1-0\"]\n\n1. e4 1-0";
+  ASSERT_TRUE(load_pgn_line(app));
+  ASSERT_TRUE(app.loaded_game_tags);
+  EXPECT_EQ(app.loaded_game_tags->tags.get(PgnTags::White), "Pasted");
+  EXPECT_EQ(app.loaded_game_tags->result, "1-0");
+
+  // Another game on the board: nothing of the loaded one is kept.
+  history_reset(app, chess::Board::start());
+  settle_screen_state(app);  // as update does after every message
+  EXPECT_FALSE(app.loaded_game_tags);
+}
+
+TEST(LoadPgnLine, TheLibraryCountsTheGamesItLeftOut) {
+  App app;
+  app.loaded_games_left_out = {0, 7};
+  app.pgn_line_text = old_collection;
+  ASSERT_TRUE(load_pgn_line(app));
+  EXPECT_EQ(app.loaded_games.size(), 3u);
+  EXPECT_EQ(app.loaded_games_left_out, (PgnLeftOut{1, 0}));
 }

@@ -263,6 +263,7 @@ namespace {
 struct BothReads {
   std::vector<PgnGame> database, library;
   std::string database_status, library_status;
+  PgnLeftOut database_left_out, library_left_out;
 };
 
 BothReads read_both_ways(App& app, const std::string& path) {
@@ -271,24 +272,36 @@ BothReads read_both_ways(App& app, const std::string& path) {
   out.database = games_of(loaded);
   if (loaded) (void)update(app, std::move(*loaded));
   out.database_status = app.status_text;
+  out.database_left_out = app.loaded_games_left_out;
   std::optional<Message> text = run_async(update(app, PgnFileChosen{path}));
   if (!text) return out;
   loaded = run_async(update(app, std::move(*text)));
   out.library = games_of(loaded);
   if (loaded) (void)update(app, std::move(*loaded));
   out.library_status = app.status_text;
+  out.library_left_out = app.loaded_games_left_out;
   return out;
 }
 
 TEST(LibraryMessages, DatabaseAndLibraryReadAFileAlike) {
-  // A Latin-1 collection: both reads keep the game, its stray bytes as U+FFFD.
+  // A Latin-1 collection: both reads keep the game and read its names as Latin-1.
   App app;
   const BothReads latin1 = read_both_ways(app, std::string(TALVORIC_FIXTURES) + "/pgn/latin1.pgn");
   ASSERT_EQ(latin1.database.size(), 1u);
-  EXPECT_EQ(latin1.database[0].white, "M\xEF\xBF\xBDller");
+  EXPECT_EQ(latin1.database[0].white, "M\xC3\xBCller");
   EXPECT_EQ(latin1.database[0].moves, (std::vector<std::string>{"e4", "e5"}));
   EXPECT_EQ(latin1.library, latin1.database);
   EXPECT_EQ(latin1.database_status, "");
+
+  // A collection with a game set up from a position: both reads leave it out and say so.
+  const BothReads old = read_both_ways(app, std::string(TALVORIC_FIXTURES) + "/pgn/old_collection.pgn");
+  EXPECT_EQ(old.database.size(), 3u);
+  EXPECT_EQ(old.library, old.database);
+  EXPECT_EQ(old.database_left_out, (PgnLeftOut{1, 0}));
+  EXPECT_EQ(old.library_left_out, (PgnLeftOut{1, 0}));
+  // The next collection read says only what it left out itself.
+  (void)read_both_ways(app, std::string(TALVORIC_FIXTURES) + "/pgn/latin1.pgn");
+  EXPECT_EQ(app.loaded_games_left_out, PgnLeftOut{});
 }
 
 TEST(LibraryMessages, Utf16FileSaysWhyItHasNoGames) {

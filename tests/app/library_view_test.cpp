@@ -128,6 +128,26 @@ TEST(LibraryCard, FileNameGamesAndDate) {
   EXPECT_EQ(today[4], '-');
 }
 
+TEST(LibraryCard, SaysWhichGamesOfTheFileWereLeftOutAndWhy) {
+  App app;
+  EXPECT_EQ(library_card_view(app, "2026-12-16").left_out, std::nullopt);
+  const struct {
+    PgnLeftOut left_out;
+    const char* text;
+  } cases[] = {
+      {{1, 0}, "⚠ Left out: 1 game starts from a set-up position"},
+      {{3, 0}, "⚠ Left out: 3 games start from a set-up position"},
+      {{0, 1}, "⚠ Left out: 1 game has no legal move"},
+      {{2, 5}, "⚠ Left out: 2 games start from a set-up position, 5 games have no legal move"},
+  };
+  for (const auto& c : cases) {
+    app.loaded_games_left_out = c.left_out;
+    const LibraryCardView v = library_card_view(app, "2026-12-16");
+    EXPECT_EQ(v.left_out, c.text);
+    EXPECT_EQ(v.left_out_colour, (Rgba{0.75f, 0.15f, 0.15f, 1}));
+  }
+}
+
 TEST(LibraryTable, EmptyTexts) {
   EXPECT_EQ(library_empty_text(0, 0, ""), "No entries loaded in local schema.");
   EXPECT_EQ(library_empty_text(0, 0, "x"), "No entries loaded in local schema.");

@@ -151,3 +151,26 @@ TEST(CheckAndMakePgnMove, PlaysTheMostPlayedMoveAndAsksForTheNext) {
   ASSERT_EQ(task.effects.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<msg::TrainingReply>(std::get<Task::Ready>(task.effects[0]).message));
 }
+
+TEST(CheckAndMakePgnMove, AnUnderPromotionShowsItsPiece) {
+  for (const auto& [lang, text] : {std::pair{Language::English, "bxa8=N"}, std::pair{Language::French, "bxa8=C"}}) {
+    App app;
+    app.ui_lang = lang;
+    app.explorer_online = false;
+    const auto games = parse_pgn_games(fixture_text("pgn/old_collection.pgn"));
+    set_game_list(app, {games[1]});  // 1. a4 b5 2. axb5 a6 3. bxa6 Bb7 4. axb7 Nc6 5. bxa8=N
+    replay_and_rewind(app, games[1].moves);
+    for (int ply = 0; ply < 8; ++ply) ASSERT_TRUE(history_step_forward(app));
+    history_clear_redo(app);
+    app.mode = AppMode::Training;
+    app.play_as = PlayAs::Black;
+    app.user_side = chess::Color::Black;
+    refresh_opening_name(app);
+    ASSERT_EQ(app.db_next_move, "bxa8=N");
+    (void)check_and_make_pgn_move(app);
+    ASSERT_EQ(app.move_texts.size(), 9u);
+    EXPECT_EQ(app.move_texts.back(), text);
+    EXPECT_EQ(app.game.board().piece_at(*chess::Square::parse("a8")),
+              (chess::Piece{chess::PieceKind::Knight, chess::Color::White}));
+  }
+}

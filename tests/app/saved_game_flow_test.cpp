@@ -5,9 +5,15 @@
 #include <filesystem>
 #include <functional>
 
+#include <QRegularExpression>
+#include <QString>
+
+#include "app/library/library_view.h"
 #include "app/setup/setup_editor.h"
+#include "app/side/reference_db_view.h"
 #include "app/update.h"
 #include "board_test_support.h"
+#include "engine_app_support.h"
 #include "support/export_peers.h"
 #include "support/test_files.h"
 
@@ -30,6 +36,26 @@ ReadBack read_back(const fs::path& path) {
   ReadBack r{run_peer(pgn_extract, {"-o", qt_path(out), qt_path(path)}), {}};
   r.games = read_text(out);
   return r;
+}
+
+// The value of every `[Name "value"]` line of the text, in order.
+std::vector<std::string> tag_values(const std::string& text, const char* name) {
+  std::vector<std::string> values;
+  const QRegularExpression line(QString(R"re(^\[%1 "(.*)"\]$)re").arg(name), QRegularExpression::MultilineOption);
+  for (auto it = line.globalMatch(QString::fromStdString(text)); it.hasNext();)
+    values.push_back(it.next().captured(1).toStdString());
+  return values;
+}
+
+// pgn-extract found nothing to say against the file's games.
+void expect_clean_read(const ReadBack& back, std::size_t games) {
+  EXPECT_EQ(back.run.exit_code, 0);
+  const std::string count = std::to_string(games);
+  EXPECT_NE(back.run.output.find(count + (games == 1 ? " game" : " games") + " matched out of " + count + "."),
+            std::string::npos)
+      << back.run.output;
+  for (const char* word : {"Warning", "inconsistent", "Failed", "rror"})
+    EXPECT_EQ(back.run.output.find(word), std::string::npos) << back.run.output;
 }
 
 void set_up(App& app, const char* fen) {
@@ -59,7 +85,7 @@ TEST(SavedGameFlow, EveryGameOnTheBoardSavesAndAppendsAsAGamePgnExtractReads) {
          update(app, SquareClicked{sq("h5")});
          update(app, SquareClicked{sq("f7")});
        },
-       "3... Nf6 4. Qxf7# *", {"Nf6", "Qxf7#"}},
+       "3... Nf6 4. Qxf7# 1-0", {"Nf6", "Qxf7#"}},  // the result the mate shows
       {"a puzzle with White to move",
        [](App& app) { update(app, PuzzlesFound{std::vector<Puzzle>{opening_puzzle()}}); }, "1. e4 *", {"e4"}},
       {"a pasted line with an en-passant capture, stepped to its end",
@@ -99,4 +125,111 @@ TEST(SavedGameFlow, EveryGameOnTheBoardSavesAndAppendsAsAGamePgnExtractReads) {
   const ReadBack all = read_back(collection);
   EXPECT_NE(all.run.output.find("5 games matched out of 5."), std::string::npos) << all.run.output;
   EXPECT_EQ(all.run.output.find("Failed"), std::string::npos) << all.run.output;
+}
+
+TEST(SavedGameFlow, AnOldCollectionOpensWithEveryGameAndSavesThemAsTheyWere) {
+  if (!fs::exists(pgn_extract)) GTEST_SKIP() << "pgn-extract is not installed";
+  // An ordinary game, a study from a set-up position, an under-promotion and a Latin-1 game.
+  const std::string file = std::string(TALVORIC_FIXTURES) + "/pgn/old_collection.pgn";
+  App app = board_test_app();
+  app.explorer_online = false;
+  {
+    LoopHarness harness(app, /*with_subscriptions=*/false);
+    harness.dispatch(PgnFileChosen{file});
+    ASSERT_TRUE(harness.run_until_quiet());
+  }
+  ASSERT_EQ(app.loaded_games.size(), 3u);
+  const LibraryCardView card = library_card_view(app, "2026-12-17");
+  EXPECT_EQ(card.loaded, "📊 Loaded Games: 3");
+  EXPECT_EQ(card.left_out, "⚠ Left out: 1 game starts from a set-up position");
+  EXPECT_EQ(reference_db_view(app, 2026).left_out, card.left_out);
+
+  struct Expected {
+    const char* white;
+    const char* black;
+    const char* result;
+    const char* moves;  // as the saved file writes them
+  };
+  const Expected games[] = {
+      {"Carlsen, Magnus", "Giri, Anish", "1/2-1/2", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1/2-1/2"},
+      {"Promoter, Paula", "Defender, Dan", "1-0", "1. a4 b5 2. axb5 a6 3. bxa6 Bb7 4. axb7 Nc6 5. bxa8=N Qxa8 6. e3 1-0"},
+      {"M\xC3\xBCller, J\xC3\xBCrgen", "\xC5\xA0imkov\xC3\xA1, Zo\xC3\xAB", "0-1", "1. f3 e5 2. g4 Qh4# 0-1"},
+  };
+  const fs::path collection = test_home_file("collection_again.pgn");
+  fs::remove(collection);
+  for (std::uint32_t i = 0; i < std::size(games); ++i) {
+    SCOPED_TRACE(games[i].white);
+    update(app, ExplorerGameSelected{i});
+    EXPECT_EQ(app.white_name, app.loaded_games[i].white);
+    update(app, GoToPly{static_cast<std::uint32_t>(app.loaded_games[i].moves.size())});
+    ASSERT_EQ(app.positions.size(), app.loaded_games[i].moves.size() + 1);
+    const fs::path saved = test_home_file("again.pgn");
+    update(app, SaveGameChosen{saved.string()});
+    EXPECT_EQ(app.status_text.find("Game not"), std::string::npos) << app.status_text;
+    const std::string text = read_text(saved);
+    EXPECT_NE(text.find(games[i].moves), std::string::npos) << text;
+    const ReadBack back = read_back(saved);
+    expect_clean_read(back, 1);
+    EXPECT_EQ(tag_values(back.games, "White"), std::vector<std::string>{games[i].white}) << back.games;
+    EXPECT_EQ(tag_values(back.games, "Black"), std::vector<std::string>{games[i].black}) << back.games;
+    EXPECT_EQ(tag_values(back.games, "Result"), std::vector<std::string>{games[i].result}) << back.games;
+    update(app, AppendGameChosen{collection.string()});
+    EXPECT_EQ(app.status_text.find("Game not"), std::string::npos) << app.status_text;
+  }
+  const ReadBack all = read_back(collection);
+  expect_clean_read(all, 3);
+  EXPECT_EQ(tag_values(all.games, "Event"),
+            (std::vector<std::string>{"Tata Steel Masters", "Casual game", "Offene Meisterschaft"}));
+  EXPECT_EQ(tag_values(all.games, "Site"), (std::vector<std::string>{"Wijk aan Zee NED", "Berlin GER", "M\xC3\xBCnchen GER"}));
+  EXPECT_EQ(tag_values(all.games, "Date"), (std::vector<std::string>{"2023.01.14", "2024.03.09", "1998.05.02"}));
+  EXPECT_EQ(tag_values(all.games, "WhiteElo"), (std::vector<std::string>{"2859", "2100"}));
+  // Read again by the program, the saved collection is the one it came from, left-out study aside.
+  const PgnFileGames again = parse_pgn_collection(read_text(collection));
+  ASSERT_EQ(again.games.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(again.games[i].white, app.loaded_games[i].white);
+    EXPECT_EQ(again.games[i].moves, app.loaded_games[i].moves);
+  }
+}
+
+TEST(SavedGameFlow, AGamePlayedToMateOrStalemateIsSavedWithTheResultItShows) {
+  if (!fs::exists(pgn_extract)) GTEST_SKIP() << "pgn-extract is not installed";
+  struct Case {
+    const char* name;
+    std::function<void(App&)> reach;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"Black mates",
+       [](App& app) {
+         update(app, ModeSelected{AppMode::Classroom});
+         for (const char* san : {"f3", "e5", "g4", "Qh4#"}) update(app, PlaySanMove{san});
+       },
+       "0-1"},
+      {"White stalemates from a set-up",
+       [](App& app) {
+         set_up(app, "7k/5Q2/6K1/8/8/8/8/8 w - - 0 1");
+         update(app, PlaySanMove{"Kh6"});
+       },
+       "1/2-1/2"},
+      {"a loaded game played on past its end to mate",
+       [](App& app) {
+         app.pgn_line_text = "[White \"A\"]\n[Black \"B\"]\n[Result \"*\"]\n\n1. f3 e5 2. g4 *";
+         update(app, AnalyzePgnLine{});
+         update(app, GoToPly{3});
+         update(app, PlaySanMove{"Qh4#"});
+       },
+       "0-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = board_test_app();
+    app.explorer_online = false;
+    c.reach(app);
+    const fs::path saved = test_home_file("mate.pgn");
+    update(app, SaveGameChosen{saved.string()});
+    const ReadBack back = read_back(saved);
+    expect_clean_read(back, 1);
+    EXPECT_EQ(tag_values(back.games, "Result"), std::vector<std::string>{c.result}) << read_text(saved);
+  }
 }

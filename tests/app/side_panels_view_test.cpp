@@ -372,6 +372,18 @@ TEST(ReferenceDbView, TitleRowsAndGames) {
   EXPECT_EQ(v.games[0].game_index, 4711u);
 }
 
+TEST(ReferenceDbView, SaysWhichGamesOfTheDatabaseWereLeftOut) {
+  App app;
+  EXPECT_EQ(reference_db_view(app, 2026).left_out, std::nullopt);
+  app.loaded_games_left_out = {1, 0};
+  for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BlueDark}) {
+    app.settings_tab.board_theme = board_theme;
+    const ReferenceDbView v = reference_db_view(app, 2026);
+    EXPECT_EQ(v.left_out, "⚠ Left out: 1 game starts from a set-up position");
+    EXPECT_GE(contrast_ratio(v.left_out_colour, theme(app).background), text_contrast) << static_cast<int>(board_theme);
+  }
+}
+
 TEST(NotationView, InputsNoticeEveryFieldThePanelReadsAndNothingElse) {
   App app = classroom();
   app.move_texts = {"e4"};

@@ -1,5 +1,6 @@
 // PGN text, as pasted and as a file: every game's moves replay legally from the start position and
-// its position keys are the keys of the positions reached; a file parsed as it is read gives the same games.
+// its position keys are the keys of the positions reached; a file parsed as it is read gives the same games
+// and leaves out the same ones.
 #include "chess/board.h"
 #include "chess/san.h"
 #include "fuzz_support.h"
@@ -23,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const PgnGame& game : parse_pgn_games(text)) check_game(game);
   const auto path = fuzz_file(text, ".pgn");
   const std::string from_file = read_pgn_file(path);
-  const auto games = parse_pgn_games(from_file);
-  // Parsing while reading gives what reading, then parsing, gives.
-  FUZZ_CHECK(load_pgn_file(path).games == games);
+  const PgnFileGames parsed = parse_pgn_collection(from_file);
+  // Parsing while reading gives what reading, then parsing, gives, the games left out included.
+  const PgnFileGames loaded = load_pgn_file(path);
+  FUZZ_CHECK(loaded.games == parsed.games);
+  FUZZ_CHECK(loaded.left_out == parsed.left_out);
   return 0;
 }

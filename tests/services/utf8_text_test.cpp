@@ -30,6 +30,32 @@ TEST(Utf8Text, ValidationAndRepair) {
   }
 }
 
+TEST(Utf8Text, Windows1252) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"ascii stays", "plain text, long enough for the word loop", "plain text, long enough for the word loop"},
+      {"Latin-1 letters", "M\xfcller, J\xfcrgen \xe9\xff", "M\xc3\xbcller, J\xc3\xbcrgen \xc3\xa9\xc3\xbf"},
+      {"no-break space and the signs of 0xA0-0xBF", "\xa0\xa9\xbf", "\xc2\xa0\xc2\xa9\xc2\xbf"},
+      {"the letters and signs Windows-1252 adds", "\x80\x8a\x9a\x9f\x93\x94\x96",
+       "\xe2\x82\xac\xc5\xa0\xc5\xa1\xc5\xb8\xe2\x80\x9c\xe2\x80\x9d\xe2\x80\x93"},
+      {"the five bytes that are no character", "\x81\x8d\x8f\x90\x9d",
+       "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(windows1252_to_utf8(c.bytes), c.utf8);
+    EXPECT_TRUE(is_valid_utf8(windows1252_to_utf8(c.bytes)));
+  }
+  // Line by line: UTF-8 lines stay, the others are read as Windows-1252, line ends kept.
+  EXPECT_EQ(utf8_by_line("M\xc3\xbcller\nM\xfcller\r\n\xe9"), "M\xc3\xbcller\nM\xc3\xbcller\r\n\xc3\xa9");
+  EXPECT_EQ(utf8_by_line("a\n\nb"), "a\n\nb");
+}
+
 TEST(Utf8Text, CutPoints) {
   const std::string text = "a\xc3\xa9z";  // a, e-acute (2 bytes), z
   const bool expected[] = {true, true, false, true, true, false};

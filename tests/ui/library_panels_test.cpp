@@ -56,6 +56,24 @@ TEST(LibraryPanelWidget, EmptyLibraryAndNoMatch) {
   EXPECT_EQ(panel.model()->rowCount(), 1);
 }
 
+TEST(LibraryPanelWidget, TheCardSaysWhichGamesWereLeftOut) {
+  Sent sent;
+  LibraryPanel panel(sent.sink());
+  panel.show();
+  App app;
+  app.loaded_games = {game("Alice", "1-0")};
+  panel.render(app);
+  EXPECT_FALSE(panel.left_out_line()->isVisible());
+  app.loaded_games_left_out = {1, 0};
+  panel.render(app);
+  EXPECT_TRUE(panel.left_out_line()->isVisible());
+  EXPECT_EQ(panel.left_out_line()->text(), "⚠ Left out: 1 game starts from a set-up position");
+  EXPECT_NE(panel.left_out_line()->styleSheet().indexOf("color"), -1);
+  app.loaded_games_left_out = {};
+  panel.render(app);
+  EXPECT_FALSE(panel.left_out_line()->isVisible());
+}
+
 TEST(LibraryPanelWidget, FilteredRowsKeepTheirNumbersAndSendTheirPosition) {
   Sent sent;
   LibraryPanel panel(sent.sink());

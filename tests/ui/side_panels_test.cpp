@@ -246,6 +246,11 @@ TEST(ReferenceDbPanel, RowsSendTheirMoveAndTheStoredGameIndex) {
   EXPECT_TRUE(r->no_moves_label()->isVisible());
   EXPECT_EQ(r->no_moves_label()->text(), "No evaluations loaded in active context.");
   EXPECT_TRUE(r->no_games_label()->isVisible());
+  EXPECT_FALSE(r->left_out_label()->isVisible());
+  w.app.loaded_games_left_out = {2, 0};
+  w.render();
+  EXPECT_TRUE(r->left_out_label()->isVisible());
+  EXPECT_EQ(r->left_out_label()->text(), "⚠ Left out: 2 games start from a set-up position");
 
   w.app.explorer_rows = {{"e4", 10, "W:100% D:0% L:0%"}, {"d4", 5, "W:40% D:20% L:40%"}};
   for (std::uint32_t i = 0; i < 30; ++i) w.app.explorer_games.push_back({"Game " + std::to_string(i), 900 + 7 * i});

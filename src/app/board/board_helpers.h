@@ -69,7 +69,8 @@ struct HistoryPly {
 // Number of plies shown (length of move_texts).
 std::size_t history_ply_count(const App& app);
 // A new game: positions = [start], evals = [0], texts and all four redo stacks emptied, and a new
-// game_id, so that what described the game before goes. `game` is not touched.
+// game_id, so that what described the game before (its names, tags, review) goes. `game` is not
+// touched.
 void history_reset(App& app, const chess::Board& start);
 // Appends the ply; the redo stacks stay.
 void history_push(App& app, HistoryPly ply);

@@ -20,8 +20,8 @@ Task check_and_make_pgn_move(App& app) {
   if (!move) return Task::none();
 
   const std::string san = app.db_next_move;
-  const std::string squares = chess::to_uci(chess::Move{move->from, move->to, std::nullopt});
-  std::string display = move_display_text(before, squares, app.ui_lang).value_or(san);
+  // With the promotion piece, so an under-promotion shows as one.
+  std::string display = move_display_text(before, chess::to_uci(*move), app.ui_lang).value_or(san);
   if (!app.game.play(*move)) return Task::none();
 
   app.last_move_from = move->from.index();

@@ -27,8 +27,8 @@ void replay_and_rewind(App& app, const SanList& moves) {
     const chess::Board before = app.game.board();
     const std::optional<chess::Move> move = chess::parse_san(before, san);
     if (!move) continue;
-    const std::string squares = chess::to_uci(chess::Move{move->from, move->to, std::nullopt});
-    PlyTexts texts = ply_texts(before, squares, app.ui_lang);
+    // With the promotion piece: "bxa8=N" must not read as a queen's promotion.
+    PlyTexts texts = ply_texts(before, chess::to_uci(*move), app.ui_lang);
     if (!app.game.play(*move)) continue;
     history_push(app, HistoryPly{app.game.board(), std::move(texts.display), std::move(texts.english), 0.0f});
   }
@@ -54,6 +54,7 @@ Task load_pgn_games(App& app, std::string_view text) {
   app.panel_tab = PanelTab::Notation;
   replay_and_rewind(app, g.moves);
   describe_game(app, g.white, g.black, g.result);
+  app.loaded_game_tags = loaded_game_tags_of(g);
   Task task = show_start_to_engine(app);
   refresh_opening_name(app);
   return task;
@@ -66,6 +67,7 @@ Task select_pgn_game(App& app, std::uint32_t index) {
   app.panel_tab = PanelTab::Notation;
   replay_and_rewind(app, g.moves);
   describe_game(app, g.white, g.black, g.result);
+  app.loaded_game_tags = loaded_game_tags_of(g);
   app.move_annotations = g.comments;
   if (app.move_annotations.empty()) {
     const std::uint32_t marked = static_cast<std::uint32_t>(std::min<std::size_t>(10, g.moves.size()));
@@ -82,7 +84,8 @@ Task select_pgn_game(App& app, std::uint32_t index) {
 
 bool load_pgn_line(App& app) {
   if (app.pgn_line_text.empty()) return false;
-  std::vector<PgnGame> games = parse_pgn_games(app.pgn_line_text);
+  PgnFileGames read = parse_pgn_collection(app.pgn_line_text);
+  std::vector<PgnGame>& games = read.games;
   if (games.empty()) return false;
   const std::string result = games.front().result;
   app.mode = AppMode::Classroom;
@@ -90,12 +93,15 @@ bool load_pgn_line(App& app) {
   app.book_moves.clear();
   app.show_pgn_arrows = false;
   app.show_book_arrows = false;
+  LoadedGameTags tags = loaded_game_tags_of(games.front());
   const SanList moves = games.front().moves;
   app.reference_games = games;
   app.loaded_games = std::move(games);
   app.loaded_games_file.reset();  // typed in, not read from a file
+  app.loaded_games_left_out = read.left_out;
   replay_and_rewind(app, moves);
   describe_game(app, "White Player", "Black Player", result);
+  app.loaded_game_tags = std::move(tags);
   refresh_opening_name(app);
   return true;
 }

@@ -55,12 +55,12 @@ std::optional<Task> update_exports(App& app, Message& message) {
       overloaded{
           [&](SaveGame&) -> std::optional<Task> { return save_game_dialog(); },
           [&](SaveGameChosen& m) -> std::optional<Task> {
-            if (m.path) report(app, save_game_file(app.positions, app.user_side, *m.path));
+            if (m.path) report(app, save_game_file(app.positions, app.user_side, *m.path, app.loaded_game_tags));
             return Task::none();
           },
           [&](AppendGame&) -> std::optional<Task> { return append_game_dialog(); },
           [&](AppendGameChosen& m) -> std::optional<Task> {
-            if (m.path) report(app, append_game_file(app.positions, app.user_side, *m.path));
+            if (m.path) report(app, append_game_file(app.positions, app.user_side, *m.path, app.loaded_game_tags));
             return Task::none();
           },
           [&](ScreenshotTaken& m) -> std::optional<Task> { return save_image_dialog(std::move(m.screenshot)); },

@@ -9,13 +9,15 @@ Task parse_pgn_task(std::string text, std::optional<std::string> file) {
   return Task::async([text = std::move(text), file = std::move(file)]() -> std::optional<Message> {
     const PgnTextIssue issue = pgn_text_issue(text);
     if (issue != PgnTextIssue::none) return msg::GamesLoaded{{}, file, issue};
-    return msg::GamesLoaded{parse_pgn_games(text), file};
+    PgnFileGames read = parse_pgn_collection(text);
+    return msg::GamesLoaded{std::move(read.games), file, PgnTextIssue::none, read.left_out};
   });
 }
 
 Task load_game_file_task(std::string path, GameFileRead read) {
   return Task::async([path = std::move(path), read]() -> std::optional<Message> {
-    return msg::GamesLoaded{load_game_file(path, read), path};
+    PgnFileGames games = load_game_file(path, read);
+    return msg::GamesLoaded{std::move(games.games), path, PgnTextIssue::none, games.left_out};
   });
 }
 

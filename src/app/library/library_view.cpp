@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/library/fold_case.h"
+#include "app/library/left_out_text.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ LibraryCardView library_card_view(const App& app, std::string_view today) {
   v.file_name = "📂 File Name: " + library_file_name(app.loaded_games_file ? app.loaded_games_file
                                                                          : app.settings_tab.config.pgn_database_path);
   v.loaded = fmt::format("📊 Loaded Games: {}", app.loaded_games.size());
+  v.left_out = left_out_text(app.loaded_games_left_out);
   return v;
 }
 

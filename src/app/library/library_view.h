@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/shell/theme_palette.h"
 #include "services/pgn/pgn_game.h"
 
 // The ECO code guessed from the first two moves.
@@ -48,6 +49,8 @@ struct LibraryCardView {
   std::string source = "🌐 Library Source: Chess.com / Lichess";
   std::string file_name;  // "📂 File Name: {}" or "... No file loaded"
   std::string loaded;     // "📊 Loaded Games: {}"
+  std::optional<std::string> left_out;  // which games of the file the library lacks, and why
+  Rgba left_out_colour = {0.75f, 0.15f, 0.15f, 1};  // the failure red, on the card's light face
   friend bool operator==(const LibraryCardView&, const LibraryCardView&) = default;
 };
 // `today` is the local date as "%Y-%m-%d". The file named is the one the games were read from,

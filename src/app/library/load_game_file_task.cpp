@@ -8,9 +8,9 @@
 
 Task load_game_file_task(std::string path, bool whole_file) {
   return Task::async([path = std::move(path), whole_file]() -> std::optional<Message> {
-    if (is_scrambled_game_file(path))
-      return msg::GamesLoaded{parse_pgn_games(read_scrambled_file(path).value_or("")), path};
-    PgnFileGames read = load_pgn_file(path, whole_file ? pgn_no_game_limit : pgn_file_game_limit);
-    return msg::GamesLoaded{std::move(read.games), path, read.issue};
+    PgnFileGames read = is_scrambled_game_file(path)
+                            ? parse_pgn_collection(read_scrambled_file(path).value_or(""))
+                            : load_pgn_file(path, whole_file ? pgn_no_game_limit : pgn_file_game_limit);
+    return msg::GamesLoaded{std::move(read.games), path, read.issue, read.left_out};
   });
 }

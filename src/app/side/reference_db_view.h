@@ -43,6 +43,8 @@ struct ReferenceDbView {
   std::optional<std::string> opening;  // "📖 {}"
   Rgba opening_colour, games_colour, heading_colour;
   std::string database_title;  // "🌐 Mega Database {year}" while online
+  std::optional<std::string> left_out;  // which games of the database's file it lacks, and why
+  Rgba left_out_colour;                 // the failure red, made readable on the background
   std::vector<ReferenceMoveRow> moves;
   std::string no_moves_text = "No evaluations loaded in active context.";
   std::string games_heading = "Historical Match Database (Click to Analyze):";

@@ -8,8 +8,63 @@
 #include "services/files/atomic_file.h"
 #include "services/pgn/pgn_write.h"
 
+namespace {
+
+bool is_result_text(std::string_view result) {
+  return result == "1-0" || result == "0-1" || result == "1/2-1/2" || result == "*";
+}
+
+// Whether the saved positions are the start of the loaded game and its first moves.
+bool follows(const std::vector<chess::Board>& positions, const LoadedGameTags& loaded) {
+  if (positions.empty() || !(positions.front() == chess::Board::start())) return false;
+  if (positions.size() - 1 > loaded.position_keys.size()) return false;
+  for (std::size_t i = 1; i < positions.size(); ++i)
+    if (positions[i].polyglot_key() != loaded.position_keys[i - 1]) return false;
+  return true;
+}
+
+std::string saved_result(const std::vector<chess::Board>& positions, const std::optional<LoadedGameTags>& loaded) {
+  if (!positions.empty())
+    if (const std::optional<std::string_view> shown = result_shown(positions.back())) return std::string(*shown);
+  if (loaded && is_result_text(loaded->result) && follows(positions, *loaded)) return loaded->result;
+  return "*";
+}
+
+std::string loaded_tag_lines(const LoadedGameTags& loaded, std::string_view result) {
+  const auto value = [&](PgnTags::Name name, std::string_view unknown) {
+    const std::optional<std::string_view> v = loaded.tags.get(name);
+    return v && !v->empty() ? *v : unknown;
+  };
+  std::string text;
+  text += pgn_tag_line("Event", value(PgnTags::Event, "?"));
+  text += pgn_tag_line("Site", value(PgnTags::Site, "?"));
+  text += pgn_tag_line("Date", value(PgnTags::Date, "????.??.??"));
+  text += pgn_tag_line("Round", value(PgnTags::Round, "?"));
+  text += pgn_tag_line("White", value(PgnTags::White, "?"));
+  text += pgn_tag_line("Black", value(PgnTags::Black, "?"));
+  text += pgn_tag_line("Result", result);
+  for (const PgnTags::Name rating : {PgnTags::WhiteElo, PgnTags::BlackElo})
+    if (const std::string_view elo = value(rating, ""); !elo.empty()) text += pgn_tag_line(PgnTags::names[rating], elo);
+  return text;
+}
+
+}  // namespace
+
+LoadedGameTags loaded_game_tags_of(const PgnGame& game) {
+  return {game.tags, game.result, game.position_hashes};
+}
+
+std::optional<std::string_view> result_shown(const chess::Board& position) {
+  switch (position.status()) {
+    case chess::Status::Checkmate: return position.side_to_move() == chess::Color::White ? "0-1" : "1-0";
+    case chess::Status::Stalemate: return "1/2-1/2";
+    case chess::Status::Ongoing: break;
+  }
+  return std::nullopt;
+}
+
 SavedGameText saved_game_text(const std::vector<chess::Board>& positions, chess::Color user_side,
-                              std::string_view site) {
+                              std::string_view site, const std::optional<LoadedGameTags>& loaded) {
   const chess::Board start = positions.empty() ? chess::Board::start() : positions.front();
   std::vector<std::string> sans;
   for (std::size_t i = 1; i < positions.size(); ++i) {
@@ -21,13 +76,18 @@ SavedGameText saved_game_text(const std::vector<chess::Board>& positions, chess:
     sans.push_back(std::move(*san));
   }
 
-  const bool human_white = user_side == chess::Color::White;
+  const std::string result = saved_result(positions, loaded);
   std::string text;
-  text += pgn_tag_line("Event", "Vs Engine");
-  text += pgn_tag_line("Site", site);
-  text += pgn_tag_line("White", human_white ? "Human" : "Engine");
-  text += pgn_tag_line("Black", human_white ? "Engine" : "Human");
-  text += pgn_tag_line("Result", "*");
+  if (loaded) {
+    text += loaded_tag_lines(*loaded, result);
+  } else {
+    const bool human_white = user_side == chess::Color::White;
+    text += pgn_tag_line("Event", "Vs Engine");
+    text += pgn_tag_line("Site", site);
+    text += pgn_tag_line("White", human_white ? "Human" : "Engine");
+    text += pgn_tag_line("Black", human_white ? "Engine" : "Human");
+    text += pgn_tag_line("Result", result);
+  }
   // Without the start position a reader cannot replay a game set up from a puzzle or the editor.
   const bool standard_start = start == chess::Board::start();
   if (!standard_start) {
@@ -38,13 +98,13 @@ SavedGameText saved_game_text(const std::vector<chess::Board>& positions, chess:
   const std::string moves =
       numbered_movetext(sans, start.side_to_move(), standard_start ? 1 : start.fullmove_number());
   if (!moves.empty()) text += moves + ' ';
-  text += "*\n\n";
+  text += result + "\n\n";
   return {std::move(text), {}};
 }
 
 ExportResult save_game_file(const std::vector<chess::Board>& positions, chess::Color user_side,
-                            const std::filesystem::path& path) {
-  SavedGameText game = saved_game_text(positions, user_side, "Talvoric");
+                            const std::filesystem::path& path, const std::optional<LoadedGameTags>& loaded) {
+  SavedGameText game = saved_game_text(positions, user_side, "Talvoric", loaded);
   if (!game.text) return {"Game not saved: " + game.error};
   const AtomicWriteResult written = write_file_replacing(path, *game.text);
   if (!written.ok()) return {"Game not saved: " + written.error};
@@ -52,8 +112,8 @@ ExportResult save_game_file(const std::vector<chess::Board>& positions, chess::C
 }
 
 ExportResult append_game_file(const std::vector<chess::Board>& positions, chess::Color user_side,
-                              const std::filesystem::path& path) {
-  SavedGameText game = saved_game_text(positions, user_side, "Pellumar");
+                              const std::filesystem::path& path, const std::optional<LoadedGameTags>& loaded) {
+  SavedGameText game = saved_game_text(positions, user_side, "Pellumar", loaded);
   if (!game.text) return {"Game not appended: " + game.error};
   const std::string text = '\n' + *game.text;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"), &std::fclose);

@@ -1,5 +1,6 @@
 #pragma once
 // The game on the board as a PGN record, saved to its own file or appended to a collection.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,23 +9,44 @@
 
 #include "chess/board.h"
 #include "services/exports/export_result.h"
+#include "services/pgn/pgn_game.h"
 
 struct SavedGameText {
   std::optional<std::string> text;
   std::string error;
 };
 
-// Tags Event "Vs Engine", Site `site`, White and Black ("Human" on `user_side`, "Engine" on the
-// other), Result "*"; a game that does not start from the standard position adds SetUp and FEN.
+// What a saved copy of a game loaded from PGN keeps of it: its tags, and its result while the moves
+// saved are its own (the Polyglot key after each of its moves tells).
+struct LoadedGameTags {
+  PgnTags tags;
+  std::string result = "*";
+  std::vector<std::uint64_t> position_keys;
+
+  friend bool operator==(const LoadedGameTags&, const LoadedGameTags&) = default;
+};
+LoadedGameTags loaded_game_tags_of(const PgnGame& game);
+
+// The result a game's last position shows: the side to move mated loses, stalemate is a draw; none
+// while the game goes on.
+std::optional<std::string_view> result_shown(const chess::Board& position);
+
 // The movetext is the SAN of each step between consecutive `positions` (the first is the start);
-// a position repeated at once (the placeholder ply before Black's first move) adds nothing.
+// a position repeated at once (the placeholder ply before Black's first move) adds nothing. A game
+// that does not start from the standard position adds SetUp and FEN.
+// Without `loaded`, a game played on the board: tags Event "Vs Engine", Site `site`, White and Black
+// ("Human" on `user_side`, "Engine" on the other). With it, the loaded game's Event, Site, Date, Round,
+// White and Black ("?" for one it lacks) and its ratings. The result is the one the last position
+// shows when it is mate or stalemate; else the loaded game's while the moves follow it; else "*".
 SavedGameText saved_game_text(const std::vector<chess::Board>& positions, chess::Color user_side,
-                              std::string_view site);
+                              std::string_view site, const std::optional<LoadedGameTags>& loaded = std::nullopt);
 
 // Creates or atomically replaces `path` with the game.
 ExportResult save_game_file(const std::vector<chess::Board>& positions, chess::Color user_side,
-                            const std::filesystem::path& path);
+                            const std::filesystem::path& path,
+                            const std::optional<LoadedGameTags>& loaded = std::nullopt);
 
 // Adds the game, after a line break, to the end of `path` (created when missing).
 ExportResult append_game_file(const std::vector<chess::Board>& positions, chess::Color user_side,
-                              const std::filesystem::path& path);
+                              const std::filesystem::path& path,
+                              const std::optional<LoadedGameTags>& loaded = std::nullopt);

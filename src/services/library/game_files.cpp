@@ -18,6 +18,6 @@ std::string read_game_file_text(const std::string& path, GameFileRead read) {
   return read_whole_file(path).value_or("");
 }
 
-std::vector<PgnGame> load_game_file(const std::string& path, GameFileRead read) {
-  return parse_pgn_games(read_game_file_text(path, read));
+PgnFileGames load_game_file(const std::string& path, GameFileRead read) {
+  return parse_pgn_collection(read_game_file_text(path, read));
 }

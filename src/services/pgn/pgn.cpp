@@ -15,6 +15,7 @@
 #include "chess/board.h"
 #include "chess/polyglot.h"
 #include "chess/san.h"
+#include "services/pgn/pgn_batch.h"
 #include "services/pgn/worker_team.h"
 #include "services/utf8_text.h"
 
@@ -47,11 +48,18 @@ std::optional<std::string_view> quoted_value(std::string_view line) {
   return line.substr(open + 1, close - open - 1);
 }
 
+// Each value but the result is the rest of its line after `[Name "`, as written.
 struct Tags {
-  std::optional<std::string_view> white, black, result, date;
-  std::string_view white_elo, black_elo;
+  std::optional<std::string_view> white, black, result, date, event, site, round, fen;
+  std::optional<std::string_view> white_elo, black_elo;
 };
 
+std::optional<std::string_view> rest_value(const std::optional<std::string_view>& rest) {
+  if (!rest) return std::nullopt;
+  return rest_value(*rest);
+}
+
+// Reads the tags this reader knows; every other tag line is passed over.
 void read_tag_line(std::string_view line, Tags& tags) {
   const auto rest_after = [&](std::string_view prefix) -> std::optional<std::string_view> {
     if (line.size() > prefix.size() && line.starts_with(prefix) && line[prefix.size()] == '"')
@@ -62,18 +70,28 @@ void read_tag_line(std::string_view line, Tags& tags) {
   if (line.size() < 2) return;
   switch (line[1]) {
     case 'W':
-      if (auto v = rest_after("[White ")) tags.white = rest_value(*v);
-      else if (auto v = rest_after("[WhiteElo ")) tags.white_elo = rest_value(*v);
+      if (auto v = rest_after("[White ")) tags.white = *v;
+      else if (auto v = rest_after("[WhiteElo ")) tags.white_elo = *v;
       break;
     case 'B':
-      if (auto v = rest_after("[Black ")) tags.black = rest_value(*v);
-      else if (auto v = rest_after("[BlackElo ")) tags.black_elo = rest_value(*v);
+      if (auto v = rest_after("[Black ")) tags.black = *v;
+      else if (auto v = rest_after("[BlackElo ")) tags.black_elo = *v;
       break;
     case 'R':
       if (rest_after("[Result ")) tags.result = quoted_value(line).value_or("*");
+      else if (auto v = rest_after("[Round ")) tags.round = *v;
       break;
     case 'D':
-      if (auto v = rest_after("[Date ")) tags.date = rest_value(*v);
+      if (auto v = rest_after("[Date ")) tags.date = *v;
+      break;
+    case 'E':
+      if (auto v = rest_after("[Event ")) tags.event = *v;
+      break;
+    case 'S':
+      if (auto v = rest_after("[Site ")) tags.site = *v;
+      break;
+    case 'F':
+      if (auto v = rest_after("[FEN ")) tags.fen = *v;
       break;
     default:
       break;
@@ -105,6 +123,42 @@ std::string bounded_tag(std::string_view value) {
   std::string out;
   append_bounded_tag(value, out);
   return out;
+}
+
+// A value as the file meant it, from the rest of its tag line: up to the closing double quote, with
+// PGN's escapes of a backslash and a double quote read. Without a closing quote, the rest as the
+// names take it.
+std::string string_value(std::string_view rest) {
+  std::string out;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '"') return out;
+    if (rest[i] == '\\' && i + 1 < rest.size() && (rest[i + 1] == '\\' || rest[i + 1] == '"')) ++i;
+    out += rest[i];
+  }
+  return std::string(rest_value(rest));
+}
+
+// The tags a saved copy keeps, in one buffer sized once.
+void keep_tags(const Tags& tags, PgnTags& kept) {
+  const std::array<const std::optional<std::string_view>*, PgnTags::count> rests = {
+      &tags.event, &tags.site, &tags.date, &tags.round, &tags.white, &tags.black, &tags.white_elo, &tags.black_elo};
+  // Most values hold no escape and are short: kept straight from the text.
+  std::array<std::optional<std::string_view>, PgnTags::count> plain;
+  std::size_t bytes = 0;
+  for (std::size_t n = 0; n < PgnTags::count; ++n) {
+    const std::optional<std::string_view>& rest = *rests[n];
+    if (!rest) continue;
+    const std::size_t quote = rest->find('"');
+    if (quote != std::string_view::npos && quote <= pgn_tag_limit && rest->substr(0, quote).find('\\') == std::string_view::npos)
+      plain[n] = rest->substr(0, quote);
+    bytes += plain[n] ? plain[n]->size() : rest->size();
+  }
+  kept.reserve(bytes);
+  for (std::size_t n = 0; n < PgnTags::count; ++n) {
+    const auto name = static_cast<PgnTags::Name>(n);
+    if (plain[n]) kept.set(name, *plain[n]);
+    else if (*rests[n]) kept.set(name, bounded_tag(string_value(**rests[n])));
+  }
 }
 
 std::string with_elo(std::string_view name, std::string_view elo) {
@@ -308,13 +362,32 @@ class MovetextReader {
   std::string &comment_, &variation_, &san_;
 };
 
-// Fills a default game from one chunk; false when the chunk gives no game (no legal move).
-bool parse_chunk(std::string_view chunk, PgnGame& game, Scratch& scratch) {
-  if (all_blank(chunk)) return false;
+// What one chunk of text gave.
+enum class ChunkKind : std::uint8_t {
+  nothing,   // blank, or text before the first game that is no game
+  game,      // a PgnGame
+  set_up,    // a game from a set-up position: left out
+  no_moves,  // a game without a legal move from the start: left out
+};
+
+// A FEN tag of the standard start (some programs write one for every game) sets nothing up.
+bool sets_up_a_position(std::string_view fen) {
+  const chess::FenResult read = chess::Board::from_fen(fen);
+  return !read.board || !(*read.board == start_board());
+}
+
+// Fills a default game from one chunk. A chunk after a split begins with "[Event ", and so with its
+// tag line; the movetext is looked for after that prefix.
+ChunkKind parse_chunk(std::string_view chunk, PgnGame& game, Scratch& scratch) {
+  const bool after_event = chunk.starts_with(event_prefix);
+  const std::string_view body = after_event ? chunk.substr(event_prefix.size()) : chunk;
+  if (all_blank(body)) return ChunkKind::nothing;
   Tags tags;
+  bool tag_lines = false;
   // Only lines that begin with "[" can be tags: look for those, not for every line end.
   for (std::size_t at = chunk.find('['); at != std::string_view::npos; at = chunk.find('[', at + 1)) {
     if (at != 0 && chunk[at - 1] != '\n') continue;
+    tag_lines = true;
     std::size_t end = chunk.find('\n', at);
     if (end == std::string_view::npos) end = chunk.size();
     std::string_view line = chunk.substr(at, end - at);
@@ -322,14 +395,19 @@ bool parse_chunk(std::string_view chunk, PgnGame& game, Scratch& scratch) {
     read_tag_line(line, tags);
     at = end;
   }
-  game.white = with_elo(tags.white.value_or(game.white), tags.white_elo);
-  game.black = with_elo(tags.black.value_or(game.black), tags.black_elo);
+  const bool a_game = after_event || tag_lines;
+  // Moves are replayed from the standard start only: a study's moves would read as another game's.
+  if (tags.fen && sets_up_a_position(*rest_value(tags.fen))) return a_game ? ChunkKind::set_up : ChunkKind::nothing;
+  game.white = with_elo(rest_value(tags.white).value_or(game.white), rest_value(tags.white_elo).value_or(""));
+  game.black = with_elo(rest_value(tags.black).value_or(game.black), rest_value(tags.black_elo).value_or(""));
   if (tags.result) game.result = bounded_tag(*tags.result);
-  if (tags.date && tags.date->size() > 3)
-    game.date = bounded_tag(is_utf8_boundary(*tags.date, 4) ? tags.date->substr(0, 4) : *tags.date);
+  if (const std::optional<std::string_view> date = rest_value(tags.date); date && date->size() > 3)
+    game.date = bounded_tag(is_utf8_boundary(*date, 4) ? date->substr(0, 4) : *date);
 
-  MovetextReader(game, scratch).read(movetext_of(chunk));
-  return !game.moves.empty();
+  MovetextReader(game, scratch).read(movetext_of(body));
+  if (game.moves.empty()) return a_game ? ChunkKind::no_moves : ChunkKind::nothing;
+  keep_tags(tags, game.tags);
+  return ChunkKind::game;
 }
 
 // Games parsed from chunks of text, in order, until the limit; batches large enough to share out are
@@ -348,19 +426,17 @@ class GameCollector {
   // A chunk gives at most one game: a batch never holds more chunks than games still wanted,
   // except that a parallel batch is large enough to share out. Batches stay small enough for their
   // text and games to be in the caches still when the games are put in order.
-  std::size_t batch_size() const {
-    const std::size_t wanted = max_games_ - games_.size();
-    return threads_ == 1 ? std::min<std::size_t>(wanted, 256) : std::clamp<std::size_t>(wanted, 64 * threads_, 1024);
-  }
+  std::size_t batch_size() const { return pgn_batch_size(max_games_ - games_.size(), threads_); }
 
   // Each chunk is parsed straight into its place at the end of the list; the places of chunks that
   // gave no game are closed up afterwards.
   void parse(const std::vector<std::string_view>& batch) {
     const std::size_t base = games_.size();
     games_.resize(base + batch.size());
+    kinds_.resize(batch.size());
     const bool shared = batch.size() >= 8 * std::size_t{threads_};
     if (!shared) {
-      for (std::size_t i = 0; i < batch.size(); ++i) parse_chunk(batch[i], games_[base + i], scratch_[0]);
+      for (std::size_t i = 0; i < batch.size(); ++i) kinds_[i] = parse_chunk(batch[i], games_[base + i], scratch_[0]);
     } else {
       if (!team_) team_ = std::make_unique<WorkerTeam>(threads_);
       // Runs of chunks, so that two threads seldom write games that share a cache line.
@@ -370,12 +446,18 @@ class GameCollector {
         Scratch& own = scratch_[index];
         for (std::size_t i; (i = next_run.fetch_add(run_length, std::memory_order_relaxed)) < batch.size();)
           for (std::size_t j = i; j < std::min(i + run_length, batch.size()); ++j)
-            parse_chunk(batch[j], games_[base + j], own);
+            kinds_[j] = parse_chunk(batch[j], games_[base + j], own);
       });
     }
+    // Chunks past the limit count for nothing, as a serial parse would never have read them.
     std::size_t kept = base;
     for (std::size_t i = base; i < games_.size() && kept < max_games_; ++i) {
-      if (games_[i].moves.empty()) continue;
+      switch (kinds_[i - base]) {
+        case ChunkKind::game: break;
+        case ChunkKind::set_up: ++left_out_.set_up; continue;
+        case ChunkKind::no_moves: ++left_out_.no_moves; continue;
+        case ChunkKind::nothing: continue;
+      }
       if (kept != i) games_[kept] = std::move(games_[i]);
       ++kept;
     }
@@ -383,6 +465,7 @@ class GameCollector {
   }
 
   std::vector<PgnGame> take() { return std::move(games_); }
+  PgnLeftOut left_out() const { return left_out_; }
 
  private:
   std::size_t max_games_;
@@ -390,6 +473,8 @@ class GameCollector {
   std::vector<Scratch> scratch_;
   std::unique_ptr<WorkerTeam> team_;  // made for the first batch that is shared out
   std::vector<PgnGame> games_;
+  std::vector<ChunkKind> kinds_;  // of the batch being parsed
+  PgnLeftOut left_out_;
 };
 
 // Where collect_chunks left off: nothing (all handed over, or the collector is full), or the last
@@ -401,11 +486,13 @@ struct ChunksLeft {
 };
 
 // Splits text at every "[Event " (the part before the first one is a chunk too) and hands the
-// chunks to the collector in batches. `at_start`: the text is the start of the whole text; otherwise
-// it begins with "[Event ". `at_end`: nothing follows, so the last chunk is whole too.
+// chunks to the collector in batches; each chunk after a split begins with its "[Event ".
+// `at_start`: the text is the start of the whole text; otherwise it begins with "[Event ".
+// `at_end`: nothing follows, so the last chunk is whole too.
 ChunksLeft collect_chunks(std::string_view text, bool at_start, bool at_end, GameCollector& games) {
   std::vector<std::string_view> batch;
-  std::size_t pos = at_start ? 0 : event_prefix.size();
+  std::size_t pos = at_start ? 0 : event_prefix.size();  // where the next "[Event " is looked for
+  std::size_t chunk_start = 0;
   ChunksLeft left{false, 0, !at_start};
   while (!games.full()) {
     const std::size_t size = games.batch_size();
@@ -417,13 +504,14 @@ ChunksLeft collect_chunks(std::string_view text, bool at_start, bool at_end, Gam
         last = true;
         break;
       }
-      batch.push_back(text.substr(pos, next - pos));
+      batch.push_back(text.substr(chunk_start, next - chunk_start));
       left.from = next;
       left.at_event = true;
+      chunk_start = next;
       pos = next + event_prefix.size();
     }
     if (last && at_end) {
-      batch.push_back(text.substr(pos));
+      batch.push_back(text.substr(chunk_start));
       games.parse(batch);
       return {};
     }
@@ -463,7 +551,7 @@ std::pair<bool, PgnTextIssue> read_pgn_lines(const std::filesystem::path& path, 
     }
     line_out.clear();
     if (is_valid_utf8(text)) line_out.append(text);
-    else line_out = utf8_lossy(text);
+    else append_windows1252_as_utf8(text, line_out);
     line_out.push_back('\n');
     return sink(std::string_view(line_out));
   };
@@ -534,6 +622,21 @@ std::pair<bool, PgnTextIssue> read_pgn_lines(const std::filesystem::path& path, 
   return {true, PgnTextIssue::none};
 }
 
+// The games of a whole text, on `threads` threads (0 counts as 1).
+PgnFileGames collect_text(std::string_view text, std::size_t max_games, unsigned threads) {
+  std::string decoded;
+  if (!is_valid_utf8(text)) {
+    decoded = utf8_by_line(text);
+    text = decoded;
+  }
+  GameCollector games(max_games, threads, text.size());
+  collect_chunks(text, true, true, games);
+  PgnFileGames result;
+  result.games = games.take();
+  result.left_out = games.left_out();
+  return result;
+}
+
 }  // namespace
 
 PgnTextIssue pgn_text_issue(std::string_view head) {
@@ -596,6 +699,7 @@ PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_fi
   if (issue == PgnTextIssue::utf16) return result;
   if (!games.full() && (!buffer.empty() || !at_start)) collect_chunks(buffer, at_start, true, games);
   result.games = games.take();
+  result.left_out = games.left_out();
   return result;
 }
 
@@ -604,12 +708,9 @@ std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_game
 }
 
 std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_games, unsigned threads) {
-  std::string repaired;
-  if (!is_valid_utf8(text)) {
-    repaired = utf8_lossy(text);
-    text = repaired;
-  }
-  GameCollector games(max_games, threads, text.size());
-  collect_chunks(text, true, true, games);
-  return games.take();
+  return collect_text(text, max_games, threads).games;
+}
+
+PgnFileGames parse_pgn_collection(std::string_view text, std::size_t max_games, unsigned threads) {
+  return collect_text(text, max_games, threads ? threads : all_cores());
 }

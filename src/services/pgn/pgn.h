@@ -26,7 +26,7 @@ struct PgnFileText {
   PgnTextIssue issue = PgnTextIssue::none;
 };
 
-// The file's lines each ending in "\n" (CR dropped, bytes that are not UTF-8 replaced by U+FFFD, as
+// The file's lines each ending in "\n" (CR dropped, a line that is not UTF-8 read as Windows-1252, as
 // parse_pgn_games does), stopping before the "[Event " line that would start game max_games + 1, or
 // before a line longer than pgn_line_limit. Empty text when the file cannot be read or is UTF-16.
 PgnFileText read_pgn_file_text(const std::filesystem::path& path, std::size_t max_games = pgn_file_game_limit);
@@ -36,6 +36,7 @@ std::string read_pgn_file(const std::filesystem::path& path, std::size_t max_gam
 struct PgnFileGames {
   std::vector<PgnGame> games;
   PgnTextIssue issue = PgnTextIssue::none;
+  PgnLeftOut left_out;  // games of the text read that gave no PgnGame
 };
 
 // parse_pgn_games(read_pgn_file_text(path, max_file_games).text, max_games), without ever holding the
@@ -44,9 +45,14 @@ struct PgnFileGames {
 PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_file_games = pgn_file_game_limit,
                            std::size_t max_games = pgn_parse_game_limit, unsigned threads = 0);
 
-// Games with at least one legal move, at most max_games of them. Invalid UTF-8 in the text is
-// replaced by U+FFFD first, so every text in the result is valid UTF-8.
+// Games with at least one legal move from the standard start, at most max_games of them; games set up
+// from another position are left out. A line that is not valid UTF-8 is read as Windows-1252 first
+// (older collections are Latin-1), so every text in the result is valid UTF-8.
 // Large collections are parsed on all cores; the result is the same as a serial parse.
 std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_games = pgn_parse_game_limit);
 // The same on at most `threads` threads (1: serial).
 std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_games, unsigned threads);
+// The same games with the count of those left out before the limit was reached (issue: none).
+// `threads` 0: all cores.
+PgnFileGames parse_pgn_collection(std::string_view text, std::size_t max_games = pgn_parse_game_limit,
+                                  unsigned threads = 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "services/pgn/pgn_tags.h"
 #include "services/pgn/san_list.h"
 
 struct PgnGame {
@@ -19,6 +20,21 @@ struct PgnGame {
   SanList moves;
   std::vector<std::uint64_t> position_hashes;  // [i] = Polyglot key of the position after moves[i]
   std::map<std::uint32_t, std::string> variations;
+  PgnTags tags;  // as written, for a saved copy: names without the Elo, the whole date, escapes read
 
   friend bool operator==(const PgnGame&, const PgnGame&) = default;
+};
+
+// Games a collection gives no PgnGame for, by reason.
+struct PgnLeftOut {
+  std::size_t set_up = 0;    // a FEN tag of another position than the standard start
+  std::size_t no_moves = 0;  // no legal move from the start (none given, or the first is not legal)
+
+  std::size_t total() const { return set_up + no_moves; }
+  PgnLeftOut& operator+=(const PgnLeftOut& o) {
+    set_up += o.set_up;
+    no_moves += o.no_moves;
+    return *this;
+  }
+  friend bool operator==(const PgnLeftOut&, const PgnLeftOut&) = default;
 };

@@ -83,6 +83,11 @@ LibraryPanel::LibraryPanel(std::function<void(Message)> dispatch, QWidget* paren
     card_lines_[i]->setWordWrap(true);
     (i < 3 ? first : second)->addWidget(card_lines_[i]);
   }
+  left_out_ = sized_label(card, 12);
+  left_out_->setObjectName("library_left_out");
+  left_out_->setWordWrap(true);
+  left_out_->hide();
+  second->addWidget(left_out_);
   second->addStretch(1);
   card_row->addLayout(first, 1);
   card_row->addLayout(second, 1);
@@ -154,6 +159,11 @@ void LibraryPanel::render(const App& app) {
   const LibraryCardView card = library_card_view(app, today_local_date());
   const std::string* lines[] = {&card.event, &card.date_track, &card.source, &card.file_name, &card.loaded};
   for (std::size_t i = 0; i < card_lines_.size(); ++i) set_label_text(card_lines_[i], *lines[i]);
+  if (card.left_out) {
+    set_label_text(left_out_, *card.left_out);
+    set_text_colour(left_out_, card.left_out_colour);
+  }
+  left_out_->setVisible(card.left_out.has_value());
   set_line_text(search_, app.library_search);
 
   if (theme_of_ != app.settings_tab.board_theme) {

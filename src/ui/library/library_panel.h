@@ -32,6 +32,7 @@ class LibraryPanel : public SidePage {
   QLabel* empty_label() const { return empty_; }
   bool showing_rows() const;
   const std::array<QLabel*, 5>& card_lines() const { return card_lines_; }
+  QLabel* left_out_line() const { return left_out_; }
 
  private:
   // Which library the search index was built from; it is built again only for another one.
@@ -45,6 +46,7 @@ class LibraryPanel : public SidePage {
   std::function<void(Message)> dispatch_;
   QPushButton *open_, *paste_;
   std::array<QLabel*, 5> card_lines_{};
+  QLabel* left_out_;  // shown only when games of the file were left out
   QLineEdit* search_;
   std::array<QLabel*, 6> header_{};
   QStackedWidget* table_area_;

@@ -59,6 +59,11 @@ ReferenceDbPanel::ReferenceDbPanel(std::function<void(Message)> dispatch, QWidge
   opening_ = sized_label(this, 15);
   opening_->setWordWrap(true);
   col->addWidget(opening_);
+  left_out_ = sized_label(this, 12);
+  left_out_->setObjectName("reference_left_out");
+  left_out_->setWordWrap(true);
+  left_out_->hide();
+  col->addWidget(left_out_);
 
   auto* header = new QHBoxLayout;
   header->setSpacing(10);
@@ -121,6 +126,11 @@ void ReferenceDbPanel::render(const ReferenceDbView& v, const AppTheme& theme) {
     set_text_colour(opening_, v.opening_colour);
   }
   set_button_text(online_, v.database_title);
+  left_out_->setVisible(v.left_out.has_value());
+  if (v.left_out) {
+    set_label_text(left_out_, *v.left_out);
+    set_text_colour(left_out_, v.left_out_colour);
+  }
 
   std::vector<CellRow> move_rows;
   move_rows.reserve(v.moves.size());

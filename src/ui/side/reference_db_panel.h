@@ -26,11 +26,13 @@ class ReferenceDbPanel : public SidePage {
   CellList* game_rows() const { return games_; }
   QLabel* no_moves_label() const { return no_moves_; }
   QLabel* no_games_label() const { return no_games_; }
+  QLabel* left_out_label() const { return left_out_; }
 
  private:
   std::function<void(Message)> dispatch_;
   std::optional<ReferenceDbView> shown_;
   QLabel* opening_;
+  QLabel* left_out_;
   QPushButton* online_;
   CellList* moves_;
   QLabel* no_moves_;

@@ -9,6 +9,7 @@
 #include "services/exports/export_pgn.h"
 #include "services/pgn/pgn_write.h"
 #include "services/exports/saved_game.h"
+#include "services/pgn/pgn.h"
 #include "support/export_peers.h"
 #include "support/positions.h"
 #include "support/test_files.h"
@@ -147,6 +148,72 @@ TEST(SavedGame, TextOfTheGameOnTheBoard) {
        "[SetUp \"1\"]\n[FEN \"r3k3/4p3/8/8/8/8/8/4K3 b q - 0 31\"]\n\n31... e5 32. Kd2 *\n\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(saved_game_text(c.positions, c.side, "Talvoric").text, c.text) << c.name;
+}
+
+LoadedGameTags loaded_from(const std::string& pgn) {
+  const auto games = parse_pgn_games(pgn);
+  EXPECT_EQ(games.size(), 1u);
+  return games.empty() ? LoadedGameTags{} : loaded_game_tags_of(games.front());
+}
+
+TEST(SavedGame, AGameLoadedFromPgnKeepsItsTags) {
+  const LoadedGameTags master = loaded_from(
+      "[Event \"Tata Steel Masters\"]\n[Site \"Wijk aan Zee NED\"]\n[Date \"2023.01.14\"]\n[Round \"1\"]\n"
+      "[White \"Carlsen, Magnus\"]\n[Black \"Giri, \\\"Anish\\\"\"]\n[Result \"1-0\"]\n[WhiteElo \"2859\"]\n"
+      "[BlackElo \"2764\"]\n[ECO \"C65\"]\n\n1. e4 e5 2. Nf3 1-0\n");
+  const std::string master_tags =
+      "[Event \"Tata Steel Masters\"]\n[Site \"Wijk aan Zee NED\"]\n[Date \"2023.01.14\"]\n[Round \"1\"]\n"
+      "[White \"Carlsen, Magnus\"]\n[Black \"Giri, \\\"Anish\\\"\"]\n";
+  const std::string ratings = "[WhiteElo \"2859\"]\n[BlackElo \"2764\"]\n";
+  const LoadedGameTags bare = loaded_from("1. f3 e5 2. g4 *");
+  const LoadedGameTags odd_result = loaded_from("[Result \"1/2\"]\n\n1. e4 1/2\n");
+  struct Case {
+    const char* name;
+    std::vector<chess::Board> positions;
+    std::optional<LoadedGameTags> loaded;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the whole game", played(start_fen, {"e2e4", "e7e5", "g1f3"}), master,
+       master_tags + "[Result \"1-0\"]\n" + ratings + "\n1. e4 e5 2. Nf3 1-0\n\n"},
+      {"stepped back: its first moves, its result", played(start_fen, {"e2e4"}), master,
+       master_tags + "[Result \"1-0\"]\n" + ratings + "\n1. e4 1-0\n\n"},
+      {"at its start", played(start_fen, {}), master, master_tags + "[Result \"1-0\"]\n" + ratings + "\n1-0\n\n"},
+      {"another line played over it: its tags, no result", played(start_fen, {"e2e4", "c7c5"}), master,
+       master_tags + "[Result \"*\"]\n" + ratings + "\n1. e4 c5 *\n\n"},
+      {"a game without tags: the roster's unknowns", played(start_fen, {"f2f3", "e7e5"}), bare,
+       "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+       "[Result \"*\"]\n\n1. f3 e5 *\n\n"},
+      {"played on to mate: the position's result", played(start_fen, {"f2f3", "e7e5", "g2g4", "d8h4"}), bare,
+       "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+       "[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n\n"},
+      {"a result PGN does not know is not written", played(start_fen, {"e2e4"}), odd_result,
+       "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+       "[Result \"*\"]\n\n1. e4 *\n\n"},
+      {"a game played on the board to mate", played(start_fen, {"f2f3", "e7e5", "g2g4", "d8h4"}), std::nullopt,
+       "[Event \"Vs Engine\"]\n[Site \"Talvoric\"]\n[White \"Human\"]\n[Black \"Engine\"]\n[Result \"0-1\"]\n\n"
+       "1. f3 e5 2. g4 Qh4# 0-1\n\n"},
+      {"a game played on the board to stalemate", played("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", {"g6h6"}), std::nullopt,
+       "[Event \"Vs Engine\"]\n[Site \"Talvoric\"]\n[White \"Human\"]\n[Black \"Engine\"]\n[Result \"1/2-1/2\"]\n"
+       "[SetUp \"1\"]\n[FEN \"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1\"]\n\n1. Kh6 1/2-1/2\n\n"},
+      {"a set-up position that is already mate", played("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", {}), std::nullopt,
+       "[Event \"Vs Engine\"]\n[Site \"Talvoric\"]\n[White \"Human\"]\n[Black \"Engine\"]\n[Result \"1-0\"]\n"
+       "[SetUp \"1\"]\n[FEN \"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\"]\n\n1-0\n\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(saved_game_text(c.positions, chess::Color::White, "Talvoric", c.loaded).text, c.text) << c.name;
+
+  // pgn-extract reads every one of them without a word against it.
+  if (!fs::exists("/usr/games/pgn-extract")) return;
+  const fs::path path = test_home_file("loaded_games.pgn");
+  fs::remove(path);
+  for (const Case& c : cases) ASSERT_TRUE(append_game_file(c.positions, chess::Color::White, path, c.loaded).ok());
+  const PeerRun run = run_peer("/usr/games/pgn-extract", {"-o", "/dev/null", qt_path(path)});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find(std::to_string(std::size(cases)) + " games matched out of " + std::to_string(std::size(cases))),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("Warning"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("inconsistent"), std::string::npos) << run.output;
 }
 
 TEST(SavedGame, SaveReplacesAndAppendAdds) {

@@ -33,7 +33,7 @@ TEST(GameFiles, ScrambledAndPlainFilesGiveTheirGames) {
   write_file(pgn, games_text(3));
   for (const fs::path& p : {dat, pgn})
     for (GameFileRead read : {GameFileRead::Limited, GameFileRead::WholeFile}) {
-      const auto games = load_game_file(p.string(), read);
+      const auto games = load_game_file(p.string(), read).games;
       ASSERT_EQ(games.size(), 3u) << p;
       EXPECT_EQ(games[2].white, "W2");
     }
@@ -44,8 +44,8 @@ TEST(GameFiles, ScrambledAndPlainFilesGiveTheirGames) {
 TEST(GameFiles, LimitedReadStopsAtTheFileReadersLimit) {
   const fs::path big = scratch_path("game_files", "big.pgn");
   write_file(big, games_text(2100));
-  EXPECT_EQ(load_game_file(big.string(), GameFileRead::Limited).size(), 2000u);
-  EXPECT_EQ(load_game_file(big.string(), GameFileRead::WholeFile).size(), 2100u);
+  EXPECT_EQ(load_game_file(big.string(), GameFileRead::Limited).games.size(), 2000u);
+  EXPECT_EQ(load_game_file(big.string(), GameFileRead::WholeFile).games.size(), 2100u);
 }
 
 TEST(GameFiles, UnreadableFilesGiveNoGames) {
@@ -54,7 +54,7 @@ TEST(GameFiles, UnreadableFilesGiveNoGames) {
   for (const std::string& p :
        {scratch_path("game_files", "missing.pgn").string(), scratch_path("game_files", "").string(), garbage.string()})
     for (GameFileRead read : {GameFileRead::Limited, GameFileRead::WholeFile})
-      EXPECT_TRUE(load_game_file(p, read).empty()) << p;
+      EXPECT_TRUE(load_game_file(p, read).games.empty()) << p;
   EXPECT_EQ(read_whole_file(scratch_path("game_files", "missing.pgn")), std::nullopt);
   EXPECT_EQ(read_whole_file(scratch_path("game_files", "")), std::nullopt) << "a folder is not a file";
 }
@@ -63,9 +63,10 @@ TEST(GameFiles, Latin1CollectionStillOpens) {
   const std::string text = std::string(TALVORIC_FIXTURES) + "/pgn/latin1.pgn";
   const auto whole = read_whole_file(text);
   ASSERT_TRUE(whole);
-  const auto games = load_game_file(text, GameFileRead::WholeFile);
+  const auto games = load_game_file(text, GameFileRead::WholeFile).games;
   ASSERT_FALSE(games.empty());
-  EXPECT_EQ(games[0].white, "M\xEF\xBF\xBDller") << "the stray byte becomes U+FFFD, the game stays";
+  EXPECT_EQ(games[0].white, "M\xC3\xBCller") << "the Latin-1 line is read as Latin-1";
+  EXPECT_EQ(games[0].comments.at(1), "gut gespielt \xC3\xA9");
 }
 
 }  // namespace

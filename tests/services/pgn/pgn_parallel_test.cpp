@@ -15,7 +15,7 @@ namespace {
 std::string collection() {
   std::string one;
   for (const char* name : {"annotated.pgn", "broken.pgn", "collection.pgn", "crlf.pgn", "explorer_three.pgn",
-                           "fen_tag.pgn", "latin1.pgn"})
+                           "fen_tag.pgn", "latin1.pgn", "old_collection.pgn"})
     one += read_text(std::filesystem::path(TALVORIC_FIXTURES) / "pgn" / name) + "\n";
   std::string all;
   for (int i = 0; i < 300; ++i) all += one;
@@ -30,9 +30,12 @@ TEST(PgnParallel, SameGamesInTheSameOrderAsTheSerialParse) {
     std::size_t limit;
     unsigned threads;
   };
+  // More than 16 threads too: their batches are larger than the most a batch of fewer threads takes.
   const Case cases[] = {{pgn_no_game_limit, 2}, {pgn_no_game_limit, 8}, {pgn_parse_game_limit, 3},
-                        {1, 8}, {777, 5}, {serial.size() - 1, 4}, {0, 4}};
+                        {1, 8}, {777, 5}, {serial.size() - 1, 4}, {0, 4}, {pgn_no_game_limit, 32}, {777, 32}};
   for (const auto& c : cases) {
+    EXPECT_EQ(parse_pgn_collection(text, c.limit, c.threads).left_out, parse_pgn_collection(text, c.limit, 1).left_out)
+        << c.limit << " games on " << c.threads << " threads";
     const auto parallel = parse_pgn_games(text, c.limit, c.threads);
     const std::size_t expected = std::min(c.limit, serial.size());
     ASSERT_EQ(parallel.size(), expected) << c.limit << " games on " << c.threads << " threads";

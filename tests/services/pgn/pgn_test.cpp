@@ -200,22 +200,123 @@ TEST(ParsePgnGames, FixtureFiles) {
   EXPECT_EQ(broken[0].comments.at(3), "never replayed");  // comments are kept past the illegal move
 }
 
-TEST(PgnText, NonUtf8Bytes) {
-  // Reading the file keeps the lines that are not UTF-8, each stray byte as U+FFFD: the game keeps
-  // its White tag and its moves.
+TEST(PgnText, LinesNotInUtf8AreReadAsWindows1252) {
+  // Reading the file reads the lines that are not UTF-8 as Latin-1: the game keeps its name as written.
   const std::string read = read_pgn_file(pgn_fixture("latin1.pgn"));
   EXPECT_TRUE(is_valid_utf8(read));
-  EXPECT_EQ(read, "[Event \"Latin-1 names\"]\n[White \"M\xEF\xBF\xBDller\"]\n[Black \"Petrosjan\"]\n[Result \"1-0\"]\n\n"
-                  "1. e4 {gut gespielt \xEF\xBF\xBD} e5 1-0\n");
+  EXPECT_EQ(read, "[Event \"Latin-1 names\"]\n[White \"M\xC3\xBCller\"]\n[Black \"Petrosjan\"]\n[Result \"1-0\"]\n\n"
+                  "1. e4 {gut gespielt \xC3\xA9} e5 1-0\n");
 
-  // Parsing the raw bytes directly repairs them the same way, so both reads give one game.
+  // Parsing the raw bytes directly reads them the same way, so both reads give one game.
   const auto games = parse_pgn_games(read_text(pgn_fixture("latin1.pgn")));
   ASSERT_EQ(games.size(), 1u);
-  EXPECT_EQ(games[0].white, "M\xEF\xBF\xBDller");
-  EXPECT_EQ(games[0].comments.at(1), "gut gespielt \xEF\xBF\xBD");
+  EXPECT_EQ(games[0].white, "M\xC3\xBCller");
+  EXPECT_EQ(games[0].comments.at(1), "gut gespielt \xC3\xA9");
   EXPECT_EQ(games[0].moves, (std::vector<std::string>{"e4", "e5"}));
   EXPECT_EQ(parse_pgn_games(read), games);
   EXPECT_EQ(load_pgn_file(pgn_fixture("latin1.pgn")).games, games);
+
+  // Line by line: a UTF-8 line of the same text stays as it is, so a collection written partly by a
+  // newer program keeps both kinds of names; Windows-1252's letters above Latin-1 come out too.
+  const std::string mixed = "[Event \"x\"]\n[White \"M\xC3\xBCller\"]\n[Black \"\x8Aimkov\xE1\"]\n\n1. e4 {\x93quoted\x94} *\n";
+  const auto both = parse_pgn_games(mixed);
+  ASSERT_EQ(both.size(), 1u);
+  EXPECT_EQ(both[0].white, "M\xC3\xBCller");
+  EXPECT_EQ(both[0].black, "\xC5\xA0imkov\xC3\xA1");  // Šimková
+  EXPECT_EQ(both[0].comments.at(1), "\xE2\x80\x9Cquoted\xE2\x80\x9D");
+  EXPECT_EQ(load_pgn_file(temp_file("mixed.pgn", mixed)).games, both);
+}
+
+TEST(PgnCollection, AnOldCollectionKeepsItsGamesAndSaysWhichItLeavesOut) {
+  // An ordinary game, a study set up from a position, an under-promotion and a Latin-1 game.
+  const std::string path = pgn_fixture("old_collection.pgn");
+  const PgnFileGames read = load_pgn_file(path);
+  EXPECT_EQ(read.left_out, (PgnLeftOut{.set_up = 1, .no_moves = 0}));
+  ASSERT_EQ(read.games.size(), 3u);
+  const PgnGame& ordinary = read.games[0];
+  EXPECT_EQ(ordinary.white, "Carlsen, Magnus (2859)");
+  EXPECT_EQ(ordinary.tags.get(PgnTags::White), "Carlsen, Magnus");
+  EXPECT_EQ(ordinary.tags.get(PgnTags::WhiteElo), "2859");
+  EXPECT_EQ(ordinary.tags.get(PgnTags::BlackElo), "2764");
+  EXPECT_EQ(ordinary.tags.get(PgnTags::Event), "Tata Steel Masters");
+  EXPECT_EQ(ordinary.tags.get(PgnTags::Site), "Wijk aan Zee NED");
+  EXPECT_EQ(ordinary.tags.get(PgnTags::Date), "2023.01.14");
+  EXPECT_EQ(ordinary.tags.get(PgnTags::Round), "1");
+  EXPECT_EQ(ordinary.result, "1/2-1/2");
+  const PgnGame& promotion = read.games[1];
+  EXPECT_EQ(promotion.moves, split("a4 b5 axb5 a6 bxa6 Bb7 axb7 Nc6 bxa8=N Qxa8 e3"));
+  EXPECT_EQ(promotion.tags.get(PgnTags::BlackElo), std::nullopt);
+  const PgnGame& latin1 = read.games[2];
+  EXPECT_EQ(latin1.white, "M\xC3\xBCller, J\xC3\xBCrgen");
+  EXPECT_EQ(latin1.black, "\xC5\xA0imkov\xC3\xA1, Zo\xC3\xAB");
+  EXPECT_EQ(latin1.tags.get(PgnTags::Site), "M\xC3\xBCnchen GER");
+  EXPECT_EQ(latin1.comments.at(0), "Ein Klassiker f\xC3\xBCr Anf\xC3\xA4nger");
+  EXPECT_EQ(latin1.result, "0-1");
+  // The whole text parsed at once (as pasted or downloaded) gives the same.
+  const PgnFileGames parsed = parse_pgn_collection(read_text(path));
+  EXPECT_EQ(parsed.games, read.games);
+  EXPECT_EQ(parsed.left_out, read.left_out);
+}
+
+TEST(PgnCollection, GamesLeftOutAndWhy) {
+  const std::string ordinary = "[Event \"o\"]\n\n1. e4 e5 *\n\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t games;
+    PgnLeftOut left_out;
+  };
+  const Case cases[] = {
+      {"a set-up position", "[Event \"s\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n\n1. e4 *\n\n" + ordinary,
+       1, {1, 0}},
+      {"a set-up position whose moves are also legal from the start",
+       "[Event \"s\"]\n[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1\"]\n\n1... e5 *\n\n",
+       0, {1, 0}},
+      {"the start position written out is no set-up",
+       "[Event \"s\"]\n[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n\n1. e4 *\n\n", 1,
+       {0, 0}},
+      {"a FEN that does not read", "[Event \"s\"]\n[FEN \"not a position\"]\n\n1. e4 *\n\n" + ordinary, 1, {1, 0}},
+      {"no moves, and a first move that is not legal", "[Event \"a\"]\n[Result \"*\"]\n\n*\n\n[Event \"b\"]\n\n1. e5 *\n\n" + ordinary,
+       1, {0, 2}},
+      {"tags without an Event tag count as a game", "[White \"w\"]\n\n1. Ke2 *\n\n" + ordinary, 1, {0, 1}},
+      {"text before the first game is none", "Collected by me.\n\n" + ordinary, 1, {0, 0}},
+      {"blank chunks are none", "\n\n[Event \n\n" + ordinary, 1, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (unsigned threads : {1u, 4u}) {
+      const PgnFileGames parsed = parse_pgn_collection(c.text, pgn_parse_game_limit, threads);
+      EXPECT_EQ(parsed.games.size(), c.games);
+      EXPECT_EQ(parsed.left_out, c.left_out);
+    }
+    const PgnFileGames read = load_pgn_file(temp_file("left_out.pgn", c.text));
+    EXPECT_EQ(read.games.size(), c.games);
+    EXPECT_EQ(read.left_out, c.left_out);
+  }
+  // Only games before the limit count: the serial read would never reach the later ones.
+  const std::string set_up = "[Event \"s\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n\n1. e4 *\n\n";
+  const std::string text = set_up + ordinary + set_up + ordinary + set_up;
+  for (unsigned threads : {1u, 3u}) {
+    EXPECT_EQ(parse_pgn_collection(text, 1, threads).left_out.set_up, 1u) << threads;
+    EXPECT_EQ(parse_pgn_collection(text, 2, threads).left_out.set_up, 2u) << threads;
+    EXPECT_EQ(parse_pgn_collection(text, 3, threads).left_out.set_up, 3u) << threads;
+  }
+}
+
+TEST(PgnCollection, TagsKeptForASavedCopy) {
+  const auto games = parse_pgn_games(
+      "[Event \"Say \\\"hello\\\" \\\\ bye\"]\n[Round \"4.2\"]\n[White \"A\"]\n[WhiteElo \"\"]\n"
+      "[Date \"2001.02.03\"]\n\n1. e4 *\n\n[Event \"bare\"]\n\n1. d4 *\n");
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].tags.get(PgnTags::Event), "Say \"hello\" \\ bye") << "escapes read";
+  EXPECT_EQ(games[0].tags.get(PgnTags::Round), "4.2");
+  EXPECT_EQ(games[0].tags.get(PgnTags::Date), "2001.02.03");
+  EXPECT_EQ(games[0].date, "2001");
+  EXPECT_EQ(games[0].tags.get(PgnTags::WhiteElo), "");
+  EXPECT_EQ(games[0].tags.get(PgnTags::Black), std::nullopt);
+  EXPECT_EQ(games[0].tags.get(PgnTags::Site), std::nullopt);
+  EXPECT_EQ(games[1].tags.get(PgnTags::Event), "bare");
+  EXPECT_EQ(games[1].tags.get(PgnTags::White), std::nullopt);
 }
 
 TEST(PgnText, Utf16FilesAreToldApart) {
@@ -346,8 +447,8 @@ TEST(PgnText, ReadFileDropsCarriageReturnsAndKeepsLines) {
   EXPECT_EQ(read_pgn_file(std::getenv("TALVORIC_TEST_HOME")), "");  // a folder
 }
 
-// The read as the rule says it, one line at a time: "\r" before the line end dropped, bytes that are not
-// UTF-8 replaced, and the read stopped before the "[Event " line of game max_games + 1.
+// The read as the rule says it, one line at a time: "\r" before the line end dropped, a line that is not
+// UTF-8 read as Windows-1252, and the read stopped before the "[Event " line of game max_games + 1.
 std::string read_line_by_line(const std::string& bytes, std::size_t max_games) {
   std::string out;
   std::size_t events = 0;
@@ -357,7 +458,7 @@ std::string read_line_by_line(const std::string& bytes, std::size_t max_games) {
     std::string_view line(bytes.data() + pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.starts_with("[Event ") && events++ == max_games) break;
-    out += utf8_lossy(line);
+    out += is_valid_utf8(line) ? std::string(line) : windows1252_to_utf8(line);
     out += '\n';
     pos = end + 1;
   }
