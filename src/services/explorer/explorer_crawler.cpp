@@ -1,112 +1,31 @@
-#include "services/explorer/explorer_cache.h"
-
+// The crawler that fetches the explorer's answers a few moves ahead of the user.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <deque>
-#include <mutex>
-#include <set>
 #include <thread>
 #include <utility>
 
-#include "services/files/atomic_file.h"
-#include "services/files/data_folder.h"
-#include "services/files/whole_file.h"
-#include "services/explorer/lichess_book_json.h"
+#include "services/explorer/explorer_cache.h"
 
 namespace {
-
-// Every writer of the cache file in the process takes this, so saves never interleave.
-std::mutex& cache_file_mutex() {
-  static std::mutex m;
-  return m;
-}
 
 std::atomic<bool>& crawl_flag() {
   static std::atomic<bool> running{false};
   return running;
 }
 
-// Answers waiting for a save, by file, and the files a thread is saving now.
-struct PendingSaves {
-  std::mutex mutex;
-  std::map<std::filesystem::path, ExplorerCache> answers;
-  std::set<std::filesystem::path> saving;
-};
-
-PendingSaves& pending_saves() {
-  static PendingSaves p;
-  return p;
-}
-
-ExplorerCache load_unlocked(const std::filesystem::path& file) {
-  const auto text = read_whole_file(file);
-  if (!text) return {};
-  auto cache = deserialize_explorer_cache(*text);
-  return cache ? std::move(*cache) : ExplorerCache{};
+// Raised by stop_explorer_crawls; a crawl stops once it differs from the value it started with.
+std::atomic<std::uint64_t>& crawl_stops() {
+  static std::atomic<std::uint64_t> stops{0};
+  return stops;
 }
 
 }  // namespace
 
-std::optional<ExplorerCache> deserialize_explorer_cache(std::string_view text) {
-  std::string error;
-  const auto value = parse_json_strict(text, true, error);
-  if (!value || !value->is_object()) return std::nullopt;
-  ExplorerCache cache;
-  for (auto it = value->begin(); it != value->end(); ++it) {
-    LichessBookResponse response;
-    if (!read_book_response(it.value(), response, error)) return std::nullopt;
-    cache.insert_or_assign(it.key(), std::move(response));
-  }
-  return cache;
-}
-
-std::string serialize_explorer_cache(const ExplorerCache& cache) {
-  nlohmann::ordered_json root = nlohmann::ordered_json::object();
-  for (const auto& [fen, response] : cache) root[fen] = book_response_json(response);
-  return dump_compact(root);
-}
-
-std::filesystem::path explorer_cache_path() { return app_data_path("megadatabase.json"); }
-
-ExplorerCache load_explorer_cache(const std::filesystem::path& file) {
-  std::lock_guard lock(cache_file_mutex());
-  return load_unlocked(file);
-}
-
-bool save_explorer_cache(const ExplorerCache& cache, const std::filesystem::path& file) {
-  std::lock_guard lock(cache_file_mutex());
-  // Keep what other writers (crawlers, the window) stored since this writer loaded its map.
-  ExplorerCache merged = load_unlocked(file);
-  for (const auto& [fen, response] : cache) merged.insert_or_assign(fen, response);
-  return write_file_atomically(file, serialize_explorer_cache(merged));
-}
-
-void store_explorer_answers(ExplorerCache answers, const std::filesystem::path& file) {
-  PendingSaves& p = pending_saves();
-  {
-    std::lock_guard lock(p.mutex);
-    ExplorerCache& waiting = p.answers[file];
-    for (auto& [fen, response] : answers) waiting.insert_or_assign(fen, std::move(response));
-    if (!p.saving.insert(file).second) return;  // the thread saving the file takes them too
-  }
-  for (;;) {
-    ExplorerCache batch;
-    {
-      std::lock_guard lock(p.mutex);
-      const auto it = p.answers.find(file);
-      if (it == p.answers.end() || it->second.empty()) {
-        if (it != p.answers.end()) p.answers.erase(it);
-        p.saving.erase(file);
-        return;
-      }
-      batch = std::move(it->second);
-      p.answers.erase(it);
-    }
-    save_explorer_cache(batch, file);  // a failed write leaves the old file (the program keeps its answers)
-  }
-}
-
 bool explorer_crawl_running() { return crawl_flag().load(); }
+
+void stop_explorer_crawls() { ++crawl_stops(); }
 
 CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions& options) {
   CrawlReport report;
@@ -117,6 +36,8 @@ CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions
     ~Release() { crawl_flag().store(false); }
   } release;
   report.started = true;
+  const std::uint64_t stops_at_start = crawl_stops().load();
+  const auto stopped = [&] { return crawl_stops().load() != stops_at_start; };
 
   ExplorerCache cache = load_explorer_cache(options.file);
   for (const auto& [fen, answer] : options.known) cache.insert_or_assign(fen, answer);
@@ -129,7 +50,7 @@ CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions
       if (auto next = parse_book_uci(fen, answer.moves[i].uci)) queue.emplace_back(std::move(*next), depth + 1);
   };
 
-  while (!queue.empty() && report.visited < options.max_positions) {
+  while (!queue.empty() && report.visited < options.max_positions && !stopped()) {
     auto [fen, depth] = std::move(queue.front());
     queue.pop_front();
     if (depth > options.max_depth) continue;
@@ -142,7 +63,9 @@ CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions
     if (options.sleep) options.sleep(options.pause);
     else std::this_thread::sleep_for(options.pause);
 
+    if (stopped()) break;
     ExplorerResult result = options.fetch ? options.fetch(fen) : fetch_masters_explorer(fen);
+    if (stopped()) break;  // the exit has written what was queued: nothing more is stored
     if (!result.response) {
       ++report.failed;
       continue;
