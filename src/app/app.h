@@ -125,6 +125,16 @@ struct SetupEditor {
   std::string refusal;  // why the last apply was refused; empty once the position changes
 };
 
+// Per-user files that exist but could not be read at start, and why (plain English from their
+// readers). The window says so: on the installer screen, and in the status line until another text
+// takes its place. settings_kept_as names the copy of settings.json that a later write kept.
+struct FileProblems {
+  std::optional<std::string> settings;
+  std::optional<std::string> settings_kept_as;
+  std::optional<std::string> explorer_cache;
+  friend bool operator==(const FileProblems&, const FileProblems&) = default;
+};
+
 struct App {
   // Window and modes
   std::optional<WindowId> main_window;
@@ -135,6 +145,7 @@ struct App {
   bool dashboard_open = false;
   Language ui_lang = Language::English;
   std::string status_text;
+  FileProblems file_problems;
   std::shared_ptr<AudioOutput> audio;
   std::optional<VersionInfo> update_info;
 

@@ -11,6 +11,7 @@
 #include "app/puzzles/search_tab.h"
 #include "app/pages/settings_save.h"
 #include "app/pages/settings_tasks.h"
+#include "app/shell/file_problems.h"
 #include "app/update.h"
 #include "app/shell/update_installer.h"
 #include "app/shell/url_check.h"
@@ -42,11 +43,14 @@ SettingsChange change_of(const SettingsTab& tab) {
 Task save_settings_pressed(App& app) {
   SettingsTab& tab = app.settings_tab;
   PellumarConfig record = settings_from_page(tab);
-  switch (write_settings_file(record)) {
+  const SettingsSaveOutcome outcome = write_settings_file(record);
+  note_settings_write(app, outcome.file);
+  switch (outcome.status) {
     case SettingsWrite::CreateFailed:
       tab.settings_status = tr(tab.lang, "error_reading_config");
       return Task::none();
     case SettingsWrite::WriteFailed:
+    case SettingsWrite::NotKept:
       tab.settings_status = tr(tab.lang, "error_saving");
       return Task::none();
     case SettingsWrite::SavedWithoutToken:

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/shell/file_problems.h"
 #include "services/i18n/lang.h"
 
 namespace {
@@ -15,6 +16,10 @@ constexpr std::array<std::string_view, 10> status_keys{
 
 void translate_status_line(App& app, Language from, Language to) {
   if (from == to || app.status_text.empty()) return;
+  if (app.status_text == file_problems_text(app.file_problems, from)) {
+    app.status_text = file_problems_text(app.file_problems, to);
+    return;
+  }
   for (const std::string_view key : status_keys)
     if (app.status_text == tr(from, key)) {
       app.status_text = tr(to, key);

@@ -9,6 +9,7 @@
 
 #include "app/board/board_view.h"
 #include "app/board/player_bars_view.h"
+#include "app/shell/file_problems.h"
 #include "app/shell/theme.h"
 #include "ui/board/board_widget.h"
 #include "ui/board/eval_bar_widget.h"
@@ -131,6 +132,9 @@ void MainScreen::lay_out() {
   BoardView view = board_view(app, theme(app), s0);
   const std::string status = view.status_line;
   set_label_text(status_, status);
+  // A per-user file that could not be read is said in the theme's error colour.
+  if (status_shows_file_problems(app)) set_text_colour(status_, file_problem_colour(theme(app)));
+  else if (!status_->styleSheet().isEmpty()) status_->setStyleSheet(QString());
   const int extra_height = status.empty() ? 0 : std::max(0, status_->heightForWidth(column_width(sizes_)) - line);
   if (extra_height > 0) {
     sizes_ = main_layout(app, w, h - static_cast<float>(extra_height));
