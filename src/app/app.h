@@ -127,10 +127,12 @@ struct SetupEditor {
 
 // Per-user files that exist but could not be read at start, and why (plain English from their
 // readers). The window says so: on the installer screen, and in the status line until another text
-// takes its place. settings_kept_as names the copy of settings.json that a later write kept.
+// takes its place. settings_kept_as names the copy of settings.json that a later write kept;
+// settings_not_kept says why a write found nothing it could keep (a folder), so wrote nothing.
 struct FileProblems {
   std::optional<std::string> settings;
   std::optional<std::string> settings_kept_as;
+  std::optional<std::string> settings_not_kept;
   std::optional<std::string> explorer_cache;
   friend bool operator==(const FileProblems&, const FileProblems&) = default;
 };

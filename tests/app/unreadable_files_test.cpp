@@ -167,6 +167,22 @@ TEST(UnreadableSettings, EveryWriteKeepsTheUsersFileAndTheWindowNamesTheCopy) {
   }
 }
 
+// Something at the path that cannot be kept (a folder): no write replaces it, and the window says
+// the settings could not be saved, and why.
+TEST(UnreadableSettings, WhatCannotBeKeptIsNotReplacedAndTheWindowSaysSo) {
+  fs::remove_all(settings_path().parent_path());
+  fs::create_directories(settings_path() / "inside");
+  SystemEngineAt installed(fake_engine("deaf.sh"));
+  App app = boot(true);
+  update(app, EngineInstaller{installer_msg::InstallPressed{}});
+  EXPECT_TRUE(fs::is_directory(settings_path() / "inside"));
+  EXPECT_TRUE(kept_copies().empty());
+  EXPECT_EQ(app.file_problems.settings_not_kept, "Is a directory");
+  EXPECT_EQ(app.status_text, "settings.json could not be read: Is a directory\nCould not save the settings. Is a directory");
+  EXPECT_TRUE(status_shows_file_problems(app));
+  fs::remove_all(settings_path().parent_path());
+}
+
 // A broken explorer cache: the start survives it and says so; its answers are not written over it.
 TEST(UnreadableExplorerCache, TheStartSaysSoAndTheFileStays) {
   start_with_settings(write_settings_text(default_settings()));

@@ -11,8 +11,9 @@ std::string file_problems_text(const FileProblems& problems, Language lang) {
   };
   if (problems.settings) {
     line(tr(lang, "settings_unreadable") + " " + *problems.settings);
-    line(problems.settings_kept_as ? tr(lang, "settings_kept_as") + " " + *problems.settings_kept_as
-                                   : tr(lang, "settings_defaults_in_use"));
+    if (problems.settings_kept_as) line(tr(lang, "settings_kept_as") + " " + *problems.settings_kept_as);
+    else if (problems.settings_not_kept) line(tr(lang, "error_saving") + " " + *problems.settings_not_kept);
+    else line(tr(lang, "settings_defaults_in_use"));
   }
   if (problems.explorer_cache) {
     line(tr(lang, "explorer_cache_unreadable") + " " + *problems.explorer_cache);
@@ -30,8 +31,15 @@ Rgba file_problem_colour(const AppTheme& theme) {
 }
 
 void note_settings_write(App& app, const SettingsFileWrite& write) {
-  if (!write.kept) return;
-  app.file_problems.settings_kept_as = write.kept->filename().string();
-  if (!app.file_problems.settings) app.file_problems.settings = write.problem;
-  app.status_text = file_problems_text(app.file_problems, app.ui_lang);
+  FileProblems& p = app.file_problems;
+  if (write.kept) {
+    p.settings_kept_as = write.kept->filename().string();
+    p.settings_not_kept.reset();
+  } else if (write.status == SettingsFileWrite::Status::NotKept) {
+    p.settings_not_kept = write.error;
+  } else {
+    return;
+  }
+  if (!p.settings) p.settings = write.problem;
+  app.status_text = file_problems_text(p, app.ui_lang);
 }
