@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <functional>
+#include <map>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
