@@ -93,7 +93,7 @@ int app_main(int argc, char** argv) {
   shell.start(startup_tasks());
   window.show();
   const int rc = QApplication::exec();
-  // Detached work (explorer crawlers) is not waited for at exit.
+  // Explorer answers waiting for a save are written; a crawler still in a request is not waited for.
   if (!shell.shut_down()) {
     std::fflush(nullptr);
     std::_Exit(rc);

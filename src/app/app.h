@@ -150,6 +150,18 @@ struct Takeback {
 // marked "made for" below. settle_screen_state (app/screen_state.h), run by update after every
 // message, drops whatever no longer belongs to what the board shows, so no handler has to remember
 // to clear it. A new field of that kind records its cause beside it and gets its line there.
+// Per-user files that exist but could not be read at start, and why (plain English from their
+// readers). The window says so: on the installer screen, and in the status line until another text
+// takes its place. settings_kept_as names the copy of settings.json that a later write kept;
+// settings_not_kept says why a write found nothing it could keep (a folder), so wrote nothing.
+struct FileProblems {
+  std::optional<std::string> settings;
+  std::optional<std::string> settings_kept_as;
+  std::optional<std::string> settings_not_kept;
+  std::optional<std::string> explorer_cache;
+  friend bool operator==(const FileProblems&, const FileProblems&) = default;
+};
+
 struct App {
   // Window and modes
   std::optional<WindowId> main_window;
@@ -160,7 +172,10 @@ struct App {
   bool dashboard_open = false;
   Language ui_lang = Language::English;
   std::string status_text;
-  std::uint64_t status_game = 0;  // made for: the game status_text speaks of (set_status_text)
+  // Made for: the game status_text speaks of (set_status_text); none for a failure that speaks of no
+  // game, which stands until another text takes its place (set_standing_status_text).
+  std::optional<std::uint64_t> status_game = 0;
+  FileProblems file_problems;
   std::shared_ptr<AudioOutput> audio;
   std::optional<VersionInfo> update_info;
 

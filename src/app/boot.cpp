@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/board/board_helpers.h"
 #include "app/puzzles/search_tab.h"
+#include "app/screen_state.h"
+#include "app/shell/file_problems.h"
 #include "services/files/data_folder.h"
 #include "services/files/whole_file.h"
 #include "services/explorer/explorer_cache.h"
@@ -56,12 +59,12 @@ void fill_setup_editor(SetupEditor& editor) {
   }
 }
 
-void fill_settings_tab(SettingsTab& tab, const PellumarConfig& s) {
+void fill_settings_tab(SettingsTab& tab, const PellumarConfig& s, PellumarConfig config) {
   tab.engine_path_input = s.engine_path.value_or("");
   tab.export_pages_input = std::to_string(s.export_pgs);
   tab.puzzle_db_location_input = s.puzzle_db_location;
   tab.first_puzzles_input = std::to_string(s.search_results_limit);
-  tab.config = load_settings();
+  tab.config = std::move(config);
   tab.book_path_input = s.trainer_book_path.value_or("");
   tab.token_input = s.lichess_api_token;
   tab.pgn_path_input = s.pgn_database_path;
@@ -84,8 +87,11 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   App app;
   create_working_folders();
 
-  // A missing or broken cache file starts empty and stays as it is until the next explorer answer.
-  app.explorer_cache = load_explorer_cache();
+  // A missing cache file starts empty; a broken one too, and it is left as it is (saves do not
+  // write over it) and said in the window.
+  ExplorerCacheLoad cache = load_explorer_cache_checked();
+  app.explorer_cache = std::move(cache.cache);
+  app.file_problems.explorer_cache = std::move(cache.problem);
   app.book_names = list_book_files("bin");
   if (!env.fen_openings_later) app.fen_openings = build_fen_opening_map();
 
@@ -100,7 +106,9 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   app.engine_go_limit = settings.engine_limit;
 
   fill_search_tab(app.search_tab, settings);
-  fill_settings_tab(app.settings_tab, settings);
+  SettingsLoad loaded = load_settings_checked();
+  app.file_problems.settings = std::move(loaded.problem);
+  fill_settings_tab(app.settings_tab, settings, std::move(loaded.config));
   app.puzzle_lang = settings.lang;
   app.ui_lang = settings.lang;
   if (env.open_audio) app.audio = env.open_audio();
@@ -124,5 +132,7 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   }
   app.puzzle_db_present = puzzle_db_present;
   app.puzzle_db_path = settings.puzzle_db_location;
+  if (const std::string problems = file_problems_text(app.file_problems, app.ui_lang); !problems.empty())
+    set_standing_status_text(app, problems);
   return app;
 }

@@ -1,5 +1,7 @@
 #include "app/dispatcher_tasks.h"
 
+#include <filesystem>
+
 #include "services/explorer/explorer_cache.h"
 #include "services/explorer/lichess_book.h"
 #include "services/engine/review.h"
@@ -36,8 +38,12 @@ Task explorer_crawl_task(std::string fen, LichessBookResponse answer) {
 }
 
 Task store_explorer_answer_task(std::string fen, LichessBookResponse answer) {
-  return Task::async([fen = std::move(fen), answer = std::move(answer)]() mutable -> std::optional<Message> {
-    store_explorer_answers(ExplorerCache{{std::move(fen), std::move(answer)}});
+  // Queued now, not when the task runs: the exit writes what is queued, also when the pool never
+  // ran the task.
+  const std::filesystem::path file = explorer_cache_path();
+  queue_explorer_answers(ExplorerCache{{std::move(fen), std::move(answer)}}, file);
+  return Task::async([file]() -> std::optional<Message> {
+    run_explorer_saves(file);
     return std::nullopt;
   });
 }

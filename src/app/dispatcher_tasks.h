@@ -19,6 +19,7 @@ Task review_game_task(std::string engine_path, std::vector<std::string> fens, st
 // The explorer crawler from `fen`, whose answer the caller has, unless one is already running (the
 // service refuses a second client at the same time). Ends in ExplorerCrawled with what it fetched.
 Task explorer_crawl_task(std::string fen, LichessBookResponse answer);
-// Adds the answer to the explorer cache file off the UI thread; saves are coalesced and never
-// interleave. It yields no message.
+// Adds the answer to the explorer cache file: it is queued at once (so the exit writes it even when
+// the task never runs) and saved off the UI thread; saves are coalesced and never interleave. It
+// yields no message.
 Task store_explorer_answer_task(std::string fen, LichessBookResponse answer);

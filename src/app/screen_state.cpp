@@ -32,6 +32,11 @@ void set_status_text(App& app, std::string text) {
   app.status_game = app.game_id;
 }
 
+void set_standing_status_text(App& app, std::string text) {
+  app.status_text = std::move(text);
+  app.status_game.reset();
+}
+
 void describe_game(App& app, std::string white, std::string black, std::string result) {
   app.white_name = std::move(white);
   app.black_name = std::move(black);
@@ -112,7 +117,7 @@ void settle_screen_state(App& app) {
     describe_game(app, "White Player", "Black Player", "*");
     app.loaded_game_tags.reset();
   }
-  if (app.status_game != app.game_id) set_status_text(app, "");
+  if (app.status_game && *app.status_game != app.game_id) set_status_text(app, "");
   if (app.saved_main_game && app.saved_main_game->game != app.game_id) app.saved_main_game.reset();
   if (app.review_running && app.review_game != app.game_id) app.review_running = false;
   drop_stale_notes(app, app.move_annotations, app.move_annotations_for);

@@ -27,6 +27,8 @@ std::vector<std::string> line_fens(const App& app);
 
 // The status line, spoken of the game on the board: it goes when another game takes the board.
 void set_status_text(App& app, std::string text);
+// A status line that speaks of no game (a file that could not be read): it stays until replaced.
+void set_standing_status_text(App& app, std::string text);
 // The names and the result shown for the game on the board; a new game shows the defaults and has
 // no loaded tags (set them after this, with the game they came with).
 void describe_game(App& app, std::string white, std::string black, std::string result);

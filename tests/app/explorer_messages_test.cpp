@@ -4,6 +4,7 @@
 
 #include "app/screen_state.h"
 #include "app/explorer/explorer_game_index.h"
+#include "app/shell/exit_work.h"
 #include "engine_app_support.h"
 #include "services/net/endpoints.h"
 #include "services/explorer/explorer_cache.h"
@@ -15,6 +16,8 @@ using namespace msg;
 namespace {
 
 constexpr const char* leaf_answer = R"({"white":1,"draws":0,"black":0,"moves":[],"topGames":[]})";
+
+std::string italian_fixture_body() { return fixture_text("explorer/italian_answer.json"); }
 
 LichessBookResponse italian_answer() {
   ExplorerResult read = parse_book_response(fixture_text("explorer/italian_answer.json"));
@@ -334,4 +337,51 @@ TEST(MasterGameFetched, ADownloadThatFailedSaysSo) {
   EXPECT_TRUE(update(app, MasterGameFetched{std::nullopt}).empty());
   EXPECT_EQ(app.status_text, "Failed to download master game. Check internet.");
   EXPECT_EQ(app.positions.size(), 7u);
+}
+
+// The exit: an answer for the shown position is in the file afterwards, also when the pool never ran
+// its save (it drops queued work when the program ends) and the file holds 20,000 positions.
+TEST(ExplorerAtExit, AnAnswerReachesTheFileEvenWhenItsSaveTaskNeverRan) {
+  remove_cache_file();
+  ExplorerCache many;
+  const LichessBookResponse italian = italian_answer();
+  for (int i = 0; i < 20000; ++i) {
+    LichessBookResponse a = italian;
+    a.white = static_cast<std::uint64_t>(i);
+    many.emplace("position " + std::to_string(i) + " w - - 0 1", std::move(a));
+  }
+  ASSERT_TRUE(save_explorer_cache(many));
+  LocalExplorer explorer(leaf_answer, /*hold_requests=*/true);
+  App app = italian_app();
+  const std::string fen = app.game.board().fen();
+
+  const Task task = update(app, ExplorerFetched{fen, italian_answer()});
+  ASSERT_FALSE(task.empty());
+  finish_before_exit();  // the tasks are dropped unrun
+
+  const ExplorerCache file = cache_file_now();
+  EXPECT_EQ(file.size(), 20001u);
+  EXPECT_EQ(file.at(fen), italian_answer());
+  EXPECT_EQ(file.at("position 19999 w - - 0 1").white, 19999u);
+  EXPECT_EQ(explorer.requests(), 0u);
+}
+
+// A crawler still waiting for an answer at exit stores nothing more and asks nothing more: what the
+// exit wrote is what the file holds.
+TEST(ExplorerAtExit, ARunningCrawlerStopsStoring) {
+  remove_cache_file();
+  LocalExplorer explorer(italian_fixture_body(), /*hold_requests=*/true);
+  App app = italian_app();
+  const std::string fen = app.game.board().fen();
+  LoopHarness harness(app);
+  harness.loop().run(update(app, ExplorerFetched{fen, italian_answer()}));
+  ASSERT_TRUE(harness.run_until([&] { return explorer.requests() >= 1; }));
+
+  finish_before_exit();
+  EXPECT_EQ(cache_file_now(), (ExplorerCache{{fen, italian_answer()}}));
+  explorer.gate.open();
+  ASSERT_TRUE(harness.run_until_quiet());
+  EXPECT_FALSE(explorer_crawl_running());
+  EXPECT_EQ(explorer.requests(), 1u);
+  EXPECT_EQ(cache_file_now(), (ExplorerCache{{fen, italian_answer()}}));
 }

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/board/board_helpers.h"
 #include "app/board/board_view.h"
 #include "app/update.h"
 #include "board_test_support.h"

@@ -14,16 +14,27 @@ inline PellumarConfig crash_settings(int version) {
   return config;
 }
 
+// Both versions name the same positions: a save keeps the file's other entries, so each version
+// written replaces the other whole.
 inline ExplorerCache crash_explorer_cache(int version) {
   ExplorerCache cache;
-  const int entries = version ? 3000 : 2000;
-  for (int i = 0; i < entries; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     LichessBookResponse r;
     r.white = static_cast<std::uint64_t>(i);
     r.draws = static_cast<std::uint64_t>(version);
+    if (version) r.opening = LichessOpening{"B20", "Sicilian Defence"};
     cache["position " + std::to_string(i)] = r;
   }
   return cache;
+}
+
+// The unreadable settings.json that the crash writer puts in place before its n-th save, and the
+// record of that save, which says its number.
+inline std::string crash_broken_settings(unsigned long n) { return "{\"broken\": " + std::to_string(n) + ","; }
+inline PellumarConfig crash_numbered_settings(unsigned long n) {
+  PellumarConfig config = crash_settings(static_cast<int>(n % 2));
+  config.engine_limit = "save " + std::to_string(n);
+  return config;
 }
 
 inline Puzzle crash_puzzle(int n) {

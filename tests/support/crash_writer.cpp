@@ -1,7 +1,8 @@
 // Rewrites one of the program's files over and over until it is killed: the crash-safety test kills
 // it with SIGKILL at random moments and checks that the file is always one whole version.
-//   crash_writer settings|explorer|favorites|export PATH
+//   crash_writer settings|settings-kept|explorer|explorer-store|favorites|export PATH
 // Each kind alternates between crash_version(kind, 0) and crash_version(kind, 1) (crash_versions.h).
+// settings-kept puts an unreadable settings.json in place before every save, which keeps it beside.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,8 +23,13 @@ int main(int argc, char** argv) {
     const int version = static_cast<int>(i % 2);
     if (kind == "settings") {
       save_settings(crash_settings(version));
+    } else if (kind == "settings-kept") {
+      write_file_replacing(settings_path(), crash_broken_settings(i));
+      save_settings(crash_numbered_settings(i));
     } else if (kind == "explorer") {
       save_explorer_cache(crash_explorer_cache(version), path);
+    } else if (kind == "explorer-store") {
+      store_explorer_answers(crash_explorer_cache(version), path);
     } else if (kind == "favorites") {
       toggle_favorite_row(crash_puzzle(static_cast<int>(i % 50)));
     } else if (kind == "export") {

@@ -8,6 +8,9 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "app/shell/contrast.h"
+#include "app/shell/file_problems.h"
+#include "app/shell/theme.h"
 #include "ui/board/board_widget.h"
 #include "ui/board/eval_bar_widget.h"
 #include "ui/shell/main_screen.h"
@@ -116,6 +119,29 @@ TEST(MainScreen, PlayerBarsStatusLineAndModeSelector) {
   // The view, not the click, decides what is checked.
   w.window.render(w.app);
   EXPECT_TRUE(w.screen().findChild<QRadioButton*>("mode_classroom")->isChecked());
+}
+
+// A per-user file that could not be read is said in the status line in the theme's error colour,
+// until another text takes its place.
+TEST(MainScreen, AFileThatCouldNotBeReadIsSaidInTheErrorColour) {
+  MainScreenWindow w;
+  w.app.file_problems.explorer_cache = "line 1, column 9: syntax error";
+  w.app.status_text = file_problems_text(w.app.file_problems, w.app.ui_lang);
+  for (BoardTheme board : {BoardTheme::Blue, BoardTheme::BlueDark}) {
+    SCOPED_TRACE(static_cast<int>(board));
+    w.app.settings_tab.board_theme = board;
+    w.show(1010, 680);
+    auto* status = w.screen().findChild<QLabel*>("status_text");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text().toStdString(), w.app.status_text);
+    const Rgba error = error_text_on(theme(w.app), theme(w.app).background);
+    EXPECT_EQ(status->styleSheet(), QString("color: %1;").arg(qss_colour(error)));
+    EXPECT_GE(contrast_ratio(error, theme(w.app).background), text_contrast - 0.01f);
+  }
+  w.app.status_text = "Correct!";
+  w.window.render(w.app);
+  auto* status = w.screen().findChild<QLabel*>("status_text");
+  EXPECT_EQ(status->styleSheet(), "");
 }
 
 TEST(StyleSheet, EveryNamedStyleHasARuleAndColoursFollowTheTheme) {

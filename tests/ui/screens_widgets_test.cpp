@@ -13,6 +13,7 @@
 #include <QTest>
 #include <vector>
 
+#include "app/shell/file_problems.h"
 #include "ui/pages/current_puzzle_page.h"
 #include "ui/shell/floating_toolbar.h"
 #include "ui/shell/installer_screen.h"
@@ -206,6 +207,31 @@ TEST(CurrentPuzzlePageWidget, ButtonsCopyOpenAndExport) {
   EXPECT_TRUE(std::holds_alternative<puzzle_page_msg::FieldEdited>(*last_page()));
   page.render(app);
   EXPECT_EQ(page.link_field()->text(), "https://lichess.org/training/tpYlS") << "typing does not change the field";
+}
+
+// The installer screen says why settings.json could not be read, whole, above its button.
+TEST(InstallerScreenWidget, ShowsAFileThatCouldNotBeReadWhole) {
+  Sent sent;
+  InstallerScreen screen(sent.sink());
+  screen.resize(1010, 680);
+  screen.show();
+  App app;
+  screen.render(app);
+  EXPECT_FALSE(screen.file_problem_box()->isVisible());
+  app.file_problems.settings = "line 30, column 1: syntax error while parsing object key - unexpected '}'; expected string literal";
+  for (Language lang : {Language::English, Language::Chinese}) {
+    app.ui_lang = lang;
+    screen.render(app);
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.file_problem_box()->isVisible());
+    QLabel* text = screen.file_problem_text();
+    EXPECT_EQ(text->text().toStdString(), file_problems_text(app.file_problems, lang));
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "lines cut off";
+    EXPECT_LT(text->mapTo(&screen, QPoint(0, 0)).y(), screen.install_button()->mapTo(&screen, QPoint(0, 0)).y());
+  }
+  app.file_problems = {};
+  screen.render(app);
+  EXPECT_FALSE(screen.file_problem_box()->isVisible());
 }
 
 TEST(TopLevelViewWidget, InstallerHidesTheToolbarAndThePanelFollowsTheTab) {

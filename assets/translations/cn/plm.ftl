@@ -83,6 +83,11 @@ error_reading_config = 无法创建设置文件。
 error_saving = 无法保存设置。
 settings_saved = 设置已保存。
 error_saving_token = 设置已保存，但令牌保存失败。
+settings_unreadable = 无法读取 settings.json：
+settings_defaults_in_use = 正在使用默认设置。在任何内容替换之前，您的文件会先在旁边保留一份。
+settings_kept_as = 您的文件已保留为
+explorer_cache_unreadable = 无法读取 megadatabase.json：
+explorer_cache_not_saved = 在修复或删除该文件之前，开局浏览器的结果不会被保存。
 
 ## Piece letters of the move notation
 

@@ -83,6 +83,11 @@ error_reading_config = Could not create the settings file.
 error_saving = Could not save the settings.
 settings_saved = Settings saved.
 error_saving_token = Settings saved, but saving the token failed.
+settings_unreadable = settings.json could not be read:
+settings_defaults_in_use = The default settings are in use. Your file is kept beside it before anything replaces it.
+settings_kept_as = Your file is kept as
+explorer_cache_unreadable = megadatabase.json could not be read:
+explorer_cache_not_saved = Explorer answers are not saved until the file is put right or removed.
 
 ## Piece letters of the move notation
 

@@ -83,6 +83,11 @@ error_reading_config = No se pudo crear el archivo de configuración.
 error_saving = No se pudo guardar la configuración.
 settings_saved = Configuración guardada.
 error_saving_token = Configuración guardada, pero no se pudo guardar el token.
+settings_unreadable = No se pudo leer settings.json:
+settings_defaults_in_use = Se usa la configuración predeterminada. Su archivo se guarda al lado antes de que algo lo reemplace.
+settings_kept_as = Su archivo se guardó como
+explorer_cache_unreadable = No se pudo leer megadatabase.json:
+explorer_cache_not_saved = Las respuestas del explorador no se guardan hasta que el archivo se corrija o se elimine.
 
 ## Piece letters of the move notation
 

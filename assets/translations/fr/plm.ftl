@@ -83,6 +83,11 @@ error_reading_config = Impossible de créer le fichier des paramètres.
 error_saving = Impossible d'enregistrer les paramètres.
 settings_saved = Paramètres enregistrés.
 error_saving_token = Paramètres enregistrés, mais l'enregistrement du jeton a échoué.
+settings_unreadable = Impossible de lire settings.json :
+settings_defaults_in_use = Les paramètres par défaut sont utilisés. Votre fichier est conservé à côté avant que quoi que ce soit ne le remplace.
+settings_kept_as = Votre fichier est conservé sous le nom
+explorer_cache_unreadable = Impossible de lire megadatabase.json :
+explorer_cache_not_saved = Les réponses de l'explorateur ne sont pas enregistrées tant que le fichier n'est pas corrigé ou supprimé.
 
 ## Piece letters of the move notation
 

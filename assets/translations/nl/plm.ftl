@@ -83,6 +83,11 @@ error_reading_config = Het instellingenbestand kon niet worden aangemaakt.
 error_saving = De instellingen konden niet worden opgeslagen.
 settings_saved = Instellingen opgeslagen.
 error_saving_token = Instellingen opgeslagen, maar het token kon niet worden opgeslagen.
+settings_unreadable = settings.json kon niet worden gelezen:
+settings_defaults_in_use = De standaardinstellingen worden gebruikt. Uw bestand wordt ernaast bewaard voordat iets het vervangt.
+settings_kept_as = Uw bestand is bewaard als
+explorer_cache_unreadable = megadatabase.json kon niet worden gelezen:
+explorer_cache_not_saved = Antwoorden van de verkenner worden niet opgeslagen tot het bestand is hersteld of verwijderd.
 
 ## Piece letters of the move notation
 

@@ -83,6 +83,11 @@ error_reading_config = Não foi possível criar o arquivo de configurações.
 error_saving = Não foi possível salvar as configurações.
 settings_saved = Configurações salvas.
 error_saving_token = Configurações salvas, mas não foi possível salvar o token.
+settings_unreadable = Não foi possível ler settings.json:
+settings_defaults_in_use = As configurações padrão estão em uso. Seu arquivo é guardado ao lado antes que algo o substitua.
+settings_kept_as = Seu arquivo foi guardado como
+explorer_cache_unreadable = Não foi possível ler megadatabase.json:
+explorer_cache_not_saved = As respostas do explorador não são salvas até que o arquivo seja corrigido ou removido.
 
 ## Piece letters of the move notation
 

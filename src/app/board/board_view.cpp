@@ -2,6 +2,7 @@
 
 #include "app/puzzles/puzzle_status_line.h"
 #include "app/shell/contrast.h"
+#include "app/shell/file_problems.h"
 #include "app/shell/styles.h"
 #include "services/settings/enums.h"
 
@@ -155,6 +156,7 @@ BoardView board_view(const App& app, const AppTheme& theme, int square_size) {
   v.eval_bar = EvalBar{app.eval_score, !v.flipped, !app.engine_stopped};
   // Every mode: a refused move says why (a mode change clears the text).
   v.status_line = app.status_text;
-  if (status_line_says_failure(app)) v.status_colour = error_text_on(theme, theme.background);
+  if (status_line_says_failure(app) || status_shows_file_problems(app))
+    v.status_colour = error_text_on(theme, theme.background);
   return v;
 }

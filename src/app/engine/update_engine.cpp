@@ -13,6 +13,7 @@
 #include "app/explorer/opening_trainer.h"
 #include "app/overloaded.h"
 #include "app/screen_state.h"
+#include "app/shell/file_problems.h"
 #include "app/explorer/pgn_explorer.h"
 #include "app/board/database_reply.h"
 #include "app/update.h"
@@ -121,8 +122,7 @@ Task on_explorer_fetched(App& app, ExplorerFetched& m) {
     app.db_moves_text.clear();
     refresh_pgn_explorer(app);
   } else {
-    // Saving the whole cache takes long with many positions: it is done off the UI thread, and only
-    // for an answer the cache did not hold.
+    // Saving is done off the UI thread, and only for an answer the cache did not hold.
     if (keep_explorer_answer(app, m.fen, *m.response)) task.then(store_explorer_answer_task(m.fen, *m.response));
     task.then(explorer_crawl_task(m.fen, *m.response));
     show_online_answer(app, *m.response);
@@ -156,10 +156,10 @@ Task on_explorer_game_selected(App& app, std::uint32_t index) {
   });
 }
 
-void store_trainer_book(const std::string& path) {
+void store_trainer_book(App& app, const std::string& path) {
   PellumarConfig config = load_settings();
   config.trainer_book_path = path;
-  save_settings(config);
+  note_settings_write(app, save_settings(config));
 }
 
 Task on_book_selected(App& app, const std::string& name) {
@@ -171,7 +171,7 @@ Task on_book_selected(App& app, const std::string& name) {
   // The listed file itself: its extension may be written in capitals.
   const auto listed = find_book_file("bin", stem);
   app.trainer_book_path = listed ? listed->generic_string() : "bin/" + stem + ".bin";
-  store_trainer_book(*app.trainer_book_path);
+  store_trainer_book(app, *app.trainer_book_path);
   refresh_trainer_moves(app);
   return Task::none();
 }
@@ -192,7 +192,7 @@ Task on_book_file_chosen(App& app, const std::optional<std::string>& path) {
   app.settings_tab.book_path_input = *path;
   app.trainer_book_path = *path;
   app.selected_book = *path;  // the pick list names the book in use, listed or not
-  store_trainer_book(*path);
+  store_trainer_book(app, *path);
   refresh_trainer_moves(app);
   return Task::none();
 }

@@ -7,6 +7,7 @@
 #include "app/library/pgn_line_tags.h"
 #include "app/overloaded.h"
 #include "app/screen_state.h"
+#include "app/shell/file_problems.h"
 #include "app/update.h"
 #include "services/files/data_folder.h"
 #include "services/settings/settings.h"
@@ -31,7 +32,7 @@ Task take_fetched_games(App& app, std::string text, const char* file_name) {
   app.settings_tab.database_loaded = path;  // parsed below, not read again by the next settings change
   PellumarConfig stored = load_settings();
   stored.pgn_database_path = path;
-  save_settings(stored);
+  note_settings_write(app, save_settings(stored));
   app.panel_tab = PanelTab::Explorer;
   app.pgn_text = std::move(text);
   app.pgn_text_file = path;

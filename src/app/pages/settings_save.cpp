@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "services/files/atomic_file.h"
 #include "services/settings/settings.h"
 #include "services/settings/token_protection.h"
 
@@ -54,18 +53,26 @@ PellumarConfig settings_from_page(const SettingsTab& tab) {
   return c;
 }
 
-SettingsWrite write_settings_file(const PellumarConfig& config) {
+SettingsSaveOutcome write_settings_file(const PellumarConfig& config) {
   PellumarConfig stored = config;
   // A token that cannot be protected is never written in clear: the file keeps the one it held.
   const auto sealed = protect_token(config.lichess_api_token);
   stored.lichess_api_token = sealed ? *sealed : stored_token_in_file();
-  const AtomicWriteResult result = write_file_replacing(settings_path(), write_settings_text(stored));
-  switch (result.status) {
-    case AtomicWriteResult::Status::Written: return sealed ? SettingsWrite::Saved : SettingsWrite::SavedWithoutToken;
-    case AtomicWriteResult::Status::CreateFailed: return SettingsWrite::CreateFailed;
-    case AtomicWriteResult::Status::WriteFailed:
-      std::fprintf(stderr, "Error saving config: %s\n", result.error.c_str());
-      return SettingsWrite::WriteFailed;
+  SettingsSaveOutcome out;
+  out.file = replace_settings_file(write_settings_text(stored));
+  switch (out.file.status) {
+    case SettingsFileWrite::Status::Written:
+      out.status = sealed ? SettingsWrite::Saved : SettingsWrite::SavedWithoutToken;
+      break;
+    case SettingsFileWrite::Status::CreateFailed: out.status = SettingsWrite::CreateFailed; break;
+    case SettingsFileWrite::Status::WriteFailed:
+      std::fprintf(stderr, "Error saving config: %s\n", out.file.error.c_str());
+      out.status = SettingsWrite::WriteFailed;
+      break;
+    case SettingsFileWrite::Status::NotKept:
+      std::fprintf(stderr, "Error saving config: the unreadable settings.json could not be kept: %s\n", out.file.error.c_str());
+      out.status = SettingsWrite::NotKept;
+      break;
   }
-  return SettingsWrite::WriteFailed;
+  return out;
 }

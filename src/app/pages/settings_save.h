@@ -15,7 +15,12 @@ std::optional<std::uint32_t> read_unsigned_decimal(std::string_view text);
 PellumarConfig settings_from_page(const SettingsTab& tab);
 
 // SavedWithoutToken: everything but a token that could not be protected was written; the file
-// keeps the token it held before.
-enum class SettingsWrite { Saved, SavedWithoutToken, CreateFailed, WriteFailed };
+// keeps the token it held before. NotKept: the file could not be read and could not be kept, so
+// it was not replaced.
+enum class SettingsWrite { Saved, SavedWithoutToken, CreateFailed, WriteFailed, NotKept };
+struct SettingsSaveOutcome {
+  SettingsWrite status = SettingsWrite::Saved;
+  SettingsFileWrite file;  // what the write did (a kept copy of an unreadable file)
+};
 // Replaces settings.json with the record, its token protected.
-SettingsWrite write_settings_file(const PellumarConfig& config);
+SettingsSaveOutcome write_settings_file(const PellumarConfig& config);

@@ -12,6 +12,7 @@
 #include "app/screen_state.h"
 #include "app/pages/settings_save.h"
 #include "app/pages/settings_tasks.h"
+#include "app/shell/file_problems.h"
 #include "app/update.h"
 #include "app/shell/update_installer.h"
 #include "app/shell/url_check.h"
@@ -43,11 +44,14 @@ SettingsChange change_of(const SettingsTab& tab) {
 Task save_settings_pressed(App& app) {
   SettingsTab& tab = app.settings_tab;
   PellumarConfig record = settings_from_page(tab);
-  switch (write_settings_file(record)) {
+  const SettingsSaveOutcome outcome = write_settings_file(record);
+  note_settings_write(app, outcome.file);
+  switch (outcome.status) {
     case SettingsWrite::CreateFailed:
       set_settings_status(tab, tr(tab.lang, "error_reading_config"));
       return Task::none();
     case SettingsWrite::WriteFailed:
+    case SettingsWrite::NotKept:
       set_settings_status(tab, tr(tab.lang, "error_saving"));
       return Task::none();
     case SettingsWrite::SavedWithoutToken:

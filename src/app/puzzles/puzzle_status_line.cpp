@@ -5,6 +5,7 @@
 
 #include "app/puzzles/puzzle_file_failure_text.h"
 #include "app/screen_state.h"
+#include "app/shell/file_problems.h"
 #include "services/i18n/lang.h"
 
 namespace {
@@ -19,6 +20,10 @@ void translate_status_line(App& app, Language from, Language to) {
   if (from == to || app.status_text.empty()) return;
   if (const auto& failure = app.search_tab.file_failure; failure && app.status_text == puzzle_file_failure_text(from, *failure)) {
     app.status_text = puzzle_file_failure_text(to, *failure);
+    return;
+  }
+  if (app.status_text == file_problems_text(app.file_problems, from)) {
+    app.status_text = file_problems_text(app.file_problems, to);
     return;
   }
   for (const std::string_view key : status_keys)

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/file_problems.h"
 #include "app/shell/url_check.h"
 
 std::string format_byte_size(std::uint64_t bytes) {
@@ -23,6 +24,8 @@ InstallerView installer_view(const App& app) {
   } else if (app.engine_error) {
     v.error_text = fmt::format("❌ Verification failure: {}", *app.engine_error);
   }
+  if (std::string problems = file_problems_text(app.file_problems, app.ui_lang); !problems.empty())
+    v.file_problem_text = std::move(problems);
   return v;
 }
 

@@ -17,6 +17,9 @@ struct InstallerView {
   std::string phase_text;     // link validation until the first byte arrives
   std::string percent_text;
   std::optional<std::string> error_text;  // "❌ Verification failure: {}"
+  // Per-user files that could not be read (settings.json above all: the engine path it may hold is
+  // why this screen shows), in the error colour; shown while downloading too.
+  std::optional<std::string> file_problem_text;
 };
 
 InstallerView installer_view(const App& app);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/overloaded.h"
+#include "app/shell/file_problems.h"
 #include "services/downloads/engine_download.h"
 #include "services/settings/settings.h"
 #include "services/engine/system_engine.h"
@@ -33,7 +34,7 @@ void use_engine(App& app, const std::string& path) {
   app.engine_exe_path = path;
   PellumarConfig config = load_settings();
   config.engine_path = path.empty() ? std::nullopt : std::optional<std::string>(path);
-  save_settings(config);
+  note_settings_write(app, save_settings(config));
 }
 
 void engine_installed(App& app, const std::string& path) {

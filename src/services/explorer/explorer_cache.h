@@ -20,8 +20,18 @@ using ExplorerCache = std::map<std::string, LichessBookResponse>;
 // skipped; a member name given twice keeps the later value). Anything else is none.
 std::optional<ExplorerCache> deserialize_explorer_cache(std::string_view text);
 
+// The same with the reason a text is refused.
+struct ExplorerCacheRead {
+  std::optional<ExplorerCache> cache;
+  std::string problem;  // when there is no map; plain English
+};
+ExplorerCacheRead read_explorer_cache_text(std::string_view text);
+
 // The compact form: no white space outside strings, every field written, absent values as null.
 std::string serialize_explorer_cache(const ExplorerCache& cache);
+
+// One member of the compact form: the FEN as a JSON string, ':' and the answer.
+std::string explorer_cache_member(const std::string& fen, const LichessBookResponse& answer);
 
 // app_data_path("megadatabase.json").
 std::filesystem::path explorer_cache_path();
@@ -29,17 +39,40 @@ std::filesystem::path explorer_cache_path();
 // The file's map; empty when the file is missing, unreadable or does not parse.
 ExplorerCache load_explorer_cache(const std::filesystem::path& file = explorer_cache_path());
 
-// Replaces the file with `cache` plus the entries other writers saved meanwhile that `cache` lacks
-// (its own entries win). Writes are done one at a time in the process and go through a temporary
-// file, so the file is never a mixture of two writers nor cut short. False when the write failed;
-// the previous file then stays as it was.
+// The same, and why a file that exists could not be read (saves then leave it as it is).
+struct ExplorerCacheLoad {
+  ExplorerCache cache;
+  std::optional<std::string> problem;
+};
+ExplorerCacheLoad load_explorer_cache_checked(const std::filesystem::path& file = explorer_cache_path());
+
+// Replaces the file with `cache` plus the entries the file holds that `cache` lacks (its own
+// entries win). Writes are done one at a time in the process and go through a temporary file, so
+// the file is never a mixture of two writers nor cut short. What the file holds is kept in memory
+// between saves, as the text of each entry, and read again only when another program changed the
+// file, so a save costs the writing of the file. False when nothing was written: the write failed
+// (the previous file stays as it was), or the file exists but cannot be read (a file cut short, one
+// without read permission), which is never written over: it may hold many answers.
 bool save_explorer_cache(const ExplorerCache& cache, const std::filesystem::path& file = explorer_cache_path());
 
-// Adds `answers` to the file (save_explorer_cache with them). Saves of one file are coalesced: while
-// another thread saves it, the answers are handed to that thread and this call returns at once;
-// otherwise this thread saves them, and those handed over meanwhile, before it returns. Blocking:
-// call it off the UI thread.
-void store_explorer_answers(ExplorerCache answers, const std::filesystem::path& file = explorer_cache_path());
+// Hands answers to the file's next save and returns at once; never blocks on a save.
+void queue_explorer_answers(ExplorerCache answers, const std::filesystem::path& file = explorer_cache_path());
+
+// Saves the answers queued for the file, those queued while it saves in the next save, until none
+// wait; returns the number of saves. When another thread is saving the file it takes them and this
+// call returns 0 at once. Blocking: call it off the UI thread.
+std::size_t run_explorer_saves(const std::filesystem::path& file = explorer_cache_path());
+
+// queue_explorer_answers, then run_explorer_saves.
+std::size_t store_explorer_answers(ExplorerCache answers, const std::filesystem::path& file = explorer_cache_path());
+
+// For the exit: returns once every queued answer is in its file (or its save failed), saving here
+// what no thread is saving and waiting for the saves that run.
+void finish_explorer_saves();
+
+// Called at the start of every save run by run_explorer_saves with the file and the number of
+// answers it writes (tests watch the saves with it); empty: none.
+void set_explorer_save_observer(std::function<void(const std::filesystem::path&, std::size_t)> observer);
 
 struct CrawlOptions {
   int max_depth = 3;                       // positions at depths 0..max_depth are visited
@@ -61,10 +94,13 @@ struct CrawlReport {
 };
 
 // Walks the explorer tree breadth first from start_fen, fetching the positions the file's map lacks,
-// one request at a time, storing every answer in the file as it arrives (store_explorer_answers). Only one crawl runs at a time in
-// the process: a call while another runs returns at once with started = false. Blocking: run it on
-// a worker thread.
+// one request at a time, storing every answer in the file as it arrives (store_explorer_answers).
+// Only one crawl runs at a time in the process: a call while another runs returns at once with
+// started = false. Blocking: run it on a worker thread.
 CrawlReport crawl_mega_database(const std::string& start_fen, const CrawlOptions& options = {});
 
 // True while a crawl is running.
 bool explorer_crawl_running();
+
+// Running crawls make no further request and store nothing more (the exit); later crawls run as usual.
+void stop_explorer_crawls();

@@ -25,11 +25,11 @@ struct Temp {
 constexpr std::string_view temp_infix = ".tmp-";
 constexpr std::size_t temp_suffix_length = 6;  // the XXXXXX that mkostemp fills
 
-// ".<target name>.tmp-" and six letters or digits: only a temporary of ours looks like this.
-bool is_our_temp_name(std::string_view name) {
-  if (name.size() < 1 + 1 + temp_infix.size() + temp_suffix_length || name.front() != '.') return false;
-  const std::size_t infix_at = name.size() - temp_suffix_length - temp_infix.size();
-  if (name.substr(infix_at, temp_infix.size()) != temp_infix) return false;
+// ".<target name>.tmp-" and six letters or digits: a temporary made for this target.
+bool is_temp_name_of(std::string_view name, std::string_view target_name) {
+  if (name.size() != 1 + target_name.size() + temp_infix.size() + temp_suffix_length || name.front() != '.') return false;
+  if (name.substr(1, target_name.size()) != target_name) return false;
+  if (name.substr(1 + target_name.size(), temp_infix.size()) != temp_infix) return false;
   for (const char c : name.substr(name.size() - temp_suffix_length))
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
@@ -50,20 +50,21 @@ bool is_stale_temp(const fs::path& path) {
   return stale;
 }
 
-// Removes what crashed writers left in the folder.
-void remove_stale_temps(const fs::path& folder) {
+// Removes what crashed writers of this target left in its folder.
+void remove_stale_temps(const fs::path& folder, const std::string& target_name) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
-    if (is_our_temp_name(path.filename().string()) && is_stale_temp(path)) ::unlink(path.c_str());
+    if (is_temp_name_of(path.filename().string(), target_name) && is_stale_temp(path)) ::unlink(path.c_str());
   }
 }
 
 // A fresh 0600 file beside the target, locked while it is written.
 bool create_temp(const fs::path& target, Temp& temp, int& err) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  remove_stale_temps(folder);
-  std::string pattern = (folder / ("." + target.filename().string() + std::string(temp_infix) +
+  const std::string target_name = target.filename().string();
+  remove_stale_temps(folder, target_name);
+  std::string pattern = (folder / ("." + target_name + std::string(temp_infix) +
                                    std::string(temp_suffix_length, 'X')))
                             .string();
   std::vector<char> buf(pattern.begin(), pattern.end());
@@ -120,10 +121,11 @@ AtomicWriteResult failed(AtomicWriteResult::Status status, int err) {
 
 }  // namespace
 
-AtomicWriteResult write_file_replacing(const fs::path& target, std::string_view bytes) {
+AtomicWriteResult write_file_replacing(const fs::path& target, std::string_view bytes, std::optional<unsigned> given_mode) {
   unsigned mode = 0644;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (given_mode) mode = *given_mode;
+  else if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
   Temp temp;
   int err = 0;

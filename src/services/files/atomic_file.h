@@ -2,6 +2,7 @@
 // Whole-file rewrites that a concurrent reader never sees half done: the bytes go to a temporary
 // file in the same folder, are flushed to disk, and the temporary is renamed over the target.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,16 @@ struct AtomicWriteResult {
 };
 
 // Temporaries are named ".<target name>.tmp-" and six letters or digits. Each write first removes the
-// stale ones of ours in the target's folder: no writer holds their lock and they are at least
-// stale_temp_age_seconds old.
+// stale temporaries of the same target in its folder: no writer holds their lock and they are at
+// least stale_temp_age_seconds old. Those of other names are left alone: the folder may be one the
+// user chose, where other programs keep temporaries of their own.
 inline constexpr long stale_temp_age_seconds = 60;
 
-// An existing target keeps its permission bits; a new one gets 0644.
+// An existing target keeps its permission bits and a new one gets 0644, unless `mode` says otherwise.
 // CreateFailed: the temporary could not be created. WriteFailed: writing, flushing or the rename
 // failed (the target is left as it was).
-AtomicWriteResult write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
+AtomicWriteResult write_file_replacing(const std::filesystem::path& target, std::string_view bytes,
+                                       std::optional<unsigned> mode = std::nullopt);
 
 bool write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 

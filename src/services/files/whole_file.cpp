@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -19,12 +20,18 @@ WholeFileRead read_file_checked(const std::filesystem::path& path) {
   using Status = WholeFileRead::Status;
   // Non-blocking, so a named pipe at the path cannot hang the open.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Unreadable, {}};
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return {Status::Missing, {}, {}};
+    return {Status::Unreadable, {}, std::strerror(err)};
+  }
   const FdCloser closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {Status::Unreadable, {}};
+  if (::fstat(fd, &st) != 0) return {Status::Unreadable, {}, std::strerror(errno)};
+  if (S_ISDIR(st.st_mode)) return {Status::Unreadable, {}, std::strerror(EISDIR)};
+  if (!S_ISREG(st.st_mode)) return {Status::Unreadable, {}, "not a regular file"};
 
-  WholeFileRead result{Status::Read, {}};
+  WholeFileRead result{Status::Read, {}, {}};
   if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
@@ -32,7 +39,7 @@ WholeFileRead read_file_checked(const std::filesystem::path& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return {Status::Unreadable, {}};
+      return {Status::Unreadable, {}, std::strerror(errno)};
     }
     result.bytes.append(buffer, static_cast<std::size_t>(n));
   }

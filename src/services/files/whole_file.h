@@ -14,6 +14,7 @@ struct WholeFileRead {
   };
   Status status = Status::Missing;
   std::string bytes;
+  std::string reason;  // Unreadable: why, in the system's words ("Permission denied", "Is a directory")
 };
 
 WholeFileRead read_file_checked(const std::filesystem::path& path);

@@ -9,12 +9,18 @@
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "services/files/atomic_file.h"
 #include "services/files/data_folder.h"
+#include "services/files/kept_copy.h"
 #include "services/files/whole_file.h"
+#include "services/json_problem.h"
 #include "services/settings/token_protection.h"
+#include "services/utf8_text.h"
 
 namespace {
 
@@ -44,6 +50,7 @@ struct DuplicateWatch {
   };
   std::vector<Frame> stack;
   bool duplicate = false;
+  std::string duplicate_key;  // the first key given twice
 
   void child_done() {
     if (!stack.empty() && !stack.back().is_object) ++stack.back().index;
@@ -67,7 +74,10 @@ struct DuplicateWatch {
         if (!stack.empty() && parsed.is_string()) {
           Frame& top = stack.back();
           top.last_key = parsed.get<std::string>();
-          if (top.check && !top.keys.insert(top.last_key).second) duplicate = true;
+          if (top.check && !top.keys.insert(top.last_key).second && !duplicate) {
+            duplicate = true;
+            duplicate_key = top.last_key;
+          }
         }
         break;
       case json::parse_event_t::value:
@@ -296,11 +306,15 @@ std::string enum_value(E e) {
   return json_string(json_name(e));
 }
 
+// ---- reasons ----
+
+std::string quoted_key(std::string_view key) { return "\"" + shortened_text(utf8_lossy(key), 60) + "\""; }
+
 // ---- file access ----
 
 struct LoadOutcome {
   PellumarConfig config;
-  bool rejected = false;  // the file exists but could not be read or its text was refused
+  std::optional<std::string> problem;  // the file exists but could not be read or its text was refused
 };
 
 LoadOutcome load_checked() {
@@ -308,14 +322,14 @@ LoadOutcome load_checked() {
   if (read.status == WholeFileRead::Status::Missing) {
     PellumarConfig defaults = default_settings();
     save_settings(defaults);
-    return {std::move(defaults), false};
+    return {std::move(defaults), std::nullopt};
   }
   // A file we cannot read now may hold the user's engine path and token: it is left for a later run.
-  std::optional<PellumarConfig> parsed;
-  if (read.status == WholeFileRead::Status::Read) parsed = parse_settings_text(read.bytes);
-  if (!parsed) return {default_settings(), true};
-  parsed->lichess_api_token = unprotect_token(parsed->lichess_api_token);
-  return {std::move(*parsed), false};
+  if (read.status == WholeFileRead::Status::Unreadable) return {default_settings(), read.reason};
+  SettingsParse parsed = parse_settings_checked(read.bytes);
+  if (!parsed.config) return {default_settings(), std::move(parsed.problem)};
+  parsed.config->lichess_api_token = unprotect_token(parsed.config->lichess_api_token);
+  return {std::move(*parsed.config), std::nullopt};
 }
 
 std::string stored_token_in(const std::filesystem::path& path) {
@@ -348,36 +362,47 @@ PellumarConfig default_settings() {
 
 std::filesystem::path settings_path() { return app_data_path("settings.json"); }
 
-std::optional<PellumarConfig> parse_settings_text(std::string_view text) {
+std::optional<PellumarConfig> parse_settings_text(std::string_view text) { return parse_settings_checked(text).config; }
+
+SettingsParse parse_settings_checked(std::string_view text) {
+  const auto refused = [](std::string problem) { return SettingsParse{std::nullopt, std::move(problem)}; };
   DuplicateWatch watch;
-  const json root = json::parse(text.begin(), text.end(), std::ref(watch), false);
-  if (root.is_discarded() || watch.duplicate) return std::nullopt;
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end(), std::ref(watch), true);
+  } catch (const json::parse_error& e) {
+    return refused(json_parse_problem(e.what()));
+  } catch (const json::exception&) {
+    return refused("the text is not JSON");
+  }
+  if (watch.duplicate) return refused(quoted_key(watch.duplicate_key) + " is given twice");
 
   PellumarConfig c;
   if (root.is_object()) {
     for (std::size_t i = 0; i < field_count; ++i) {
       const auto it = root.find(std::string(field_names[i]));
       if (it == root.end()) {
-        if (!is_optional_field(i)) return std::nullopt;
+        if (!is_optional_field(i)) return refused(quoted_key(field_names[i]) + " is missing");
         set_missing_optional(i, c);
       } else if (!read_field(i, *it, c)) {
-        return std::nullopt;
+        return refused(quoted_key(field_names[i]) + " has a value it cannot take");
       }
     }
-    return c;
+    return {std::move(c), {}};
   }
   if (root.is_array()) {
-    if (root.size() < field_count - 1 || root.size() > field_count) return std::nullopt;
+    if (root.size() < field_count - 1 || root.size() > field_count)
+      return refused(fmt::format("the list holds {} values instead of {}", root.size(), field_count));
     for (std::size_t i = 0; i < field_count; ++i) {
       if (i >= root.size()) {
         set_missing_optional(i, c);
       } else if (!read_field(i, root[i], c)) {
-        return std::nullopt;
+        return refused(fmt::format("value {} ({}) cannot be taken", i + 1, quoted_key(field_names[i])));
       }
     }
-    return c;
+    return {std::move(c), {}};
   }
-  return std::nullopt;
+  return refused("the file holds no settings object");
 }
 
 std::string write_settings_text(const PellumarConfig& c) {
@@ -424,24 +449,61 @@ std::string write_settings_text(const PellumarConfig& c) {
 
 PellumarConfig load_settings() { return load_checked().config; }
 
-void save_settings(const PellumarConfig& config) {
-  const auto result = write_file_replacing(settings_path(), write_settings_text(with_protected_token(config)));
-  if (result.status == AtomicWriteResult::Status::WriteFailed)
-    std::fprintf(stderr, "Error saving config: %s\n", result.error.c_str());
+SettingsLoad load_settings_checked() {
+  LoadOutcome loaded = load_checked();
+  return {std::move(loaded.config), std::move(loaded.problem)};
 }
 
-bool store_settings_as_read(const PellumarConfig& stored) {
-  return write_file_atomically(settings_path(), write_settings_text(stored));
+SettingsFileWrite replace_settings_file(std::string_view text) {
+  using Status = SettingsFileWrite::Status;
+  SettingsFileWrite out;
+  const std::filesystem::path path = settings_path();
+  std::optional<unsigned> mode;
+  const WholeFileRead current = read_file_checked(path);
+  if (current.status == WholeFileRead::Status::Unreadable) out.problem = current.reason;
+  else if (current.status == WholeFileRead::Status::Read) out.problem = parse_settings_checked(current.bytes).problem;
+  if (!out.problem.empty()) {
+    KeptCopy copy = keep_unreadable_file(path);
+    if (!copy.kept) {
+      out.status = Status::NotKept;
+      out.error = std::move(copy.error);
+      return out;
+    }
+    out.kept = std::move(copy.kept);
+    // The new file must read next time, whatever kept the old one from it.
+    struct stat st {};
+    mode = (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 0777 : 0644) | 0600;
+  }
+  const AtomicWriteResult written = write_file_replacing(path, text, mode);
+  switch (written.status) {
+    case AtomicWriteResult::Status::Written: out.status = Status::Written; break;
+    case AtomicWriteResult::Status::CreateFailed: out.status = Status::CreateFailed; break;
+    case AtomicWriteResult::Status::WriteFailed: out.status = Status::WriteFailed; break;
+  }
+  out.error = written.error;
+  return out;
 }
+
+SettingsFileWrite save_settings(const PellumarConfig& config) {
+  SettingsFileWrite result = replace_settings_file(write_settings_text(with_protected_token(config)));
+  if (result.status == SettingsFileWrite::Status::WriteFailed)
+    std::fprintf(stderr, "Error saving config: %s\n", result.error.c_str());
+  else if (result.status == SettingsFileWrite::Status::NotKept)
+    std::fprintf(stderr, "Error saving config: the unreadable settings.json could not be kept: %s\n", result.error.c_str());
+  return result;
+}
+
+bool store_settings_as_read(const PellumarConfig& stored) { return replace_settings_file(write_settings_text(stored)).ok(); }
 
 void save_window_settings(float live_window_width, float live_window_height, bool live_maximized) {
   LoadOutcome loaded = load_checked();
-  if (loaded.rejected) return;
+  // The user's file stays where it is, to be put right by hand or kept by the next save.
+  if (loaded.problem) return;
   PellumarConfig& c = loaded.config;
   c.window_width = live_window_width;
   c.window_height = live_window_height;
   c.maximized = live_maximized;
-  write_file_atomically(settings_path(), write_settings_text(with_protected_token(c)));
+  replace_settings_file(write_settings_text(with_protected_token(c)));
 }
 
 PellumarConfig settings_lazy() { return load_settings(); }

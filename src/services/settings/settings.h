@@ -52,6 +52,13 @@ std::filesystem::path settings_path();
 // The record of a settings text, or none when the reader rules reject it. The token stays as stored.
 std::optional<PellumarConfig> parse_settings_text(std::string_view text);
 
+// The same with the reason of a refusal: line and column for a JSON slip, else the key at fault.
+struct SettingsParse {
+  std::optional<PellumarConfig> config;
+  std::string problem;  // when there is no record; plain English, valid UTF-8, short
+};
+SettingsParse parse_settings_checked(std::string_view text);
+
 // The written form of the record (no line end after the closing brace). The token is written as given.
 std::string write_settings_text(const PellumarConfig& config);
 
@@ -59,9 +66,32 @@ std::string write_settings_text(const PellumarConfig& config);
 // cannot be read (a folder, no permission) or is rejected gives the defaults and is left as it is. The token comes back in plain form. Never fails.
 PellumarConfig load_settings();
 
-// Writes the whole record with the token protected, replacing the file atomically. A write error
-// prints "Error saving config: " and the error text on stderr; failing to create the file is silent.
-void save_settings(const PellumarConfig& config);
+// The same, and why the file could not be read when the defaults stand in for one that exists.
+struct SettingsLoad {
+  PellumarConfig config;
+  std::optional<std::string> problem;
+};
+SettingsLoad load_settings_checked();
+
+// The outcome of a write of settings.json. A file that exists but cannot be read is never replaced
+// before it is kept beside itself (kept: where; keep_unreadable_file): it may hold the user's
+// engine path, database, theme and token. NotKept: it could not be kept, so nothing was written.
+struct SettingsFileWrite {
+  enum class Status { Written, CreateFailed, WriteFailed, NotKept };
+  Status status = Status::Written;
+  std::string error;  // system error text when not written
+  std::optional<std::filesystem::path> kept;
+  std::string problem;  // why the file replaced (or not) could not be read, when it could not
+  bool ok() const { return status == Status::Written; }
+};
+
+// Replaces settings.json with `text` atomically, keeping an unreadable file first. Every writer of
+// the file goes through here.
+SettingsFileWrite replace_settings_file(std::string_view text);
+
+// Writes the whole record with the token protected. A write error prints "Error saving config: "
+// and the error text on stderr; failing to create the file is silent.
+SettingsFileWrite save_settings(const PellumarConfig& config);
 
 // The token as settings.json holds it now, in its stored (protected) form; "" when the file has
 // none or does not read. Kept when a new token cannot be protected, so a failure loses nothing.
@@ -72,7 +102,8 @@ std::string stored_token_in_file();
 bool store_settings_as_read(const PellumarConfig& stored);
 
 // Re-reads the file and writes it back with the live window size and maximized flag. Errors are
-// ignored; a file that exists but cannot be read or is rejected is left untouched.
+// ignored; a file that exists but cannot be read or is rejected is left untouched (no defaults
+// replace it at exit).
 void save_window_settings(float live_window_width, float live_window_height, bool live_maximized);
 
 // The process-wide settings, loaded once on first use (thread-safe) and never changed afterwards.

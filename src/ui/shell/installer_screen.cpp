@@ -8,9 +8,13 @@
 
 #include "app/shell/installer_view.h"
 #include "ui/pages/page_widgets.h"
+#include "ui/qt_text.h"
 #include "ui/style_sheet.h"
 
 namespace {
+// The width of the file problem's text: the body text's 550 less the box's padding.
+constexpr int problem_text_width = 550 - 2 * 12;
+
 // Two labels of the download panel, one at either end of a row.
 QHBoxLayout* label_ends(QWidget* parent, int pixel_size, QLabel*& left, const Rgba& left_colour, QLabel*& right,
                         const Rgba& right_colour) {
@@ -71,6 +75,19 @@ InstallerScreen::InstallerScreen(std::function<void(Message)> dispatch, QWidget*
   download_->setFixedWidth(490);
   col->addWidget(download_, 0, Qt::AlignHCenter);
 
+  // Above the rest: a settings file that could not be read is why the engine path is missing.
+  file_problem_box_ = styled_box(this, "error_box_style");
+  auto* problem_row = new QVBoxLayout(file_problem_box_);
+  problem_row->setContentsMargins(12, 12, 12, 12);
+  file_problem_ = sized_label(file_problem_box_, 14);
+  file_problem_->setWordWrap(true);
+  file_problem_->setTextFormat(Qt::PlainText);  // quotes the file's reader
+  file_problem_->setFixedWidth(problem_text_width);
+  set_text_colour(file_problem_, Rgba{0.9f, 0.3f, 0.3f, 1});
+  problem_row->addWidget(file_problem_);
+  file_problem_box_->hide();
+  col->insertWidget(col->indexOf(download_), file_problem_box_, 0, Qt::AlignHCenter);
+
   error_box_ = styled_box(this, "error_box_style");
   auto* error_row = new QVBoxLayout(error_box_);
   error_row->setContentsMargins(12, 12, 12, 12);
@@ -96,6 +113,12 @@ void InstallerScreen::render(const App& app) {
   download_->setVisible(v.downloading);
   install_->setVisible(!v.downloading);
   error_box_->setVisible(!v.downloading && v.error_text.has_value());
+  file_problem_box_->setVisible(v.file_problem_text.has_value());
+  if (v.file_problem_text && file_problem_->text() != to_qt(*v.file_problem_text)) {
+    set_label_text(file_problem_, *v.file_problem_text);
+    // A wrapped label gets the lines it needs only when asked for them.
+    file_problem_->setMinimumHeight(file_problem_->heightForWidth(problem_text_width));
+  }
   if (v.downloading) {
     set_label_text(data_, v.data_text);
     set_label_text(speed_, v.speed_text);

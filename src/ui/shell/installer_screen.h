@@ -23,11 +23,15 @@ class InstallerScreen : public QWidget {
   QLabel* error_text() const { return error_; }
   QLabel* phase_text() const { return phase_; }
   QLabel* data_text() const { return data_; }
+  QWidget* file_problem_box() const { return file_problem_box_; }
+  QLabel* file_problem_text() const { return file_problem_; }
 
  private:
   QWidget* download_;
   QLabel *data_, *speed_, *phase_, *percent_, *error_;
   QProgressBar* progress_;
   QWidget* error_box_;
+  QWidget* file_problem_box_;
+  QLabel* file_problem_;
   QPushButton* install_;
 };

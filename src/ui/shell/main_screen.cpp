@@ -9,6 +9,7 @@
 
 #include "app/board/board_view.h"
 #include "app/board/player_bars_view.h"
+#include "app/shell/file_problems.h"
 #include "app/shell/theme.h"
 #include "ui/board/board_widget.h"
 #include "ui/board/eval_bar_widget.h"

@@ -14,6 +14,7 @@
 #include "app/subscription.h"
 #include "app/update.h"
 #include "app/shell/dialog_colours.h"
+#include "app/shell/exit_work.h"
 #include "app/shell/url_check.h"
 #include "ui/app_font.h"
 #include "ui/board/board_widget.h"
@@ -51,6 +52,8 @@ void Shell::start(Task startup_tasks) {
 bool Shell::shut_down() {
   if (!loop_) return true;
   loop_->stop_streams(/*join=*/false);
+  // Before the pool drops its queued work: explorer answers waiting for their save are written.
+  finish_before_exit();
   return pool_.shutdown(std::chrono::seconds(2));
 }
 

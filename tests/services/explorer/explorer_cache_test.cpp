@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 
 #include "chess/board.h"
 #include "chess/uci.h"
+#include "services/explorer/lichess_book_json.h"
 #include "services/net/endpoints.h"
 #include "services/local_http_server.h"
 #include "support/positions.h"
@@ -21,6 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// The value alone is JSON without a repeated key (its answer may still break the rules).
+bool parse_json_strict_for_test(const char* value) {
+  std::string error;
+  return parse_json_strict(value, false, error).has_value();
+}
 
 LichessBookResponse answer_with(std::uint64_t white, std::vector<std::string> ucis = {}) {
   LichessBookResponse a;
@@ -87,9 +98,115 @@ TEST_F(ExplorerCacheFile, UnreadableFilesLoadEmpty) {
     write_file(file_, text);
     EXPECT_TRUE(load_explorer_cache(file_).empty()) << text;
   }
-  // A file cut short is replaced whole at the next save.
+  // An empty file holds nothing to lose: the next save replaces it.
+  write_file(file_, " \n");
+  EXPECT_EQ(load_explorer_cache_checked(file_).problem, std::nullopt);
   ASSERT_TRUE(save_explorer_cache({{"a", answer_with(1)}}, file_));
   EXPECT_EQ(read_text(file_), serialize_explorer_cache({{"a", answer_with(1)}}));
+}
+
+// A file that exists but cannot be read may hold thousands of answers (a file cut short, one whose
+// permissions keep the program out): saves never write over it, however often they come, and the
+// reason is there for the window. Once the file is put right or removed, saves work again.
+TEST_F(ExplorerCacheFile, UnreadableFileIsNeverWrittenOver) {
+  ExplorerCache many;
+  for (int i = 0; i < 2000; ++i) many.emplace("fen " + std::to_string(i), answer_with(i, {"e2e4"}));
+  const std::string whole = serialize_explorer_cache(many);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    unsigned mode;
+    const char* problem_part;
+  };
+  const Case cases[] = {
+      {"cut short", whole.substr(0, whole.size() / 2), 0644, "syntax error"},
+      {"not JSON", "\x89PNG\r\n\x1a\n", 0644, "syntax error"},
+      {"a JSON array", "[1,2]", 0644, "no JSON object"},
+      {"an answer breaking the rules", R"({"f":{"white":-1}})", 0644, "invalid number"},
+      {"no read permission", whole, 0200, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.mode == 0200 && geteuid() == 0) continue;  // root reads every file
+    fs::remove(file_);
+    write_file(file_, c.bytes);
+    chmod(file_.c_str(), c.mode);
+    const ExplorerCacheLoad loaded = load_explorer_cache_checked(file_);
+    EXPECT_TRUE(loaded.cache.empty());
+    ASSERT_TRUE(loaded.problem);
+    EXPECT_NE(loaded.problem->find(c.problem_part), std::string::npos) << *loaded.problem;
+    for (int save = 0; save < 3; ++save) {
+      EXPECT_FALSE(save_explorer_cache({{"new " + std::to_string(save), answer_with(1)}}, file_));
+      store_explorer_answers({{"stored " + std::to_string(save), answer_with(2)}}, file_);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+    chmod(file_.c_str(), 0644);
+    EXPECT_EQ(read_text(file_), c.bytes);
+  }
+  // Removed, the file is written afresh.
+  fs::remove(file_);
+  ASSERT_TRUE(save_explorer_cache({{"a", answer_with(1)}}, file_));
+  EXPECT_EQ(load_explorer_cache(file_), (ExplorerCache{{"a", answer_with(1)}}));
+}
+
+// The reader takes exactly what the rules of one answer take, member by member.
+TEST(ExplorerCacheText, EveryMemberFollowsTheAnswerRules) {
+  const char* values[] = {
+      "{}", R"({"white":1,"moves":[]})",
+      R"({"opening":null,"moves":[{"uci":"e2e4","san":"e4","average_rating":null}]})",
+      R"({"moves":[{"uci":"e2e4"}]})", R"({"moves":[{"san":"e4"}]})", R"({"opening":{"name":"x"}})",
+      R"({"topGames":[{"winner":"white"}]})", R"({"topGames":[{"id":"a","white":{"rating":3}}]})",
+      R"({"white":1,"white":2})", R"({"moves":[{"uci":"e2e4","san":"e4","san":"e5"}]})",
+      R"({"extra":{"a":1,"a":2}})", R"({"white":-1})", R"({"white":-0})", R"({"draws":1.5})", R"({"draws":1.0})",
+      R"({"black":18446744073709551616})", R"({"black":18446744073709551615})",
+      R"({"moves":[{"uci":"a","san":"b","average_rating":4294967296}]})",
+      R"({"moves":[{"uci":"a","san":"b","average_rating":4294967295}]})", R"({"topGames":[{"id":"a","year":-5}]})",
+      R"({"topGames":[{"id":"a","year":2147483648}]})", R"({"topGames":[{"id":"a","year":-2147483649}]})",
+      R"({"white":"1"})", R"({"white":null})", R"({"moves":null})", R"({"moves":{}})",
+      R"({"topGames":[{"id":"a","winner":1}]})", R"({"topGames":[{"id":"a","white":null,"black":["B"]}]})",
+      R"([1,2,3,[["e2e4","e4",4,5,6,null]],["C20","KP"],[["g1",null,null,"draw",1990]]])", "[7]",
+      "[1,2,3,[],null,[],9]", R"({"moves":[["e2e4"]]})", R"({"moves":[3]})", R"({"opening":"x"})", "42", "true",
+      "\"text\"", "null", R"({"white":true})", R"({"zzz":[1,{"q":[]}],"white":3})", R"({"opening":[]})",
+      R"({"topGames":[{"id":"a","white":{"name":"A","rating":-1}}]})",
+  };
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    const ExplorerResult one = parse_book_response(value);
+    const std::string text = std::string("{\"f\":") + value + "}";
+    const ExplorerCacheRead read = read_explorer_cache_text(text);
+    ASSERT_EQ(read.cache.has_value(), one.response.has_value()) << read.problem;
+    EXPECT_EQ(read.problem.empty(), one.response.has_value());
+    if (one.response) { EXPECT_EQ(read.cache->at("f"), *one.response); }
+    // The same value after another member, and given twice: the later one counts.
+    const std::string twice = std::string("{\"e\":{},\"f\":{\"white\":\"bad\"},\"f\":") + value + "}";
+    EXPECT_EQ(deserialize_explorer_cache(twice).has_value(), one.response.has_value());
+    const std::string then_good = std::string("{\"f\":") + value + ",\"f\":{}}";
+    const bool syntax_ok = parse_json_strict_for_test(value);
+    EXPECT_EQ(deserialize_explorer_cache(then_good).has_value(), syntax_ok);
+  }
+}
+
+// The writer is the JSON library's compact form, character for character, for any text.
+TEST(ExplorerCacheText, WriterEscapesTextAsTheJsonLibraryDoes) {
+  const std::string texts[] = {
+      "plain", "", "quote \" and backslash \\", std::string("nul \0 inside", 12), "\b\f\n\r\t\x01\x1f\x7f",
+      "caf\xc3\xa9 \xe6\xa3\x8b \xf0\x9f\x98\x80", "broken \xff\xfe here", "cut \xe6\xa3", "\xed\xa0\x80 surrogate",
+      "/ slash \u2028",
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    LichessBookResponse r;
+    r.moves.push_back({t, t, 1, 2, 3, std::nullopt});
+    r.opening = LichessOpening{t, t};
+    r.top_games.push_back({t, LichessPlayer{t, 5}, std::nullopt, t, -3});
+    const ExplorerCache cache{{t, r}};
+    nlohmann::ordered_json root = nlohmann::ordered_json::object();
+    root[t] = book_response_json(r);
+    EXPECT_EQ(serialize_explorer_cache(cache), dump_compact(root));
+    EXPECT_EQ(explorer_cache_member(t, r), dump_compact(root).substr(1, dump_compact(root).size() - 2));
+  }
 }
 
 TEST_F(ExplorerCacheFile, PrettyFileLoadsAndIsSavedCompactly) {
@@ -173,6 +290,124 @@ TEST_F(ExplorerCacheFile, StoredAnswersFromManyThreadsAllReachTheFile) {
   EXPECT_EQ(cache.size(), 91u);
   EXPECT_EQ(cache.at("old"), answer_with(7));
   EXPECT_EQ(cache.at("w5 14"), answer_with(14, {"e2e4"}));
+}
+
+// A cache of `n` positions of the size the service answers with.
+ExplorerCache big_cache(int n) {
+  ExplorerCache cache;
+  for (int i = 0; i < n; ++i) {
+    LichessBookResponse a = answer_with(static_cast<std::uint64_t>(i), {"e2e4", "d2d4", "g1f3", "c2c4"});
+    a.opening = LichessOpening{"B20", "Sicilian Defence " + std::to_string(i)};
+    for (int g = 0; g < 4; ++g)
+      a.top_games.push_back({"g" + std::to_string(i) + "x" + std::to_string(g), LichessPlayer{"Carlsen, M.", 2850},
+                             LichessPlayer{"Caruana, F.", 2820}, "white", 2019});
+    cache.emplace("position " + std::to_string(i) + " w - - 0 1", std::move(a));
+  }
+  return cache;
+}
+
+// Watches the saves of run_explorer_saves for one test.
+struct SaveWatch {
+  std::mutex m;
+  std::vector<std::size_t> batches;
+  std::function<void(std::size_t)> during;  // runs inside the save, before it writes
+  SaveWatch() {
+    set_explorer_save_observer([this](const fs::path&, std::size_t n) {
+      std::function<void(std::size_t)> f;
+      std::size_t save = 0;
+      {
+        std::lock_guard lock(m);
+        batches.push_back(n);
+        save = batches.size();
+        f = during;
+      }
+      if (f) f(save);
+    });
+  }
+  ~SaveWatch() { set_explorer_save_observer({}); }
+};
+
+// With 20,000 positions in the file, answers that arrive while a save runs do not wait for it: they
+// are written together by the next save, and the file stays one whole text of every answer.
+TEST_F(ExplorerCacheFile, AnswersArrivingDuringASaveGoIntoTheNextAt20000Positions) {
+  const ExplorerCache before = big_cache(20000);
+  ASSERT_TRUE(save_explorer_cache(before, file_));
+  SaveWatch watch;
+  std::vector<std::thread> late;
+  std::atomic<int> returned{0};
+  std::atomic<std::size_t> late_saves{0};
+  watch.during = [&](std::size_t save) {
+    if (save != 1) return;
+    // While the first save runs, three more answers come from other threads; each returns at once.
+    for (int i = 0; i < 3; ++i)
+      late.emplace_back([&, i] {
+        late_saves += store_explorer_answers({{"late " + std::to_string(i), answer_with(100 + i)}}, file_);
+        ++returned;
+      });
+    while (returned < 3) std::this_thread::yield();
+  };
+  const std::size_t saves = store_explorer_answers({{"first", answer_with(99)}}, file_);
+  for (auto& t : late) t.join();
+  EXPECT_EQ(saves, 2u);
+  EXPECT_EQ(late_saves, 0u);
+  EXPECT_EQ(watch.batches, (std::vector<std::size_t>{1, 3}));
+  const auto cache = deserialize_explorer_cache(read_text(file_));
+  ASSERT_TRUE(cache) << "not one whole JSON text";
+  EXPECT_EQ(cache->size(), 20004u);
+  EXPECT_EQ(cache->at("first"), answer_with(99));
+  EXPECT_EQ(cache->at("late 2"), answer_with(102));
+  EXPECT_EQ(cache->at("position 19999 w - - 0 1"), before.at("position 19999 w - - 0 1"));
+}
+
+// The exit: answers whose save never started (the pool drops queued work) are written, and a save
+// that runs is waited for, together with what was queued behind it.
+TEST_F(ExplorerCacheFile, FinishWritesWhatIsQueuedAndWaitsForARunningSave) {
+  ASSERT_TRUE(save_explorer_cache(big_cache(20000), file_));
+  queue_explorer_answers({{"never run", answer_with(1)}}, file_);
+  finish_explorer_saves();
+  EXPECT_EQ(load_explorer_cache(file_).count("never run"), 1u);
+
+  SaveWatch watch;
+  std::atomic<bool> in_save{false}, release{false};
+  watch.during = [&](std::size_t save) {
+    if (save != 1) return;
+    in_save = true;
+    while (!release) std::this_thread::yield();
+  };
+  std::thread saver([&] { store_explorer_answers({{"running", answer_with(2)}}, file_); });
+  while (!in_save) std::this_thread::yield();
+  queue_explorer_answers({{"behind it", answer_with(3)}}, file_);
+  std::atomic<bool> finished{false};
+  std::thread exiting([&] {
+    finish_explorer_saves();
+    finished = true;
+  });
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(finished) << "the exit did not wait for the running save";
+  release = true;
+  exiting.join();
+  saver.join();
+  const ExplorerCache cache = load_explorer_cache(file_);
+  EXPECT_EQ(cache.size(), 20003u);
+  EXPECT_EQ(cache.count("running"), 1u);
+  EXPECT_EQ(cache.count("behind it"), 1u);
+}
+
+// Between saves the file is not read again, unless something else wrote it: then what it holds
+// now is kept, and a file it made unreadable is left alone.
+TEST_F(ExplorerCacheFile, AChangeByAnotherProgramIsSeenAtTheNextSave) {
+  ASSERT_TRUE(save_explorer_cache({{"a", answer_with(1)}}, file_));
+  // Rewritten in place at once, to the same size: the stamp may not show it, the text does.
+  std::string other = read_text(file_);
+  other.replace(other.find("\"a\""), 3, "\"b\"");
+  write_file(file_, other);
+  ASSERT_TRUE(save_explorer_cache({{"c", answer_with(3)}}, file_));
+  EXPECT_EQ(load_explorer_cache(file_), (ExplorerCache{{"b", answer_with(1)}, {"c", answer_with(3)}}));
+
+  const std::string cut = read_text(file_).substr(0, 10);
+  write_file(file_, cut);
+  EXPECT_FALSE(save_explorer_cache({{"d", answer_with(4)}}, file_));
+  EXPECT_EQ(read_text(file_), cut);
 }
 
 // A deterministic explorer: the first legal moves of every position, most played first.

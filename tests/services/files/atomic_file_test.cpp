@@ -96,9 +96,10 @@ TEST(AtomicFile, ConcurrentReaderSeesWholeVersionsOnly) {
 }
 
 // A writer that crashed (an export killed half way) leaves its temporary beside the target; the next
-// write to that folder removes it, and nothing else: not a temporary whose writer still runs (it holds
-// the lock), not one written to a moment ago, not a file that only looks similar.
-TEST(AtomicFile, NextWriteRemovesStaleTemporariesOfOursOnly) {
+// write of that target removes it, and nothing else: not a temporary whose writer still runs (it holds
+// the lock), not one written to a moment ago, not a file that only looks similar, and not the
+// temporary of another name, which may be another program's in a folder the user chose.
+TEST(AtomicFile, NextWriteRemovesStaleTemporariesOfTheSameTargetOnly) {
   const fs::path dir = empty_folder("stale");
   const std::time_t old = std::time(nullptr) - 2 * 3600;
   struct Case {
@@ -110,7 +111,11 @@ TEST(AtomicFile, NextWriteRemovesStaleTemporariesOfOursOnly) {
   };
   const Case cases[] = {
       {".report.pdf.tmp-Ab3xQ9", false, false, old, true},
-      {".settings.json.tmp-000000", false, false, old, true},
+      {".report.pdf.tmp-000000", false, false, old, true},
+      {".settings.json.tmp-000000", false, false, old, false},  // another target's
+      {".notes.txt.tmp-Ab3xQ9", false, false, old, false},      // another program's, same pattern
+      {".report.pdf.old.tmp-Ab3xQ9", false, false, old, false}, // a longer name
+      {".eport.pdf.tmp-Ab3xQ9", false, false, old, false},      // a shorter one
       {".report.pdf.tmp-Zz9yY8", false, false, 0, false},     // its writer may still be at it
       {".report.pdf.tmp-Lock42", false, true, old, false},    // its writer holds the lock
       {".report.pdf.tmp-Dir001", true, false, old, false},    // a folder
@@ -136,10 +141,30 @@ TEST(AtomicFile, NextWriteRemovesStaleTemporariesOfOursOnly) {
       locks.push_back(fd);
     }
   }
-  ASSERT_TRUE(write_file_atomically(dir / "other.txt", "written"));
+  ASSERT_TRUE(write_file_atomically(dir / "report.pdf", "written"));
   for (const Case& c : cases) EXPECT_EQ(!fs::exists(dir / c.name), c.removed) << c.name;
-  EXPECT_EQ(read_text(dir / "other.txt"), "written");
+  EXPECT_EQ(read_text(dir / "report.pdf"), "written");
+
+  // A write of another file in the folder removes none of them.
+  const fs::path stale = dir / ".report.pdf.tmp-Qq1234";
+  write_file(stale, "partial");
+  const timespec times[2] = {{old, 0}, {old, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+  ASSERT_TRUE(write_file_atomically(dir / "other.txt", "written"));
+  EXPECT_TRUE(fs::exists(stale));
   for (const int fd : locks) close(fd);
+}
+
+// A mode given by the caller wins over the one of the file replaced.
+TEST(AtomicFile, GivenModeReplacesTheTargetsOwn) {
+  const fs::path target = empty_folder("given-mode") / "settings.json";
+  ASSERT_TRUE(write_file_atomically(target, "a"));
+  chmod(target.c_str(), 0200);
+  ASSERT_TRUE(write_file_replacing(target, "b", 0600).ok());
+  struct stat st {};
+  stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(read_text(target), "b");
 }
 
 }  // namespace

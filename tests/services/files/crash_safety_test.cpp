@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -25,6 +27,8 @@
 extern char** environ;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Starts the writer, waits until it runs, lets it write for a random while and kills it.
 void run_and_kill(const char* kind, const std::string& path, std::mt19937& rng) {
@@ -64,15 +68,60 @@ TEST(CrashSafety, SettingsFileIsAlwaysOneWholeVersion) {
   }
 }
 
+// A kill at any moment of the keeping and the write: settings.json is one whole file, every kept
+// copy is one whole unreadable file, and none of them is lost: the copies are those of the saves
+// 1..K, and settings.json is the K-th or the next unreadable file, or the whole record of save K.
+TEST(CrashSafety, KeptUnreadableSettingsAreNeverLost) {
+  std::mt19937 rng(5);
+  const fs::path folder = settings_path().parent_path();
+  const auto number_in = [](const std::string& text) -> std::optional<unsigned long> {
+    const std::string head = "{\"broken\": ";
+    if (text.rfind(head, 0) != 0 || text.back() != ',') return std::nullopt;
+    const std::string digits = text.substr(head.size(), text.size() - head.size() - 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoul(digits);
+  };
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(write_file_replacing(settings_path(), write_settings_text(crash_settings(0))).ok());
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("settings.json.unreadable", 0) == 0) fs::remove(entry.path());
+    run_and_kill("settings-kept", settings_path().string(), rng);
+    std::set<unsigned long> kept;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().rfind("settings.json.unreadable", 0) != 0) continue;
+      const auto n = number_in(read_text(entry.path()));
+      ASSERT_TRUE(n) << entry.path() << " is not one whole kept file";
+      kept.insert(*n);
+    }
+    const unsigned long copies = kept.size();
+    if (copies > 0) { EXPECT_EQ(*kept.rbegin(), copies) << "a kept file is missing"; }
+    const std::string now = read_text(settings_path());
+    if (const auto n = number_in(now)) {
+      EXPECT_TRUE(*n == copies || *n == copies + 1) << "settings.json holds unreadable file " << *n;
+    } else {
+      const auto read = parse_settings_text(now);
+      ASSERT_TRUE(read) << "settings.json is neither a whole record nor a whole unreadable file";
+      if (read->engine_limit.rfind("save ", 0) != 0) continue;  // the writer was killed before its first write
+      const unsigned long saved = std::stoul(read->engine_limit.substr(5));
+      EXPECT_EQ(*read, crash_numbered_settings(saved));
+      EXPECT_EQ(copies, saved) << "the files replaced by saves 1.." << saved << " are not all kept";
+    }
+  }
+}
+
 TEST(CrashSafety, ExplorerCacheIsAlwaysOneWholeVersion) {
   const auto path = app_data_path("crash-megadatabase.json");
-  ASSERT_TRUE(save_explorer_cache(crash_explorer_cache(0), path));
-  std::mt19937 rng(2);
-  for (int round = 0; round < rounds; ++round) {
-    run_and_kill("explorer", path.string(), rng);
-    const auto read = deserialize_explorer_cache(read_text(path));
-    ASSERT_TRUE(read) << "round " << round << ": the cache does not read";
-    EXPECT_TRUE(*read == crash_explorer_cache(0) || *read == crash_explorer_cache(1)) << "round " << round;
+  for (const char* kind : {"explorer", "explorer-store"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(save_explorer_cache(crash_explorer_cache(0), path));
+    std::mt19937 rng(2);
+    for (int round = 0; round < rounds; ++round) {
+      run_and_kill(kind, path.string(), rng);
+      const auto read = deserialize_explorer_cache(read_text(path));
+      ASSERT_TRUE(read) << "round " << round << ": the cache does not read";
+      EXPECT_TRUE(*read == crash_explorer_cache(0) || *read == crash_explorer_cache(1)) << "round " << round;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "services/files/data_folder.h"
 #include "services/settings/settings.h"
+#include "services/utf8_text.h"
 #include "services/settings/settings_printer.h"
 #include "support/test_files.h"
 
@@ -134,6 +136,142 @@ TEST_F(SettingsFile, UnreadableByPermissionIsLeftAlone) {
   EXPECT_EQ(load_settings(), default_settings());
   chmod(settings_path().c_str(), 0600);
   EXPECT_EQ(read_text(settings_path()), "{\"engine_path\": \"mine\"}");
+}
+
+// Why a file is refused, as the window shows it: line and column for a JSON slip, the key at fault
+// otherwise, always short valid UTF-8.
+TEST_F(SettingsFile, RefusalSaysWhy) {
+  const std::string good = golden_default();
+  const auto line_of_char = [](const std::string& text, std::size_t at) {
+    return 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  };
+  std::string trailing_comma = good;
+  trailing_comma.insert(trailing_comma.rfind('"') + 1, ",");
+  std::string wrong_type = good;
+  wrong_type.replace(wrong_type.find("\"export_pgs\": 50"), 16, "\"export_pgs\": \"fifty\"");
+  std::string missing = good;
+  missing.erase(missing.find("  \"export_pgs\": 50,\n"), std::string("  \"export_pgs\": 50,\n").size());
+  std::string twice = good;
+  twice.insert(2, "\"lang\": \"French\",\n  ");
+  std::string bad_bytes = good;
+  bad_bytes.replace(bad_bytes.find("depth 40"), 8, "depth \xff\xfe");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problem_start;
+  };
+  const Case cases[] = {
+      {"a trailing comma", trailing_comma,
+       "line " + std::to_string(line_of_char(trailing_comma, trailing_comma.size() - 1)) +
+           ", column 1: syntax error while parsing object key - unexpected '}'; expected string literal"},
+      {"a wrong type", wrong_type, "\"export_pgs\" has a value it cannot take"},
+      {"a missing key", missing, "\"export_pgs\" is missing"},
+      {"a key twice", twice, "\"lang\" is given twice"},
+      {"bytes that are no UTF-8", bad_bytes,
+       "line " + std::to_string(line_of_char(bad_bytes, bad_bytes.find("\xff"))) + ", column "},
+      {"binary junk", std::string("\x7f" "ELF\x02\x01\x00\xff", 8), "line 1, column 1: syntax error"},
+      {"an empty file", "", "line 1, column 1: syntax error"},
+      {"a list of three", "[1, 2, 3]", "the list holds 3 values instead of 25"},
+      {"a number", "42", "the file holds no settings object"},
+  };
+  for (const Case& c : cases) {
+    const SettingsParse parsed = parse_settings_checked(c.text);
+    EXPECT_FALSE(parsed.config) << c.name;
+    EXPECT_EQ(parsed.problem.rfind(c.problem_start, 0), 0u) << c.name << ": " << parsed.problem;
+    EXPECT_TRUE(is_valid_utf8(parsed.problem)) << c.name;
+    EXPECT_LE(parsed.problem.size(), 210u) << c.name;
+    EXPECT_EQ(parsed.problem.find("last read"), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(parse_settings_checked(good).problem, "");
+
+  // load_settings_checked gives the same reason with the defaults; a missing file has none.
+  write_file(settings_path(), trailing_comma);
+  const SettingsLoad loaded = load_settings_checked();
+  EXPECT_EQ(loaded.config, default_settings());
+  EXPECT_EQ(loaded.problem, parse_settings_checked(trailing_comma).problem);
+  fs::remove(settings_path());
+  EXPECT_EQ(load_settings_checked().problem, std::nullopt);
+}
+
+// A file that exists but cannot be read holds the user's engine path, database, theme and token:
+// every writer keeps it beside itself before replacing it, under a name that says so, and never
+// over a copy kept earlier. A file that reads is replaced without a copy.
+TEST_F(SettingsFile, EveryWriterKeepsAnUnreadableFileBeforeReplacingIt) {
+  std::string with_comma = golden_default();
+  with_comma.replace(with_comma.find("\"engine_path\": null"), 19, "\"engine_path\": \"/opt/mine\"");
+  with_comma.insert(with_comma.rfind('"') + 1, ",");
+  const std::string broken[] = {with_comma, "{\"engine_path\": 7}", std::string("\xff\xfe{", 3)};
+  PellumarConfig record = default_settings();
+  record.engine_path = "/usr/games/stockfish";
+  struct Writer {
+    const char* name;
+    std::function<SettingsFileWrite()> write;
+  };
+  const Writer writers[] = {
+      {"save_settings", [&] { return save_settings(record); }},
+      {"replace_settings_file", [&] { return replace_settings_file(write_settings_text(record)); }},
+      {"store_settings_as_read", [&] {
+         EXPECT_TRUE(store_settings_as_read(record));
+         return SettingsFileWrite{SettingsFileWrite::Status::Written, "", std::nullopt, ""};
+       }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    fs::remove_all(settings_path().parent_path());
+    std::vector<fs::path> kept;
+    for (const std::string& bytes : broken) {
+      write_file(settings_path(), bytes);
+      const SettingsFileWrite result = w.write();
+      EXPECT_TRUE(result.ok()) << result.error;
+      // The copies so far, each holding what the file held when it was replaced.
+      std::vector<fs::path> copies;
+      for (const auto& entry : fs::directory_iterator(settings_path().parent_path()))
+        if (entry.path().filename().string().rfind("settings.json.unreadable", 0) == 0) copies.push_back(entry.path());
+      std::sort(copies.begin(), copies.end());
+      ASSERT_EQ(copies.size(), kept.size() + 1);
+      const auto fresh = std::find_if(copies.begin(), copies.end(), [&](const fs::path& p) {
+        return std::find(kept.begin(), kept.end(), p) == kept.end();
+      });
+      EXPECT_EQ(read_text(*fresh), bytes);
+      if (result.kept) { EXPECT_EQ(*result.kept, *fresh); }
+      kept.push_back(*fresh);
+      EXPECT_EQ(parse_settings_text(read_text(settings_path()))->engine_path, "/usr/games/stockfish");
+    }
+    EXPECT_EQ(kept.front().filename(), "settings.json.unreadable");
+    EXPECT_EQ(read_text(kept.front()), broken[0]);
+    // Once the file reads, writes make no more copies.
+    ASSERT_TRUE(w.write().ok());
+    std::size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(settings_path().parent_path()))
+      copies += entry.path().filename().string().rfind("settings.json.unreadable", 0) == 0;
+    EXPECT_EQ(copies, std::size(broken));
+  }
+}
+
+TEST_F(SettingsFile, WriterSaysWhatItKeptAndWhy) {
+  write_file(settings_path(), "{\"engine_path\": \"mine\",}");
+  const SettingsFileWrite result = save_settings(default_settings());
+  ASSERT_TRUE(result.ok());
+  ASSERT_TRUE(result.kept);
+  EXPECT_EQ(result.kept->filename(), "settings.json.unreadable");
+  EXPECT_EQ(result.problem.rfind("line 1, column 24: syntax error", 0), 0u) << result.problem;
+  // The file read: nothing kept, no problem.
+  const SettingsFileWrite again = save_settings(default_settings());
+  EXPECT_FALSE(again.kept);
+  EXPECT_EQ(again.problem, "");
+}
+
+TEST_F(SettingsFile, AFileWithoutReadPermissionIsKeptAndTheNewOneReads) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  write_file(settings_path(), "{\"engine_path\": \"mine\"}");
+  chmod(settings_path().c_str(), 0200);
+  EXPECT_EQ(load_settings_checked().problem, "Permission denied");
+  const SettingsFileWrite result = save_settings(default_settings());
+  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_TRUE(result.kept);
+  EXPECT_EQ(load_settings_checked().problem, std::nullopt);
+  chmod(result.kept->c_str(), 0600);
+  EXPECT_EQ(read_text(*result.kept), "{\"engine_path\": \"mine\"}");
 }
 
 TEST_F(SettingsFile, UnknownKeysDisappearAtTheNextSave) {

@@ -1,0 +1,18 @@
+#pragma once
+// Keeping a file the program could not read before anything replaces it: the file stays beside
+// itself under a name that says so, and an earlier kept copy is never overwritten.
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct KeptCopy {
+  std::optional<std::filesystem::path> kept;  // where the file is now also found
+  std::string error;                          // why it could not be kept, when not
+};
+
+// "<name>.unreadable"; when that is taken, "<name>.unreadable-YYYYMMDD-HHMMSS" of `now` (local time),
+// then with "-2", "-3", ... after it. The copy is a second link to the same file, so it holds exactly
+// what the file held, needs no read permission and costs no space; where the file system has no
+// links, a file we can read is copied. Something that is neither (a folder) is not kept.
+KeptCopy keep_unreadable_file(const std::filesystem::path& file, std::time_t now = std::time(nullptr));
