@@ -127,13 +127,15 @@ Task step_back(App& app) {
 }
 
 Task step_forward_message(App& app) {
-  // Forward brings back what the takeback just before took: the program's reply too, which it
-  // would otherwise search and play again in place of the one the game holds.
+  // Forward brings back what the takeback just before took, and otherwise a whole move against the
+  // program: its reply too, which it would else search and play again in place of the game's own.
   const bool after_takeback = app.takeback && app.takeback->left == shown_stamp(app);
   const int plies = after_takeback ? app.takeback->plies : 1;
+  const bool replaying = !app.positions_redo.empty();
   app.takeback.reset();
   step_forward(app);
-  if (plies == 2 && !app.positions_redo.empty()) step_forward(app);
+  const bool whole_move = after_takeback ? plies == 2 : replaying && program_to_move(app);
+  if (whole_move && !app.positions_redo.empty()) step_forward(app);
   refresh_trainer_moves(app);
   refresh_opening_name(app);
   app.user_arrows.clear();
