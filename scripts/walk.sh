@@ -12,6 +12,12 @@ if [ ! -f build-test/build.ninja ]; then
 fi
 cmake --build build-test --target test_app
 cd build-test/run
+log=$(mktemp)
+status=0
 QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   TALVORIC_WALK_STEPS="$steps" TALVORIC_WALK_SEEDS="$seeds" TALVORIC_WALK_STATS=1 \
-  ../tests/test_app --gtest_filter='ScreenStateWalk.*' | grep -E '^seed .*(state:|mode )|OK|FAILED|Failure|after' || true
+  ../tests/test_app --gtest_filter='ScreenStateWalk.*' >"$log" 2>&1 || status=$?
+# The program's own trace lines are left out; what the walk covered and how it ended stay.
+grep -E '^seed .*(state:|mode )|OK \]|FAILED|Failure|after|seed [0-9]+, step' "$log" || true
+rm -f "$log"
+exit "$status"
