@@ -15,6 +15,7 @@
 #include "board_test_support.h"
 #include "engine_app_support.h"
 #include "support/export_peers.h"
+#include "services/pgn/pgn.h"
 #include "support/test_files.h"
 
 using namespace msg;
