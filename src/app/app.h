@@ -146,10 +146,6 @@ struct Takeback {
   std::uint8_t plies = 1;
 };
 
-// Screen state made from a position, a game or a puzzle records what it was made for: the fields
-// marked "made for" below. settle_screen_state (app/screen_state.h), run by update after every
-// message, drops whatever no longer belongs to what the board shows, so no handler has to remember
-// to clear it. A new field of that kind records its cause beside it and gets its line there.
 // Per-user files that exist but could not be read at start, and why (plain English from their
 // readers). The window says so: on the installer screen, and in the status line until another text
 // takes its place. settings_kept_as names the copy of settings.json that a later write kept;
@@ -162,6 +158,10 @@ struct FileProblems {
   friend bool operator==(const FileProblems&, const FileProblems&) = default;
 };
 
+// Screen state made from a position, a game or a puzzle records what it was made for: the fields
+// marked "made for" below. settle_screen_state (app/screen_state.h), run by update after every
+// message, drops whatever no longer belongs to what the board shows, so no handler has to remember
+// to clear it. A new field of that kind records its cause beside it and gets its line there.
 struct App {
   // Window and modes
   std::optional<WindowId> main_window;

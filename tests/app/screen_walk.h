@@ -73,21 +73,11 @@ inline constexpr const char* walk_lines[] = {
     "1. d4 d5 2. c4 *",
 };
 
-// The move that leads from one position to the next, as the board's history holds them.
-inline std::optional<chess::Move> ply_move(const chess::Board& before, const chess::Board& after) {
-  return move_between(before, after);
-}
-
+// A legal move goes between the squares, castling also written as the king taking its rook.
 inline bool legal_squares(const chess::Board& board, SquareIndex from, SquareIndex to) {
-  for (const chess::Move& m : board.legal_moves()) {
-    const chess::Move king = chess::castling_as_king_move(board, chess::Move{m.from, m.to, std::nullopt});
+  for (const chess::Move& m : board.legal_moves())
     if (m.from.index() == from && m.to.index() == to) return true;
-    if (king.from.index() == from && king.to.index() == to) return true;
-  }
-  // Castling written as the king taking its rook.
-  if (const auto move = chess::parse_uci(board, chess::Square(from).name() + chess::Square(to).name()))
-    return true;
-  return false;
+  return chess::parse_uci(board, chess::Square(from).name() + chess::Square(to).name()).has_value();
 }
 
 inline bool legal_uci(const chess::Board& board, std::string_view uci) { return chess::parse_uci(board, uci).has_value(); }
@@ -149,9 +139,6 @@ struct Model {
   };
   std::optional<Names> names;
   bool typing = false;  // a puzzle number was typed and not yet gone to
-  std::string status;   // the status line as last seen, and the game then
-  std::uint64_t status_game = 0;
-  bool review_taken_this_step = false;
 };
 
 inline std::string join(const std::vector<std::string>& parts, std::size_t last = 60) {
@@ -580,10 +567,6 @@ class Walk {
     if (before.is_line && app.game_id != before.game)
       model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result};
     if (before.is_go || app.game_id != before.game) model_.typing = false;
-    if (app.status_text != model_.status) {
-      model_.status = app.status_text;
-      model_.status_game = app.game_id;
-    }
   }
 
   void count_states() {
@@ -695,7 +678,7 @@ class Walk {
     if (app.hint_square) lit.erase(*app.hint_square);
     const bool highlight_shown = app.mode != AppMode::Puzzle || app.puzzle_status == 0;
     if (highlight_shown && app.positions.size() >= 2)
-      if (auto m = ply_move(app.positions[app.positions.size() - 2], app.positions.back())) {
+      if (auto m = move_between(app.positions[app.positions.size() - 2], app.positions.back())) {
         expected.insert(m->from.index());
         expected.insert(m->to.index());
       }
@@ -779,8 +762,7 @@ class Walk {
         fail(fmt::format("a variation marker stands past the line's end (ply {})", ply));
         return;
       }
-      const auto move = ply_move(now[ply], now[ply + 1]);
-      const std::string played = move ? chess::to_san(now[ply], *move) : "";
+      const auto move = move_between(now[ply], now[ply + 1]);
       const auto first = chess::parse_san(now[ply], first_variation_move(text));
       if (first && move && *first == *move)
         fail(fmt::format("the variation marker \"{}\" stands under its own first move (ply {})", text, ply));

@@ -12,8 +12,6 @@ bool send_engine_command(const EngineSender& channel, std::string command);
 // The position shown to a running engine, unless it is the position last sent: one send per change
 // of the board.
 void send_engine_position(App& app);
-// As above for any position (the puzzle's).
-void send_engine_fen(App& app, std::string fen);
 // The current position again even when it was the last one sent, for a fresh search (the sides or
 // the board were reset: the engine may have finished its search of it already).
 void resend_engine_position(App& app);

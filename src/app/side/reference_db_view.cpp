@@ -62,7 +62,7 @@ ReferenceDbView reference_db_view(const App& app, int year) {
   v.games_colour = {0.4f, 0.4f, 0.4f, 1};  // on the row's light button face
   v.database_title = database_title(app.explorer_online, year);
   v.left_out = left_out_text(app.loaded_games_left_out);
-  v.left_out_colour = side_text_on({0.75f, 0.15f, 0.15f, 1}, background);
+  v.left_out_colour = error_text_on(theme(app), background);
   v.moves.reserve(app.explorer_rows.size());
   for (const PgnExplorerRow& row : app.explorer_rows) v.moves.push_back(reference_move_row(row));
   v.games.reserve(app.explorer_games.size());

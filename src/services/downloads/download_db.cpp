@@ -13,7 +13,7 @@
 #include "services/net/endpoints.h"
 #include "services/net/http.h"
 #include "services/settings/settings.h"
-#include "services/downloads/leftover_files.h"
+#include "services/files/abandoned_file.h"
 #include "services/downloads/zstd_unpack.h"
 
 namespace fs = std::filesystem;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "services/downloads/background_flusher.h"
-#include "services/downloads/leftover_files.h"
+#include "services/files/abandoned_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,15 +1,16 @@
 #include "services/files/atomic_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <ctime>
+#include <chrono>
 #include <cstring>
 #include <vector>
+
+#include "services/files/abandoned_file.h"
 
 namespace {
 
@@ -35,27 +36,16 @@ bool is_temp_name_of(std::string_view name, std::string_view target_name) {
   return true;
 }
 
-// A temporary is stale when its writer is gone: nobody holds its lock (a writer holds it from
-// creation until the temporary is closed, and the system drops it when a process dies) and it has
-// not been written to for a minute (which covers the instant between creating and locking it, and
-// the rename after closing).
-bool is_stale_temp(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-               std::time(nullptr) - st.st_mtime >= stale_temp_age_seconds;
-  if (stale) stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;  // released by the close below
-  ::close(fd);
-  return stale;
-}
-
 // Removes what crashed writers of this target left in its folder.
 void remove_stale_temps(const fs::path& folder, const std::string& target_name) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
-    if (is_temp_name_of(path.filename().string(), target_name) && is_stale_temp(path)) ::unlink(path.c_str());
+    // Its writer is gone: nobody holds its lock (held from creation until the temporary is closed)
+    // and it has not been written to for a while (which covers the instant between creating and
+    // locking it, and the rename after closing).
+    if (is_temp_name_of(path.filename().string(), target_name))
+      remove_if_abandoned(path, std::chrono::seconds(stale_temp_age_seconds));
   }
 }
 
@@ -74,7 +64,7 @@ bool create_temp(const fs::path& target, Temp& temp, int& err) {
     err = errno;
     return false;
   }
-  ::flock(fd, LOCK_EX);
+  lock_for_writing(fd);  // a fresh file: nobody else holds it
   temp.fd = fd;
   temp.path = buf.data();
   return true;

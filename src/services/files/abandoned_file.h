@@ -1,8 +1,8 @@
 #pragma once
-// Files a download leaves behind when its process dies (the archive, the half-unpacked CSV). A
-// writer holds an exclusive lock on such a file while it works on it, and the system drops the lock
-// when the writer dies, so a file that nobody holds and that has not been written to for a while
-// is abandoned and may go.
+// Files a writer leaves behind when its process dies (a temporary of a whole-file write, a
+// download's archive, a half-unpacked CSV). A writer holds an exclusive lock on such a file while it
+// works on it, and the system drops the lock when the writer dies, so a file that nobody holds and
+// that has not been written to for a while is abandoned and may go.
 #include <chrono>
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "services/downloads/leftover_files.h"
+#include "services/files/abandoned_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
