@@ -11,44 +11,12 @@
 
 #include "chess/polyglot.h"
 #include "chess/square.h"
+#include "book_file_support.h"
 #include "played_line.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Entry {
-  std::uint64_t key;
-  const char* from;
-  const char* to;
-  std::uint16_t weight;
-};
-
-// A Polyglot book: 16-byte big-endian entries sorted by key.
-fs::path write_book(const std::string& name, std::vector<Entry> entries) {
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-  const fs::path path = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "books" / name;
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const auto put = [&](std::uint64_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
-  };
-  for (const Entry& e : entries) {
-    const auto from = chess::Square::parse(e.from)->index();
-    const auto to = chess::Square::parse(e.to)->index();
-    put(e.key, 8);
-    put(static_cast<std::uint64_t>(to | (from << 6)), 2);
-    put(e.weight, 2);
-    put(0, 4);
-  }
-  return path;
-}
-
-std::uint64_t key_after(std::initializer_list<const char*> line) {
-  App app;
-  EXPECT_TRUE(play_line(app, line));
-  return chess::polyglot_key(app.game.board());
-}
 
 // Course mode, the user plays Black, White (the computer) to move.
 App course_app(const fs::path& book) {

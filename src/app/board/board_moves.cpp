@@ -7,6 +7,7 @@
 
 #include "app/board/after_move.h"
 #include "app/board/board_helpers.h"
+#include "app/board/line_ahead.h"
 #include "app/dispatcher_tasks.h"
 #include "app/explorer/opening_name.h"
 #include "app/explorer/opening_trainer.h"
@@ -141,22 +142,16 @@ Task free_move(App& app, SquareIndex from, SquareIndex to) {
   const chess::Move move{square_of(from), square_of(to), promotion_for(app, before, from, to)};
   if (!before.is_legal(move)) return Task::none();
 
-  if (!app.positions_redo.empty()) {
-    const chess::Board after = *before.make_move(move);
-    if (after == app.positions_redo.back()) {
-      app.selection_active = false;
-      return ready_message_task(msg::StepForward{});
-    }
-    if (!app.saved_main_game) app.saved_main_game = history_snapshot(app);
-    const std::size_t ply = app.move_texts.size();
-    app.move_variations[static_cast<std::uint32_t>(ply)] = variation_text(app.san_moves_redo, ply);
+  if (continues_line_ahead(app, *before.make_move(move))) {
+    app.selection_active = false;
+    return ready_message_task(msg::StepForward{});
   }
-  const bool leaves_line = !app.positions_redo.empty();
-
-  if (!app.game.play(move)) return Task::none();
+  chess::Game played = app.game;
+  if (!played.play(move)) return Task::none();
+  const bool left_line = keep_line_ahead(app);
+  app.game = std::move(played);
   record_user_ply(app, before, move);
-  // The marker of the line left speaks of the move just made in its place.
-  if (leaves_line) stamp_ply_note(app, app.move_variations_for, static_cast<std::uint32_t>(app.move_texts.size() - 1));
+  if (left_line) stamp_line_left(app);
   play_board_sound(app, move_sound_kind(app.game.board(), app.san_moves.back()));
   refresh_opening_name(app);
   return after_move_update(app);

@@ -6,6 +6,7 @@
 
 #include "app/board/after_move.h"
 #include "app/board/board_helpers.h"
+#include "app/board/line_ahead.h"
 #include "app/explorer/opening_name.h"
 #include "chess/san.h"
 #include "chess/uci.h"
@@ -22,13 +23,10 @@ Task check_and_make_pgn_move(App& app) {
   const std::string san = app.db_next_move;
   // With the promotion piece, so an under-promotion shows as one.
   std::string display = move_display_text(before, chess::to_uci(*move), app.ui_lang).value_or(san);
-  if (!app.game.play(*move)) return Task::none();
+  if (!play_program_move(app, *move, PlyTexts{std::move(display), san})) return Task::none();
 
-  app.last_move_from = move->from.index();
-  app.last_move_to = move->to.index();
   app.best_move_arrow.reset();
   app.user_arrows.clear();
-  history_play(app, HistoryPly{app.game.board(), std::move(display), san, app.eval_score});
   app.current_fen = fix_fen_en_passant(app.game.board().fen());
   if (app.settings_tab.config.play_sound) play_sound_effect(app.audio, SoundKind::OnePiece);
   refresh_opening_name(app);

@@ -7,6 +7,7 @@
 #include "app/board/after_move.h"
 #include "app/board/board_helpers.h"
 #include "app/board/board_moves.h"
+#include "app/board/line_ahead.h"
 #include "app/dispatcher_tasks.h"
 #include "app/explorer/opening_name.h"
 #include "app/explorer/opening_trainer.h"
@@ -164,21 +165,15 @@ Task play_san_move(App& app, const std::string& san) {
   const chess::Board before = app.game.board();
   const std::optional<chess::Move> move = chess::parse_san(before, san);
   if (!move) return Task::none();
-  bool left_line = false;
-  if (!app.positions_redo.empty()) {
-    if (*before.make_move(*move) == app.positions_redo.back()) return ready_message_task(StepForward{});
-    if (!app.saved_main_game) app.saved_main_game = history_snapshot(app);
-    const std::size_t ply = app.move_texts.size();
-    app.move_variations[static_cast<std::uint32_t>(ply)] = variation_text(app.san_moves_redo, ply);
-    history_clear_redo(app);
-    left_line = true;
-  }
+  if (continues_line_ahead(app, *before.make_move(*move))) return ready_message_task(StepForward{});
   const std::string display = move_display_text(before, chess::to_uci(*move), app.ui_lang).value_or(san);
-  if (!app.game.play(*move)) return Task::none();
+  chess::Game played = app.game;
+  if (!played.play(*move)) return Task::none();
+  const bool left_line = keep_line_ahead(app);
+  app.game = std::move(played);
   end_selection(app);
   history_play(app, {app.game.board(), display, san, app.eval_score});
-  // The marker of the line left speaks of the move just made in its place.
-  if (left_line) stamp_ply_note(app, app.move_variations_for, static_cast<std::uint32_t>(app.move_texts.size() - 1));
+  if (left_line) stamp_line_left(app);
   refresh_trainer_moves(app);
   play_board_sound(app, move_sound_kind(app.game.board(), san));
   refresh_opening_name(app);
@@ -215,23 +210,13 @@ Task reset_board(App& app) {
   if (app.mode == AppMode::Puzzle) app.puzzle_status = 2;  // no puzzle is on the board any more
   app.engine_sent_fen.clear();  // a fresh search of the start position
   refresh_trainer_moves(app);
+  // The drill goes on from the start: the book plays White's first move when the user plays Black.
+  make_computer_book_move(app);
   refresh_opening_name(app);
   return after_move_update(app);
 }
 
 // --- Modes and sides -----------------------------------------------------------------------------
-
-// Course mode: the book's best move when the computer is to move.
-void play_first_book_move(App& app) {
-  if (app.book_moves.empty() || app.game.board().side_to_move() == app.user_side) return;
-  const std::string uci = app.book_moves.front().uci;
-  const chess::Board before = app.game.board();
-  const std::optional<chess::Move> move = chess::parse_uci(before, uci);
-  if (!move || !app.game.play(*move)) return;
-  const PlyTexts texts = ply_texts(before, uci, app.ui_lang);
-  history_push(app, {app.game.board(), texts.display, texts.english, app.eval_score});
-  refresh_trainer_moves(app);
-}
 
 Task mode_selected(App& app, AppMode mode) {
   const AppMode old = app.mode;
@@ -276,7 +261,8 @@ Task mode_selected(App& app, AppMode mode) {
   }
   if (mode == AppMode::Training) return after_move_update(app);
   refresh_trainer_moves(app);
-  if (mode == AppMode::Course) play_first_book_move(app);
+  // The book's best move when the computer is to move, played as its every reply is.
+  if (mode == AppMode::Course) make_computer_book_move(app, BookPick::Best);
   refresh_opening_name(app);
   return after_move_update(app);
 }

@@ -7,6 +7,7 @@
 #include "app/board/after_move.h"
 #include "app/board/board_helpers.h"
 #include "app/board/board_moves.h"
+#include "app/board/line_ahead.h"
 #include "app/engine/engine_commands.h"
 #include "app/explorer/opening_name.h"
 #include "app/overloaded.h"
@@ -48,13 +49,9 @@ SoundKind move_sound(const chess::Board& after, bool capture) {
   return capture ? SoundKind::Capture : SoundKind::OnePiece;
 }
 
-// Plays `move` (given as `uci`) on the game and records it in the history as a new line.
+// Plays the program's `move` (given as `uci`) on the game.
 bool play_on_game(App& app, const chess::Move& move, std::string_view uci) {
-  const chess::Board before = app.game.board();
-  if (!app.game.play(move)) return false;
-  const PlyTexts texts = ply_texts(before, uci, app.ui_lang);
-  history_play(app, HistoryPly{app.game.board(), texts.display, texts.english, app.eval_score});
-  return true;
+  return play_program_move(app, move, ply_texts(app.game.board(), uci, app.ui_lang));
 }
 
 }  // namespace

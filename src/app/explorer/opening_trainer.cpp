@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/board/board_helpers.h"
+#include "app/board/line_ahead.h"
 #include "app/explorer/opening_name.h"
 #include "app/board/sound.h"
 #include "chess/square.h"
@@ -63,15 +64,21 @@ void refresh_trainer_moves(App& app, std::ostream& log) {
 
 void refresh_trainer_moves(App& app) { refresh_trainer_moves(app, std::cout); }
 
-void make_computer_book_move(App& app, std::mt19937& rng, std::ostream& log) {
+bool course_computer_to_move(const App& app) {
+  return app.mode == AppMode::Course && app.play_as != PlayAs::Both &&
+         app.game.board().side_to_move() != app.user_side;
+}
+
+void make_computer_book_move(App& app, std::mt19937& rng, std::ostream& log, BookPick choice) {
   const chess::Color to_move = app.game.board().side_to_move();
   log << "COMPUTER TURN CHECK: side=" << chess::color_name(to_move) << ", human=" << chess::color_name(app.user_side)
       << "\n";
-  if (app.mode != AppMode::Course || app.play_as == PlayAs::Both || to_move == app.user_side) return;
+  if (!course_computer_to_move(app)) return;
 
   update_trainer_book_moves(app, log);
   const std::vector<BookCandidate> candidates = app.book_moves;
-  const std::optional<BookCandidate> pick = pick_book_candidate(candidates, rng);
+  const std::optional<BookCandidate> pick =
+      choice == BookPick::Best && !candidates.empty() ? std::optional(candidates.front()) : pick_book_candidate(candidates, rng);
   if (!pick) {
     log << "NO BOOK MOVE FOUND\n";
     return;
@@ -83,12 +90,7 @@ void make_computer_book_move(App& app, std::mt19937& rng, std::ostream& log) {
   if (from && to) {
     const chess::Board before = app.game.board();
     const chess::Move move{*from, *to, uci_promotion_piece(uci)};
-    if (app.game.play(move)) {
-      app.last_move_from = from->index();
-      app.last_move_to = to->index();
-      PlyTexts texts = ply_texts(before, uci, app.ui_lang);
-      history_play(app, HistoryPly{app.game.board(), std::move(texts.display), std::move(texts.english),
-                                   app.eval_score});
+    if (play_program_move(app, move, ply_texts(before, uci, app.ui_lang))) {
       update_trainer_book_moves(app, log);
       refresh_opening_name(app);
       if (app.settings_tab.config.play_sound) play_sound_effect(app.audio, SoundKind::OnePiece);
@@ -98,7 +100,7 @@ void make_computer_book_move(App& app, std::mt19937& rng, std::ostream& log) {
   log << "AFTER COMPUTER MOVE FEN=" << app.game.board().fen() << std::endl;
 }
 
-void make_computer_book_move(App& app) {
+void make_computer_book_move(App& app, BookPick choice) {
   static std::mt19937 rng{std::random_device{}()};
-  make_computer_book_move(app, rng, std::cout);
+  make_computer_book_move(app, rng, std::cout, choice);
 }

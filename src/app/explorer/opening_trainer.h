@@ -15,6 +15,13 @@ void refresh_trainer_moves(App& app);
 void update_trainer_book_moves(App& app, std::ostream& log);
 void update_trainer_book_moves(App& app);
 
-// When the computer is to move in Course mode, plays a book candidate chosen uniformly by `rng`.
-void make_computer_book_move(App& app, std::mt19937& rng, std::ostream& log);
-void make_computer_book_move(App& app);
+// Course mode with the computer playing one side, and that side to move.
+bool course_computer_to_move(const App& app);
+
+// Which candidate the computer plays: one chosen uniformly, or the highest weight.
+enum class BookPick { Random, Best };
+
+// When the computer is to move in Course mode, plays a book candidate (chosen uniformly by `rng`,
+// or the best one), as every program move is played (app/board/line_ahead.h).
+void make_computer_book_move(App& app, std::mt19937& rng, std::ostream& log, BookPick choice = BookPick::Random);
+void make_computer_book_move(App& app, BookPick choice = BookPick::Random);

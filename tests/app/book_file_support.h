@@ -1,0 +1,50 @@
+#pragma once
+// Small Polyglot books written for a test: 16-byte big-endian entries sorted by key, in the test's
+// own per-user folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "chess/polyglot.h"
+#include "chess/square.h"
+#include "played_line.h"
+
+struct BookEntry {
+  std::uint64_t key;
+  const char* from;
+  const char* to;
+  std::uint16_t weight;
+};
+
+inline std::filesystem::path write_book(const std::string& name, std::vector<BookEntry> entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const BookEntry& a, const BookEntry& b) { return a.key < b.key; });
+  const std::filesystem::path path = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / "books" / name;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const auto put = [&](std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  for (const BookEntry& e : entries) {
+    const auto from = chess::Square::parse(e.from)->index();
+    const auto to = chess::Square::parse(e.to)->index();
+    put(e.key, 8);
+    put(static_cast<std::uint64_t>(to | (from << 6)), 2);
+    put(e.weight, 2);
+    put(0, 4);
+  }
+  return path;
+}
+
+// The Polyglot key of the position after `line` (SAN moves from the start).
+inline std::uint64_t key_after(std::initializer_list<const char*> line) {
+  App app;
+  EXPECT_TRUE(play_line(app, line));
+  return chess::polyglot_key(app.game.board());
+}
