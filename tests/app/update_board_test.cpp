@@ -101,6 +101,44 @@ TEST(PieceDropped, AsksForTheZonesAndTheAnswerMovesThePiece) {
   EXPECT_TRUE(update(app, PieceDropped{DropRecord{{}, Point{}, 0}}).empty());
 }
 
+TEST(PieceDropped, APiecePutBackOnItsOwnSquareIsNoMove) {
+  struct Case {
+    const char* name;
+    AppMode mode;
+    const char* square;  // a piece of the side to move
+  };
+  const Case cases[] = {
+      {"Puzzle", AppMode::Puzzle, "e7"},   {"Classroom", AppMode::Classroom, "e2"},
+      {"Engine", AppMode::Engine, "e2"},   {"Training", AppMode::Training, "e2"},
+      {"Course", AppMode::Course, "e2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<RecordingAudio> audio;
+    App app = classroom_app(&audio);
+    app.explorer_online = false;
+    if (c.mode == AppMode::Puzzle) {
+      update(app, PuzzlesFound{three_puzzles()});
+    } else {
+      update(app, ModeSelected{c.mode});
+      set_status_text(app, "before");
+    }
+    click(app, c.square);  // a piece selected before stays selected
+    ASSERT_TRUE(app.selection_active);
+    app.user_arrows = {arrow("a2", "a4")};
+    app.user_arrows_for = shown_stamp(app);
+    const std::string status = app.status_text;
+    const auto positions = app.positions;
+    audio->played.clear();
+    EXPECT_TRUE(update(app, DropZonesFound{{std::to_string(sq(c.square))}, sq(c.square)}).empty());
+    EXPECT_EQ(app.status_text, status);
+    EXPECT_TRUE(audio->played.empty()) << "no sound, not the illegal one either";
+    EXPECT_EQ(app.positions, positions);
+    EXPECT_TRUE(app.selection_active);
+    EXPECT_EQ(app.user_arrows, std::vector<Arrow>{arrow("a2", "a4")});
+  }
+}
+
 TEST(Arrows, ARightDragAddsAnArrowOrAMarkerAndTheSameDragRemovesIt) {
   App app = classroom_app();
   update(app, ArrowStarted{sq("e2")});

@@ -265,6 +265,7 @@ std::string variation_text(const std::vector<std::string>& redo_sans, std::size_
 }
 
 Task handle_board_move(App& app, SquareIndex from, SquareIndex to) {
+  if (from == to) return Task::none();  // the piece stays where it stood: no move, in any mode
   app.user_arrows.clear();
   app.drawing_arrow.reset();
   app.hint_arrow.reset();

@@ -86,9 +86,11 @@ Task piece_dropped(App& app, const DropRecord& drop) {
 
 Task drop_zones_found(App& app, const DropZonesFound& found) {
   if (found.zones.empty()) return Task::none();
+  const auto it = app.square_zones.find(found.zones.front());
+  // A piece put back where it was picked up is no move.
+  if (it != app.square_zones.end() && it->second == found.from) return Task::none();
   Task task;
-  if (auto it = app.square_zones.find(found.zones.front()); it != app.square_zones.end())
-    task = handle_board_move(app, found.from, it->second);
+  if (it != app.square_zones.end()) task = handle_board_move(app, found.from, it->second);
   end_selection(app);
   return task;
 }
