@@ -59,6 +59,17 @@ struct GameSnapshot {
   std::uint64_t game = 0;  // the game whose main line this is
 };
 
+// Where the player left a puzzle on leaving Puzzle mode: its line as played so far, and the status
+// line that spoke of it.
+struct PuzzleProgress {
+  std::string puzzle_id;
+  std::uint32_t puzzle_index = 0;
+  GameSnapshot line;
+  std::string status_text;
+  Language status_lang = Language::English;  // the language it is written in
+  bool status_of_puzzle = false;  // the status line spoke of the puzzle (not a standing failure)
+};
+
 struct EngineDownload {
   std::uint64_t downloaded_bytes = 0;
   std::uint64_t total_bytes = 0;
@@ -198,6 +209,8 @@ struct App {
   std::optional<std::string> download_error;  // why the last puzzle download failed; cleared by a retry
   std::string puzzle_db_path;  // where the puzzle file is searched and downloaded to (start-up settings)
   SearchTab search_tab;
+  // Kept after every message in Puzzle mode; Puzzle mode comes back to it.
+  std::optional<PuzzleProgress> puzzle_progress;
 
   // Game on the board and its history (these lists move together with their redo stacks). In Puzzle
   // mode too the history and `game` are the puzzle's: game's board is always positions.back().

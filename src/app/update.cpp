@@ -3,6 +3,7 @@
 #include "app/exports/update_exports.h"
 #include "app/overloaded.h"
 #include "app/engine/engine_commands.h"
+#include "app/puzzles/puzzle_loading.h"
 #include "app/screen_state.h"
 
 using namespace msg;
@@ -65,6 +66,7 @@ Task update(App& app, Message message) {
   // Whatever the message changed, nothing on screen goes on describing what the board left, and a
   // running engine analyses what the board shows.
   settle_screen_state(app);
+  keep_puzzle_progress(app);
   send_engine_position(app);
   return task;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/board/board_helpers.h"
+#include "app/puzzles/puzzle_status_line.h"
 #include "app/screen_state.h"
 #include "app/engine/engine_commands.h"
 #include "chess/uci.h"
@@ -99,8 +100,49 @@ void show_puzzle_board(App& app) {
   history_reset(app, app.puzzle_board);
 }
 
+namespace {
+
+// The progress kept belongs to the puzzle now at puzzle_index (or to no puzzle at all).
+bool progress_of_current_puzzle(const App& app) {
+  const auto& kept = app.puzzle_progress;
+  if (!kept || kept->line.positions.empty()) return false;
+  if (app.puzzle_index >= app.puzzle_list.size()) return app.puzzle_list.empty() && kept->puzzle_id.empty();
+  return kept->puzzle_index == app.puzzle_index && kept->puzzle_id == app.puzzle_list[app.puzzle_index].puzzle_id;
+}
+
+}  // namespace
+
+void keep_puzzle_progress(App& app) {
+  if (app.mode != AppMode::Puzzle) return;
+  PuzzleProgress kept;
+  if (app.puzzle_index < app.puzzle_list.size()) kept.puzzle_id = app.puzzle_list[app.puzzle_index].puzzle_id;
+  kept.puzzle_index = app.puzzle_index;
+  kept.line = GameSnapshot{app.positions, app.move_texts, app.san_moves, app.evals, {}, app.game_id};
+  kept.status_of_puzzle = app.status_game == app.game_id;
+  if (kept.status_of_puzzle) kept.status_text = app.status_text;
+  kept.status_lang = app.ui_lang;
+  app.puzzle_progress = std::move(kept);
+}
+
 void enter_puzzle_mode(App& app) {
   app.mode = AppMode::Puzzle;
+  if (progress_of_current_puzzle(app)) {
+    const PuzzleProgress& kept = *app.puzzle_progress;
+    // A new game number: numbers are never given twice, and nothing made for the puzzle before
+    // outlived the mode left.
+    history_reset(app, kept.line.positions.front());
+    app.positions = kept.line.positions;
+    app.move_texts = kept.line.move_texts;
+    app.san_moves = kept.line.san_moves;
+    app.evals = kept.line.evals;
+    set_puzzle_position(app, app.positions.back());
+    app.puzzle_number_text = std::to_string(app.puzzle_index + 1);
+    if (kept.status_of_puzzle) {
+      set_status_text(app, kept.status_text);
+      translate_status_line(app, kept.status_lang, app.ui_lang);
+    }
+    return;
+  }
   show_puzzle_board(app);
   if (app.puzzle_index < app.puzzle_list.size()) load_puzzle(app, false);
 }

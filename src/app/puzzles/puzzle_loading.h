@@ -26,9 +26,12 @@ bool load_puzzle(App& app, bool advance);
 void set_puzzle_position(App& app, const chess::Board& board);
 // The puzzle board as a game of its own (no moves), as when no puzzle can be shown.
 void show_puzzle_board(App& app);
-// Puzzle mode from another mode: the current puzzle afresh, or with none the puzzle board alone; the
+// Puzzle mode from another mode: the current puzzle where the player left it (its moves, its
+// status and its status line), a puzzle never shown afresh, or with none the puzzle board alone; the
 // game of the mode left does not stay under the puzzle's number.
 void enter_puzzle_mode(App& app);
+// In Puzzle mode: remembers the puzzle's line and status line as they stand, for enter_puzzle_mode.
+void keep_puzzle_progress(App& app);
 
 // puzzle_index + 1 and its 1-based number text; callers check that a next puzzle exists.
 void bump_puzzle_counter(App& app);
