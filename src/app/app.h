@@ -49,6 +49,14 @@ struct ShownStamp {
   friend bool operator==(const ShownStamp&, const ShownStamp&) = default;
 };
 
+// What a status text speaks of beyond its game: a move (`line` holds the shown positions up to the
+// one it led to) or a whole line (every position of it, first to last).
+struct StatusSubject {
+  std::vector<chess::Board> line;
+  bool whole_line = false;
+  friend bool operator==(const StatusSubject&, const StatusSubject&) = default;
+};
+
 // A copy of the main line, kept while a side line is explored.
 struct GameSnapshot {
   std::vector<chess::Board> positions;
@@ -186,6 +194,9 @@ struct App {
   // Made for: the game status_text speaks of (set_status_text); none for a failure that speaks of no
   // game, which stands until another text takes its place (set_standing_status_text).
   std::optional<std::uint64_t> status_game = 0;
+  // Made for, when the text speaks of a move or of a line: the shown positions up to that move, or
+  // the whole line (shown positions and the plies ahead); it goes once they are no longer shown.
+  std::optional<StatusSubject> status_subject;
   FileProblems file_problems;
   std::shared_ptr<AudioOutput> audio;
   std::optional<VersionInfo> update_info;

@@ -1,5 +1,6 @@
 #include "app/screen_state.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/board/board_helpers.h"
@@ -30,11 +31,25 @@ std::vector<std::string> line_fens(const App& app) {
 void set_status_text(App& app, std::string text) {
   app.status_text = std::move(text);
   app.status_game = app.game_id;
+  app.status_subject.reset();
+}
+
+void set_status_about_move(App& app, std::string text) {
+  set_status_text(app, std::move(text));
+  app.status_subject = StatusSubject{app.positions, false};
+}
+
+void set_status_about_line(App& app, std::string text) {
+  set_status_text(app, std::move(text));
+  StatusSubject subject{{}, true};
+  for (std::size_t i = 0; i < line_length(app); ++i) subject.line.push_back(line_position(app, i));
+  app.status_subject = std::move(subject);
 }
 
 void set_standing_status_text(App& app, std::string text) {
   app.status_text = std::move(text);
   app.status_game.reset();
+  app.status_subject.reset();
 }
 
 void describe_game(App& app, std::string white, std::string black, std::string result) {
@@ -71,6 +86,18 @@ void drop_stale_notes(const App& app, std::map<std::uint32_t, std::string>& note
            line_position(app, ply + 1) != cause->second.board;
   });
   std::erase_if(made_for, [&](const auto& entry) { return !notes.contains(entry.first); });
+}
+
+// The move or the line the status line speaks of is still shown.
+bool status_subject_shown(const App& app, const StatusSubject& subject) {
+  if (subject.whole_line) {
+    if (line_length(app) != subject.line.size()) return false;
+    for (std::size_t i = 0; i < subject.line.size(); ++i)
+      if (line_position(app, i) != subject.line[i]) return false;
+    return true;
+  }
+  return app.positions.size() >= subject.line.size() &&
+         std::equal(subject.line.begin(), subject.line.end(), app.positions.begin());
 }
 
 bool has_engine_reading(const App& app) {
@@ -118,6 +145,7 @@ void settle_screen_state(App& app) {
     app.loaded_game_tags.reset();
   }
   if (app.status_game && *app.status_game != app.game_id) set_status_text(app, "");
+  if (app.status_subject && !status_subject_shown(app, *app.status_subject)) set_status_text(app, "");
   if (app.saved_main_game && app.saved_main_game->game != app.game_id) app.saved_main_game.reset();
   if (app.review_running && app.review_game != app.game_id) app.review_running = false;
   drop_stale_notes(app, app.move_annotations, app.move_annotations_for);

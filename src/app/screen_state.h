@@ -27,6 +27,12 @@ std::vector<std::string> line_fens(const App& app);
 
 // The status line, spoken of the game on the board: it goes when another game takes the board.
 void set_status_text(App& app, std::string text);
+// A status line about the move that led to the position shown ("Correct!"): it goes when that move
+// is taken back or replaced.
+void set_status_about_move(App& app, std::string text);
+// A status line about the whole line, shown positions and plies ahead (a review's result): it goes
+// when the line changes.
+void set_status_about_line(App& app, std::string text);
 // A status line that speaks of no game (a file that could not be read): it stays until replaced.
 void set_standing_status_text(App& app, std::string text);
 // The names and the result shown for the game on the board; a new game shows the defaults and has

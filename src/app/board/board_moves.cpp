@@ -179,7 +179,7 @@ Task training_move(App& app, SquareIndex from, SquareIndex to) {
   app.selection_active = false;
   app.user_arrows.clear();
   app.best_move_arrow.reset();
-  set_status_text(app, "Correct!");
+  set_status_about_move(app, "Correct!");
   play_board_sound(app, SoundKind::OnePiece);
   refresh_opening_name(app);
   return after_move_update(app);
@@ -207,7 +207,7 @@ Task course_move(App& app, SquareIndex from, SquareIndex to) {
   }
   record_user_ply(app, before, move);
   const std::string english = app.san_moves.back();
-  set_status_text(app, "Correct Book Move!");
+  set_status_about_move(app, "Correct Book Move!");
   refresh_trainer_moves(app);
   if (!app.book_moves.empty()) make_computer_book_move(app);
   play_board_sound(app, move_sound_kind(app.game.board(), english));

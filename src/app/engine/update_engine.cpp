@@ -242,7 +242,8 @@ Task on_review_finished(App& app, ReviewFinished& m) {
   app.move_annotations = m.result->labels;
   stamp_annotations(app);
   app.saved_main_game = history_snapshot(app);
-  set_status_text(app, fmt::format("Review Complete! White: {:.1f}% | Black: {:.1f}%", m.result->accuracy[0], m.result->accuracy[1]));
+  set_status_about_line(app, fmt::format("Review Complete! White: {:.1f}% | Black: {:.1f}%", m.result->accuracy[0],
+                                         m.result->accuracy[1]));
   refresh_opening_name(app);  // the last move's badge goes on its to-square
   return Task::none();
 }
