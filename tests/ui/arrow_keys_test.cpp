@@ -183,3 +183,40 @@ TEST(ArrowKeys, LibraryRowsTakeUpAndDownAndTheLoadedGameGetsTheRest) {
   QTest::keyClick(focus ? focus : &w.window, Qt::Key_Right);
   EXPECT_EQ(reaching_update(w.sent, w.app.mode), std::vector<std::size_t>{index_of(msg::StepForward{})});
 }
+
+// A focused slider (minimum rating, popularity) moves its value with the arrow keys; they do not go
+// on to the puzzle list, which would leave the puzzle being solved.
+TEST(ArrowKeys, AFocusedSliderKeepsThem) {
+  ArrowKeysWindow w;
+  w.app.mode = AppMode::Puzzle;
+  w.app.panel_tab = PanelTab::SearchAndPuzzles;
+  w.window.render(w.app);
+  QApplication::processEvents();
+  const auto sliders = w.window.findChildren<QSlider*>();
+  int checked = 0;
+  for (QSlider* slider : sliders) {
+    if (!slider->isVisible() || !slider->isEnabled()) continue;
+    SCOPED_TRACE(slider->objectName().toStdString());
+    slider->setValue((slider->minimum() + slider->maximum()) / 2);
+    slider->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down}) {
+      const int value = slider->value();
+      w.sent.clear();
+      QTest::keyClick(slider, key);
+      QApplication::processEvents();
+      EXPECT_NE(slider->value(), value) << "the slider moves";
+      for (const std::size_t reached : reaching_update(w.sent, w.app.mode)) {
+        EXPECT_NE(reached, index_of(msg::NextPuzzle{}));
+        EXPECT_NE(reached, index_of(msg::PreviousPuzzle{}));
+      }
+      for (const Message& m : w.sent) {
+        const auto* occurred = std::get_if<msg::EventOccurred>(&m);
+        EXPECT_FALSE(occurred && std::holds_alternative<event::KeyPressed>(occurred->event)) << "the key goes on";
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 2) << "minimum rating and popularity";
+}

@@ -1,6 +1,7 @@
 #include "ui/shell/main_window.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,14 +31,17 @@ event::Key named_key(int key) {
     default: return event::Key::Other;
   }
 }
-// Widgets that keep the arrow keys: they move a text cursor there; a list or table keeps Up and
-// Down to move through its rows (the board has no use for them), Left and Right still walk the game.
+// Widgets that keep the arrow keys: they move a text cursor there, or a slider's value; a list or
+// table keeps Up and Down to move through its rows (the board has no use for them), Left and Right
+// still walk the game.
 bool takes_arrow_keys(const QWidget* focus, event::Key key) {
   if (!focus) return false;
   if (key == event::Key::ArrowUp || key == event::Key::ArrowDown) {
     if (qobject_cast<const QAbstractItemView*>(focus)) return true;
   }
-  if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus)) return true;
+  if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+      qobject_cast<const QAbstractSlider*>(focus))
+    return true;
   if (const auto* text = qobject_cast<const QTextEdit*>(focus)) return !text->isReadOnly();
   if (const auto* text = qobject_cast<const QPlainTextEdit*>(focus)) return !text->isReadOnly();
   if (const auto* combo = qobject_cast<const QComboBox*>(focus)) return combo->isEditable();
