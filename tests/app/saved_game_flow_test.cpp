@@ -32,10 +32,11 @@ struct ReadBack {
   std::string games;
 };
 
-ReadBack read_back(const fs::path& path) {
+// With "-s", pgn-extract says nothing about a file it reads cleanly.
+ReadBack read_back(const fs::path& path, QStringList options = {}) {
   const fs::path out = path.string() + ".read.pgn";
   fs::remove(out);
-  ReadBack r{run_peer(pgn_extract, {"-o", qt_path(out), qt_path(path)}), {}};
+  ReadBack r{run_peer(pgn_extract, options << "-o" << qt_path(out) << qt_path(path)), {}};
   r.games = read_text(out);
   return r;
 }
@@ -238,15 +239,6 @@ TEST(SavedGameFlow, AGamePlayedToMateOrStalemateIsSavedWithTheResultItShows) {
 
 namespace {
 
-// pgn-extract -s says nothing about a file it reads cleanly.
-ReadBack silent_read_back(const fs::path& path) {
-  const fs::path out = path.string() + ".read.pgn";
-  fs::remove(out);
-  ReadBack r{run_peer(pgn_extract, {"-s", "-o", qt_path(out), qt_path(path)}), {}};
-  r.games = read_text(out);
-  return r;
-}
-
 // The text after the tag section of a saved game's file.
 std::string movetext_of(const std::string& saved) {
   const std::size_t blank = saved.find("\n\n");
@@ -315,7 +307,7 @@ TEST(SavedGameFlow, ALoadedGameSavedPartWayOrPlayedOnClaimsOnlyWhatItHolds) {
     EXPECT_EQ(app.status_text.find("Game not"), std::string::npos) << app.status_text;
     const std::string text = read_text(saved);
     EXPECT_EQ(movetext_of(text), c.movetext) << text;
-    const ReadBack back = silent_read_back(saved);
+    const ReadBack back = read_back(saved, {"-s"});
     EXPECT_EQ(back.run.exit_code, 0);
     EXPECT_EQ(back.run.output, "") << "pgn-extract has something to say against:\n" << text;
     EXPECT_EQ(tag_values(back.games, "Event"), std::vector<std::string>{c.loaded_game ? "Club Championship" : "Vs Engine"});
@@ -331,7 +323,7 @@ TEST(SavedGameFlow, ALoadedGameSavedPartWayOrPlayedOnClaimsOnlyWhatItHolds) {
     sites.push_back(c.loaded_game ? "Utrecht NED" : "Pellumar");
     results.push_back(c.result);
   }
-  const ReadBack all = silent_read_back(collection);
+  const ReadBack all = read_back(collection, {"-s"});
   EXPECT_EQ(all.run.exit_code, 0);
   EXPECT_EQ(all.run.output, "") << read_text(collection);
   EXPECT_EQ(tag_values(all.games, "Event"), events);
