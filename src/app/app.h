@@ -78,6 +78,14 @@ struct PuzzleProgress {
   bool status_of_puzzle = false;  // the status line spoke of the puzzle (not a standing failure)
 };
 
+// A game's players and result as the player bars and the review's title name them.
+struct GameNames {
+  std::string white = "White Player";
+  std::string black = "Black Player";
+  std::string result = "*";
+  friend bool operator==(const GameNames&, const GameNames&) = default;
+};
+
 struct EngineDownload {
   std::uint64_t downloaded_bytes = 0;
   std::uint64_t total_bytes = 0;
@@ -242,11 +250,15 @@ struct App {
   std::map<std::uint32_t, ShownStamp> move_variations_for;
   std::optional<GameSnapshot> saved_main_game;  // made for: its `game`
   std::optional<Takeback> takeback;
+  // The names and the result shown: the loaded game's while the record is within it (its moves, or
+  // its first ones), else those of a game of the board (settle_screen_state).
   std::string white_name = "White Player";
   std::string black_name = "Black Player";
   std::string game_result = "*";
+  GameNames described_names;  // what the game on the board was loaded with (describe_game)
   // The tags of the game loaded on the board from PGN (a file, the library, a download, pasted text),
-  // which its saved and appended copies keep; none for a game played on the board.
+  // which its saved and appended copies keep while the record is within it; none for a game played
+  // on the board.
   std::optional<LoadedGameTags> loaded_game_tags;
   // Made for: the game the names, the result and the loaded tags describe.
   std::uint64_t players_game = 0;
@@ -311,6 +323,7 @@ struct App {
   std::vector<ExplorerGame> explorer_games;
   std::vector<PgnGame> loaded_games;
   std::optional<std::string> loaded_games_file;  // the file loaded_games were read from, if any
+  bool loaded_games_pasted = false;               // loaded_games are the pasted PGN line's
   PgnLeftOut loaded_games_left_out;               // games of that text that loaded_games lack
   std::vector<PgnGame> reference_games;
   std::string db_next_move;

@@ -52,11 +52,27 @@ void set_standing_status_text(App& app, std::string text) {
   app.status_subject.reset();
 }
 
+namespace {
+
+void show_names(App& app, const GameNames& names) {
+  // Compared first: this runs after every message.
+  if (app.white_name != names.white) app.white_name = names.white;
+  if (app.black_name != names.black) app.black_name = names.black;
+  if (app.game_result != names.result) app.game_result = names.result;
+}
+
+}  // namespace
+
 void describe_game(App& app, std::string white, std::string black, std::string result) {
-  app.white_name = std::move(white);
-  app.black_name = std::move(black);
-  app.game_result = std::move(result);
+  app.described_names = GameNames{std::move(white), std::move(black), std::move(result)};
+  show_names(app, app.described_names);
   app.players_game = app.game_id;
+}
+
+bool record_within_loaded_game(const App& app) {
+  return app.loaded_game_tags &&
+         within_loaded_game(*app.loaded_game_tags, line_length(app),
+                            [&](std::size_t i) -> const chess::Board& { return line_position(app, i); });
 }
 
 void set_settings_status(SettingsTab& tab, std::string text) {
@@ -143,6 +159,10 @@ void settle_screen_state(App& app) {
   if (app.players_game != app.game_id) {
     describe_game(app, "White Player", "Black Player", "*");
     app.loaded_game_tags.reset();
+  } else if (app.loaded_game_tags) {
+    // Played off the loaded game's moves, the record is a game of the board; back within them
+    // (stepping back, the main line restored), it is the loaded game again.
+    show_names(app, record_within_loaded_game(app) ? app.described_names : GameNames{});
   }
   if (app.status_game && *app.status_game != app.game_id) set_status_text(app, "");
   if (app.status_subject && !status_subject_shown(app, *app.status_subject)) set_status_text(app, "");

@@ -35,9 +35,12 @@ void set_status_about_move(App& app, std::string text);
 void set_status_about_line(App& app, std::string text);
 // A status line that speaks of no game (a file that could not be read): it stays until replaced.
 void set_standing_status_text(App& app, std::string text);
-// The names and the result shown for the game on the board; a new game shows the defaults and has
-// no loaded tags (set them after this, with the game they came with).
+// The names and the result of the game on the board; a new game shows the defaults and has no
+// loaded tags (set them after this, with the game they came with). With loaded tags, they are shown
+// while the record is within the loaded game.
 void describe_game(App& app, std::string white, std::string black, std::string result);
+// Whether the record (the moves shown and those ahead) is the loaded game or its first moves.
+bool record_within_loaded_game(const App& app);
 // The settings page's status, in the page's language: a change of language takes it away.
 void set_settings_status(SettingsTab& tab, std::string text);
 

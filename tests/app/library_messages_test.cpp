@@ -134,13 +134,42 @@ TEST(LibraryMessages, AnalyzePgnLineNamesThePlayersAndLoadsTheGame) {
   EXPECT_EQ(app.black_name, "Topalov");
   EXPECT_EQ(app.san_moves_redo.size(), 4u);
   EXPECT_EQ(app.mode, AppMode::Classroom);
-  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: No file loaded")
+  EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: Pasted PGN text")
       << "the library now holds the typed game, not the opened file";
 
   update(app, PgnLineChanged{"1. d4"});
   update(app, AnalyzePgnLine{});
   EXPECT_EQ(app.white_name, "White Player");
   EXPECT_EQ(app.black_name, "Black Player");
+}
+
+TEST(LibraryMessages, TheCardNamesAPastedLineAsWhatTheLibraryHolds) {
+  App app;
+  app.settings_tab.config.pgn_database_path = "/home/me/Kasparov.pgn";
+  update(app, GamesLoaded{parse_pgn_games(fetched), "/home/me/Kasparov.pgn"});
+  ASSERT_EQ(library_card_view(app, "2026-12-17").file_name, "📂 File Name: Kasparov.pgn");
+  update(app, PgnLineChanged{"[White \"Kasparov\"]\n[Black \"Topalov\"]\n\n1. e4 d6 2. d4 Nf6 *"});
+  update(app, AnalyzePgnLine{});
+  ASSERT_EQ(app.loaded_games.size(), 1u);
+  struct Case {
+    Language lang;
+    const char* file_name;
+  };
+  for (const Case& c : {Case{Language::English, "📂 File Name: Pasted PGN text"},
+                        Case{Language::Spanish, "📂 File Name: Texto PGN pegado"},
+                        Case{Language::Chinese, "📂 File Name: 粘贴的 PGN 文本"}}) {
+    app.ui_lang = c.lang;
+    const LibraryCardView card = library_card_view(app, "2026-12-17");
+    EXPECT_EQ(card.file_name, c.file_name);
+    EXPECT_EQ(card.loaded, "📊 Loaded Games: 1");
+  }
+  app.ui_lang = Language::English;
+  // The file's games back in the library, the card names the file again.
+  update(app, GamesLoaded{parse_pgn_games(fetched), "/home/me/Kasparov.pgn"});
+  EXPECT_EQ(library_card_view(app, "2026-12-17").file_name, "📂 File Name: Kasparov.pgn");
+  update(app, AnalyzePgnLine{});
+  update(app, GamesLoaded{parse_pgn_games(fetched)});
+  EXPECT_EQ(library_card_view(app, "2026-12-17").file_name, "📂 File Name: Kasparov.pgn") << "the database's games";
 }
 
 TEST(LibraryMessages, SelectingAFilteredRowLoadsThatGame) {

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "app/board/player_bars_view.h"
 #include "app/library/library_view.h"
 #include "app/setup/setup_editor.h"
 #include "app/side/reference_db_view.h"
@@ -31,10 +32,11 @@ struct ReadBack {
   std::string games;
 };
 
-ReadBack read_back(const fs::path& path) {
+// With "-s", pgn-extract says nothing about a file it reads cleanly.
+ReadBack read_back(const fs::path& path, QStringList options = {}) {
   const fs::path out = path.string() + ".read.pgn";
   fs::remove(out);
-  ReadBack r{run_peer(pgn_extract, {"-o", qt_path(out), qt_path(path)}), {}};
+  ReadBack r{run_peer(pgn_extract, options << "-o" << qt_path(out) << qt_path(path)), {}};
   r.games = read_text(out);
   return r;
 }
@@ -233,4 +235,98 @@ TEST(SavedGameFlow, AGamePlayedToMateOrStalemateIsSavedWithTheResultItShows) {
     expect_clean_read(back, 1);
     EXPECT_EQ(tag_values(back.games, "Result"), std::vector<std::string>{c.result}) << read_text(saved);
   }
+}
+
+namespace {
+
+// The text after the tag section of a saved game's file.
+std::string movetext_of(const std::string& saved) {
+  const std::size_t blank = saved.find("\n\n");
+  return blank == std::string::npos ? std::string() : saved.substr(blank + 2);
+}
+
+}  // namespace
+
+TEST(SavedGameFlow, ALoadedGameSavedPartWayOrPlayedOnClaimsOnlyWhatItHolds) {
+  if (!fs::exists(pgn_extract)) GTEST_SKIP() << "pgn-extract is not installed";
+  const std::string file = std::string(TALVORIC_FIXTURES) + "/pgn/decided_game.pgn";
+  using Steps = std::vector<Message>;
+  const auto play = [](std::initializer_list<const char*> sans) {
+    Steps steps;
+    for (const char* san : sans) steps.emplace_back(PlaySanMove{san});
+    return steps;
+  };
+  const auto then = [](Steps a, const Steps& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Steps played_on = then({GoToPly{2}}, play({"Nc3", "Nf6"}));  // 2. Nc3 instead of 2. Nf3
+  struct Case {
+    const char* name;
+    Steps steps;
+    bool loaded_game;  // saved under its tags and shown with its names; else a game of the board
+    const char* result;
+    const char* movetext;
+  };
+  const Case cases[] = {
+      {"chosen, no move shown yet", {}, true, "*", "*\n\n"},
+      {"stepped to ply 4 of 8", {GoToPly{4}}, true, "*", "1. e4 e5 2. Nf3 Nc6 *\n\n"},
+      {"stepped to its last move", {GoToPly{8}}, true, "1-0", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 1-0\n\n"},
+      {"another move at ply 2, then more", played_on, false, "*", "1. e4 e5 2. Nc3 Nf6 *\n\n"},
+      {"played on, then stepped back before the new move", then(played_on, {GoToPly{1}}), false, "*", "1. e4 *\n\n"},
+      {"played on, then the main line restored", then(played_on, {Toolbar{toolbar_msg::MainLinePressed{}}}), true,
+       "1-0", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 1-0\n\n"},
+      {"played on, then the game's own move played again", then(then(played_on, {GoToPly{2}}), play({"Nf3"})), true,
+       "*", "1. e4 e5 2. Nf3 *\n\n"},
+      {"played on past its last move", then({GoToPly{8}}, play({"O-O"})), false, "*",
+       "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O *\n\n"},
+  };
+  const fs::path collection = test_home_file("decided_collection.pgn");
+  fs::remove(collection);
+  std::vector<std::string> events, sites, results;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = board_test_app();
+    app.explorer_online = false;
+    {
+      LoopHarness harness(app, /*with_subscriptions=*/false);
+      harness.dispatch(PgnFileChosen{file});
+      ASSERT_TRUE(harness.run_until_quiet());
+    }
+    update(app, ExplorerGameSelected{0});
+    for (const Message& m : c.steps) update(app, Message(m));
+
+    // The bars: the loaded game's players while the record is within its moves.
+    const PlayerBarsView bars = player_bars_view(app);
+    EXPECT_EQ(bars.bottom.name, c.loaded_game ? "Visser, Anna (2105)" : "White Player");
+    EXPECT_EQ(bars.top.name, c.loaded_game ? "Berg, Ida" : "Black Player");
+    EXPECT_EQ(app.game_result, c.loaded_game ? "1-0" : "*") << "the review's title names the game's result";
+
+    const fs::path saved = test_home_file("decided_saved.pgn");
+    update(app, SaveGameChosen{saved.string()});
+    EXPECT_EQ(app.status_text.find("Game not"), std::string::npos) << app.status_text;
+    const std::string text = read_text(saved);
+    EXPECT_EQ(movetext_of(text), c.movetext) << text;
+    const ReadBack back = read_back(saved, {"-s"});
+    EXPECT_EQ(back.run.exit_code, 0);
+    EXPECT_EQ(back.run.output, "") << "pgn-extract has something to say against:\n" << text;
+    EXPECT_EQ(tag_values(back.games, "Event"), std::vector<std::string>{c.loaded_game ? "Club Championship" : "Vs Engine"});
+    EXPECT_EQ(tag_values(back.games, "White"), std::vector<std::string>{c.loaded_game ? "Visser, Anna" : "Human"});
+    EXPECT_EQ(tag_values(back.games, "Black"), std::vector<std::string>{c.loaded_game ? "Berg, Ida" : "Engine"});
+    EXPECT_EQ(tag_values(back.games, "Date"),
+              c.loaded_game ? std::vector<std::string>{"2019.11.02"} : std::vector<std::string>{"????.??.??"});
+    EXPECT_EQ(tag_values(back.games, "Result"), std::vector<std::string>{c.result});
+
+    update(app, AppendGameChosen{collection.string()});
+    EXPECT_EQ(app.status_text.find("Game not"), std::string::npos) << app.status_text;
+    events.push_back(c.loaded_game ? "Club Championship" : "Vs Engine");
+    sites.push_back(c.loaded_game ? "Utrecht NED" : "Pellumar");
+    results.push_back(c.result);
+  }
+  const ReadBack all = read_back(collection, {"-s"});
+  EXPECT_EQ(all.run.exit_code, 0);
+  EXPECT_EQ(all.run.output, "") << read_text(collection);
+  EXPECT_EQ(tag_values(all.games, "Event"), events);
+  EXPECT_EQ(tag_values(all.games, "Site"), sites);
+  EXPECT_EQ(tag_values(all.games, "Result"), results);
 }

@@ -428,3 +428,29 @@ TEST(PlayerBars, TheNamesAndTheResultGoWithTheirGame) {
   EXPECT_EQ(app.black_name, "Black Player");
   EXPECT_EQ(app.game_result, "*");
 }
+
+TEST(PlayerBars, APastedGamesNamesStandWhileTheRecordIsWithinItsMoves) {
+  App app = window_app();
+  update(app, PgnLineChanged{"[White \"Tal, M.\"]\n[Black \"Botvinnik, M.\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0"});
+  update(app, AnalyzePgnLine{});
+  ASSERT_EQ(app.white_name, "Tal, M.");
+  struct Step {
+    Message message;
+    bool loaded_names;
+  };
+  const Step steps[] = {
+      {GoToPly{1}, true},
+      {PlaySanMove{"c5"}, false},  // 1...c5: the record left the game
+      {GoToPly{0}, false},         // the moves ahead are still not the game's
+      {Toolbar{toolbar_msg::MainLinePressed{}}, true},
+      {PlaySanMove{"Nc6"}, false},  // past its last move
+      {StepBack{}, false},          // the move is still ahead: the record is not the game's
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    update(app, Message(steps[i].message));
+    EXPECT_EQ(app.white_name, steps[i].loaded_names ? "Tal, M." : "White Player");
+    EXPECT_EQ(app.black_name, steps[i].loaded_names ? "Botvinnik, M." : "Black Player");
+    EXPECT_EQ(app.game_result, steps[i].loaded_names ? "1-0" : "*");
+  }
+}

@@ -136,6 +136,7 @@ struct Model {
   struct Names {
     std::uint64_t game;
     std::string white, black, result;
+    std::vector<chess::Board> line;  // the loaded game's: a record off it is a game of the board
   };
   std::optional<Names> names;
   bool typing = false;  // a puzzle number was typed and not yet gone to
@@ -561,11 +562,11 @@ class Walk {
     if (before.is_review && model_.running && model_.running->fens == before.review->fens) model_.running.reset();
     if (app.game_id != before.game) model_.running.reset();
     if (before.is_library_game && app.game_id != before.game) {
-      model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result};
+      model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result, line()};
       model_.note_sources.push_back({app.game_id, line(), app.move_annotations});
     }
     if (before.is_line && app.game_id != before.game)
-      model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result};
+      model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result, line()};
     if (before.is_go || app.game_id != before.game) model_.typing = false;
   }
 
@@ -770,8 +771,13 @@ class Walk {
   }
 
   void check_game_texts(const Before& before) {
-    // The bars and the result: of the game loaded, or the defaults of a game played on the board.
-    if (model_.names && model_.names->game == app.game_id) {
+    // The bars and the result: of the game loaded while the record is within its moves, else the
+    // defaults of a game played on the board.
+    const std::vector<chess::Board> record = line();
+    const auto within = [&](const std::vector<chess::Board>& loaded) {
+      return record.size() <= loaded.size() && std::equal(record.begin(), record.end(), loaded.begin());
+    };
+    if (model_.names && model_.names->game == app.game_id && within(model_.names->line)) {
       if (app.white_name != model_.names->white || app.black_name != model_.names->black ||
           app.game_result != model_.names->result)
         fail("the player bars changed within their game");

@@ -111,6 +111,10 @@ french = 法语
 chinese = 中文
 dutch = 荷兰语
 
+## Game library card: the source named when the games are a pasted line
+
+library_pasted_text = 粘贴的 PGN 文本
+
 ## Puzzle themes
 
 themes_all = 全部主题

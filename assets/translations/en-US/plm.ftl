@@ -111,6 +111,10 @@ french = French
 chinese = Chinese
 dutch = Dutch
 
+## Game library card: the source named when the games are a pasted line
+
+library_pasted_text = Pasted PGN text
+
 ## Puzzle themes
 
 themes_all = All themes

@@ -111,6 +111,10 @@ french = Francés
 chinese = Chino
 dutch = Neerlandés
 
+## Game library card: the source named when the games are a pasted line
+
+library_pasted_text = Texto PGN pegado
+
 ## Puzzle themes
 
 themes_all = Todos los temas

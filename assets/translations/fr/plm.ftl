@@ -111,6 +111,10 @@ french = Français
 chinese = Chinois
 dutch = Néerlandais
 
+## Game library card: the source named when the games are a pasted line
+
+library_pasted_text = Texte PGN collé
+
 ## Puzzle themes
 
 themes_all = Tous les thèmes

@@ -111,6 +111,10 @@ french = Frans
 chinese = Chinees
 dutch = Nederlands
 
+## Game library card: the source named when the games are a pasted line
+
+library_pasted_text = Geplakte PGN-tekst
+
 ## Puzzle themes
 
 themes_all = Alle thema's

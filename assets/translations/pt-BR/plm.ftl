@@ -111,6 +111,10 @@ french = Francês
 chinese = Chinês
 dutch = Holandês
 
+## Game library card: the source named when the games are a pasted line
+
+library_pasted_text = Texto PGN colado
+
 ## Puzzle themes
 
 themes_all = Todos os temas

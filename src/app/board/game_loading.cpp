@@ -98,6 +98,7 @@ bool load_pgn_line(App& app) {
   app.reference_games = games;
   app.loaded_games = std::move(games);
   app.loaded_games_file.reset();  // typed in, not read from a file
+  app.loaded_games_pasted = true;
   app.loaded_games_left_out = read.left_out;
   replay_and_rewind(app, moves);
   describe_game(app, "White Player", "Black Player", result);

@@ -31,6 +31,12 @@ void report(App& app, const ExportResult& result) {
     if (std::string_view(app.status_text).starts_with(opening)) app.status_text.clear();
 }
 
+// The loaded game's tags go with a save while the record is that game: a line played on from it,
+// even saved at a ply before it leaves, is another game.
+std::optional<LoadedGameTags> saved_tags(const App& app) {
+  return record_within_loaded_game(app) ? app.loaded_game_tags : std::nullopt;
+}
+
 void save_board_image(App& app, const Screenshot& shot, const std::string& path) {
   const std::optional<PixelRect> region =
       board_image_region(shot, app.settings_tab.live_window_height, app.settings_tab.show_coordinates);
@@ -55,12 +61,12 @@ std::optional<Task> update_exports(App& app, Message& message) {
       overloaded{
           [&](SaveGame&) -> std::optional<Task> { return save_game_dialog(); },
           [&](SaveGameChosen& m) -> std::optional<Task> {
-            if (m.path) report(app, save_game_file(app.positions, app.user_side, *m.path, app.loaded_game_tags));
+            if (m.path) report(app, save_game_file(app.positions, app.user_side, *m.path, saved_tags(app)));
             return Task::none();
           },
           [&](AppendGame&) -> std::optional<Task> { return append_game_dialog(); },
           [&](AppendGameChosen& m) -> std::optional<Task> {
-            if (m.path) report(app, append_game_file(app.positions, app.user_side, *m.path, app.loaded_game_tags));
+            if (m.path) report(app, append_game_file(app.positions, app.user_side, *m.path, saved_tags(app)));
             return Task::none();
           },
           [&](ScreenshotTaken& m) -> std::optional<Task> { return save_image_dialog(std::move(m.screenshot)); },

@@ -8,6 +8,7 @@
 
 #include "app/library/fold_case.h"
 #include "app/library/left_out_text.h"
+#include "services/i18n/lang.h"
 
 namespace {
 
@@ -145,9 +146,11 @@ LibraryCardView library_card_view(const App& app, std::string_view today) {
   LibraryCardView v;
   v.date_track = fmt::format("📅 Date Track: {}", today);
   // The file the listed games came from (an opened file is not the database); without one, the
-  // database of the settings.
-  v.file_name = "📂 File Name: " + library_file_name(app.loaded_games_file ? app.loaded_games_file
-                                                                         : app.settings_tab.config.pgn_database_path);
+  // database of the settings. A pasted line is no file's.
+  v.file_name = "📂 File Name: " + (app.loaded_games_pasted ? tr(app.ui_lang, "library_pasted_text")
+                                                           : library_file_name(app.loaded_games_file
+                                                                                   ? app.loaded_games_file
+                                                                                   : app.settings_tab.config.pgn_database_path));
   v.loaded = fmt::format("📊 Loaded Games: {}", app.loaded_games.size());
   v.left_out = left_out_text(app.loaded_games_left_out);
   return v;

@@ -34,6 +34,7 @@ void show_file_issue(App& app, PgnTextIssue issue) {
 // database's turn, its reply follows as after any move.
 Task games_loaded(App& app, GamesLoaded& loaded) {
   app.loaded_games_file = std::move(loaded.file);
+  app.loaded_games_pasted = false;
   app.loaded_games_left_out = loaded.left_out;
   show_file_issue(app, loaded.issue);
   set_game_list(app, std::move(loaded.games));

@@ -14,19 +14,12 @@ bool is_result_text(std::string_view result) {
   return result == "1-0" || result == "0-1" || result == "1/2-1/2" || result == "*";
 }
 
-// Whether the saved positions are the start of the loaded game and its first moves.
-bool follows(const std::vector<chess::Board>& positions, const LoadedGameTags& loaded) {
-  if (positions.empty() || !(positions.front() == chess::Board::start())) return false;
-  if (positions.size() - 1 > loaded.position_keys.size()) return false;
-  for (std::size_t i = 1; i < positions.size(); ++i)
-    if (positions[i].polyglot_key() != loaded.position_keys[i - 1]) return false;
-  return true;
-}
-
-std::string saved_result(const std::vector<chess::Board>& positions, const std::optional<LoadedGameTags>& loaded) {
+// A game's result is known only of the whole game: a part of it, saved, is still going on.
+std::string saved_result(const std::vector<chess::Board>& positions, const LoadedGameTags* loaded) {
   if (!positions.empty())
     if (const std::optional<std::string_view> shown = result_shown(positions.back())) return std::string(*shown);
-  if (loaded && is_result_text(loaded->result) && follows(positions, *loaded)) return loaded->result;
+  if (loaded && is_result_text(loaded->result) && positions.size() == loaded->position_keys.size() + 1)
+    return loaded->result;
   return "*";
 }
 
@@ -76,10 +69,15 @@ SavedGameText saved_game_text(const std::vector<chess::Board>& positions, chess:
     sans.push_back(std::move(*san));
   }
 
-  const std::string result = saved_result(positions, loaded);
+  // A game played on from the loaded one is not that game: it is saved as a game of the board.
+  const LoadedGameTags* own =
+      loaded && within_loaded_game(*loaded, positions.size(), [&](std::size_t i) -> const chess::Board& { return positions[i]; })
+          ? &*loaded
+          : nullptr;
+  const std::string result = saved_result(positions, own);
   std::string text;
-  if (loaded) {
-    text += loaded_tag_lines(*loaded, result);
+  if (own) {
+    text += loaded_tag_lines(*own, result);
   } else {
     const bool human_white = user_side == chess::Color::White;
     text += pgn_tag_line("Event", "Vs Engine");

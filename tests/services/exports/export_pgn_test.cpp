@@ -176,16 +176,26 @@ TEST(SavedGame, AGameLoadedFromPgnKeepsItsTags) {
   const Case cases[] = {
       {"the whole game", played(start_fen, {"e2e4", "e7e5", "g1f3"}), master,
        master_tags + "[Result \"1-0\"]\n" + ratings + "\n1. e4 e5 2. Nf3 1-0\n\n"},
-      {"stepped back: its first moves, its result", played(start_fen, {"e2e4"}), master,
-       master_tags + "[Result \"1-0\"]\n" + ratings + "\n1. e4 1-0\n\n"},
-      {"at its start", played(start_fen, {}), master, master_tags + "[Result \"1-0\"]\n" + ratings + "\n1-0\n\n"},
-      {"another line played over it: its tags, no result", played(start_fen, {"e2e4", "c7c5"}), master,
-       master_tags + "[Result \"*\"]\n" + ratings + "\n1. e4 c5 *\n\n"},
+      {"stepped back: its first moves and tags, not its result", played(start_fen, {"e2e4"}), master,
+       master_tags + "[Result \"*\"]\n" + ratings + "\n1. e4 *\n\n"},
+      {"at its start: no move, no result", played(start_fen, {}), master,
+       master_tags + "[Result \"*\"]\n" + ratings + "\n*\n\n"},
+      {"another line played over it: a game of the board", played(start_fen, {"e2e4", "c7c5"}), master,
+       "[Event \"Vs Engine\"]\n[Site \"Talvoric\"]\n[White \"Human\"]\n[Black \"Engine\"]\n[Result \"*\"]\n\n"
+       "1. e4 c5 *\n\n"},
+      {"its moves and one more: a game of the board", played(start_fen, {"e2e4", "e7e5", "g1f3", "b8c6"}), master,
+       "[Event \"Vs Engine\"]\n[Site \"Talvoric\"]\n[White \"Human\"]\n[Black \"Engine\"]\n[Result \"*\"]\n\n"
+       "1. e4 e5 2. Nf3 Nc6 *\n\n"},
       {"a game without tags: the roster's unknowns", played(start_fen, {"f2f3", "e7e5"}), bare,
        "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
        "[Result \"*\"]\n\n1. f3 e5 *\n\n"},
-      {"played on to mate: the position's result", played(start_fen, {"f2f3", "e7e5", "g2g4", "d8h4"}), bare,
-       "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+      {"played on past its end to mate: a game of the board, the position's result",
+       played(start_fen, {"f2f3", "e7e5", "g2g4", "d8h4"}), bare,
+       "[Event \"Vs Engine\"]\n[Site \"Talvoric\"]\n[White \"Human\"]\n[Black \"Engine\"]\n[Result \"0-1\"]\n\n"
+       "1. f3 e5 2. g4 Qh4# 0-1\n\n"},
+      {"a loaded game that ends in mate, whole", played(start_fen, {"f2f3", "e7e5", "g2g4", "d8h4"}),
+       loaded_from("[White \"A\"]\n[Black \"B\"]\n[Result \"*\"]\n\n1. f3 e5 2. g4 Qh4# *\n"),
+       "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"A\"]\n[Black \"B\"]\n"
        "[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n\n"},
       {"a result PGN does not know is not written", played(start_fen, {"e2e4"}), odd_result,
        "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
