@@ -37,6 +37,16 @@ void set_standing_status_text(App& app, std::string text) {
   app.status_game.reset();
 }
 
+void set_failure_status_text(App& app, std::string text) {
+  app.status_failure = text;
+  set_standing_status_text(app, std::move(text));
+}
+
+void set_settings_failure(SettingsTab& tab, std::string text) {
+  set_settings_status(tab, std::move(text));
+  tab.settings_status_failed = true;
+}
+
 void describe_game(App& app, std::string white, std::string black, std::string result) {
   app.white_name = std::move(white);
   app.black_name = std::move(black);
@@ -47,6 +57,7 @@ void describe_game(App& app, std::string white, std::string black, std::string r
 void set_settings_status(SettingsTab& tab, std::string text) {
   tab.settings_status = std::move(text);
   tab.settings_status_lang = tab.lang;
+  tab.settings_status_failed = false;
 }
 
 void stamp_ply_note(const App& app, std::map<std::uint32_t, ShownStamp>& made_for, std::uint32_t ply) {

@@ -29,11 +29,15 @@ std::vector<std::string> line_fens(const App& app);
 void set_status_text(App& app, std::string text);
 // A status line that speaks of no game (a file that could not be read): it stays until replaced.
 void set_standing_status_text(App& app, std::string text);
+// A standing status line that says a failure: drawn in the error colour while it shows.
+void set_failure_status_text(App& app, std::string text);
 // The names and the result shown for the game on the board; a new game shows the defaults and has
 // no loaded tags (set them after this, with the game they came with).
 void describe_game(App& app, std::string white, std::string black, std::string result);
 // The settings page's status, in the page's language: a change of language takes it away.
 void set_settings_status(SettingsTab& tab, std::string text);
+// The same for a text that says a failure (drawn in the error colour).
+void set_settings_failure(SettingsTab& tab, std::string text);
 
 // Every annotation (or variation) now held belongs to the line shown now, ply by ply.
 void stamp_annotations(App& app);
