@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <filesystem>
 #include <functional>
@@ -27,10 +28,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path data_folder() { return settings_path().parent_path(); }
+// Computed once: app_data_path makes the folder again at every call.
+fs::path data_folder() {
+  static const fs::path folder = settings_path().parent_path();
+  return folder;
+}
 
 void fresh_data_folder() {
-  fs::remove_all(data_folder());
+  std::error_code ec;
+  fs::remove_all(data_folder(), ec);
+  if (ec) fs::remove_all(data_folder(), ec);
   fs::create_directories(data_folder());
   write_file(settings_path(), write_settings_text(default_settings()));
 }
@@ -60,11 +67,16 @@ struct Window {
   App app;
   MainWindow window{[this](Message m) { update(app, std::move(m)); }};
   explicit Window(App a) : app(std::move(a)) { window.resize(1010, 680); }
-  void show(const std::string& name) {
+  // `to_bottom`: the side panel's page is scrolled to its end (the settings page's save line).
+  void show(const std::string& name, bool to_bottom = false) {
     window.render(app);
     window.show();
     QApplication::processEvents();
     window.render(app);
+    QApplication::processEvents();
+    if (to_bottom)
+      for (QScrollArea* area : window.findChildren<QScrollArea*>())
+        if (area->isVisible()) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     QApplication::processEvents();
     EXPECT_EQ(first_cut_label(&window, &window), "") << name;
     if (const char* dir = std::getenv("TALVORIC_SHOT_DIR"))
@@ -106,7 +118,8 @@ TEST(FileProblemScreens, EachSaysItWholeInBothThemesAndBothLanguages) {
          fresh_data_folder();
          App app = started(true, t, l);
          app.panel_tab = PanelTab::Settings;
-         fs::remove_all(data_folder());
+         std::error_code ec;
+         fs::remove_all(data_folder(), ec);
          write_file(data_folder(), "x");  // a file where the per-user folder should be
          update(app, msg::SettingsPage{settings_msg::SaveSettings{}});
          fs::remove(data_folder());
@@ -182,7 +195,8 @@ TEST(FileProblemScreens, EachSaysItWholeInBothThemesAndBothLanguages) {
                                  (lang == Language::English ? "-en" : "-cn");
         SCOPED_TRACE(name);
         Window w(c.make(theme, lang));
-        w.show(name);
+        w.show(name, std::string(c.name) == "settings-save-failed");
       }
-  fs::remove_all(data_folder());
+  std::error_code ec;
+  fs::remove_all(data_folder(), ec);
 }
