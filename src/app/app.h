@@ -124,6 +124,7 @@ struct SettingsTab {
   std::string first_puzzles_input;
   std::string settings_status;
   Language settings_status_lang = Language::English;  // made for: the language it is written in
+  bool settings_status_failed = false;  // it says a failure: drawn in the error colour
   PellumarConfig config;
   std::string book_path_input;
   std::string token_input;
@@ -182,6 +183,11 @@ struct FileProblems {
   std::optional<std::string> settings_kept_as;
   std::optional<std::string> settings_not_kept;
   std::optional<std::string> explorer_cache;
+  std::optional<std::string> explorer_cache_kept_as;  // where a save kept it
+  std::optional<std::string> explorer_save_failed;    // why the last save of an answer wrote nothing
+  std::optional<std::string> favorites;           // why plm.db cannot hold the favourites
+  std::optional<std::string> player_ids;          // why player_ids.txt could not be read
+  std::optional<std::string> player_ids_kept_as;  // where Save IDs kept it
   friend bool operator==(const FileProblems&, const FileProblems&) = default;
 };
 
@@ -206,6 +212,9 @@ struct App {
   // the whole line (shown positions and the plies ahead); it goes once they are no longer shown.
   std::optional<StatusSubject> status_subject;
   FileProblems file_problems;
+  // A failure the status line says (a Fav that could not be saved): drawn in the error colour
+  // while the line shows it.
+  std::string status_failure;
   std::shared_ptr<AudioOutput> audio;
   std::optional<VersionInfo> update_info;
 
@@ -223,6 +232,9 @@ struct App {
   Language puzzle_lang = Language::English;
   std::string puzzle_number_text = "1";
   bool puzzle_db_present = false;
+  // What stands at the puzzle file's path when it is something other than nothing (a folder, a
+  // loop of links): the prompt says what, not that nothing is there.
+  std::optional<PuzzleFileFailure> puzzle_db_problem;
   bool db_downloading = false;
   std::string download_progress_text;
   std::optional<std::string> download_error;  // why the last puzzle download failed; cleared by a retry

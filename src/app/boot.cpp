@@ -9,22 +9,15 @@
 #include "app/screen_state.h"
 #include "app/shell/file_problems.h"
 #include "services/files/data_folder.h"
-#include "services/files/whole_file.h"
 #include "services/explorer/explorer_cache.h"
+#include "services/puzzles/favorites_db.h"
+#include "services/puzzles/puzzle_file_check.h"
 #include "services/i18n/lang.h"
 #include "services/explorer/openings.h"
 #include "services/explorer/polyglot_book.h"
 #include "services/settings/settings.h"
-#include "services/utf8_text.h"
 
 namespace fs = std::filesystem;
-
-std::pair<std::string, std::string> parse_player_ids(std::string_view text) {
-  if (!is_valid_utf8(text)) return {};
-  const auto comma = text.find(',');
-  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return {};
-  return {std::string(text.substr(0, comma)), std::string(text.substr(comma + 1))};
-}
 
 namespace {
 
@@ -125,13 +118,16 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
 
   fill_setup_editor(app.setup_editor);
 
-  if (auto ids = read_whole_file(app_data_path("player_ids.txt"))) {
-    auto [lichess, chesscom] = parse_player_ids(*ids);
-    app.lichess_id = std::move(lichess);
-    app.chesscom_id = std::move(chesscom);
-  }
+  // Ids that cannot be read stay empty; the report screen says why, and Save IDs keeps the file.
+  PlayerIdsLoad ids = load_player_ids();
+  app.lichess_id = std::move(ids.lichess_id);
+  app.chesscom_id = std::move(ids.chesscom_id);
+  app.file_problems.player_ids = std::move(ids.problem);
+  // A plm.db that is not a database is left as it is; the window says so.
+  app.file_problems.favorites = favorites_db_problem();
   app.puzzle_db_present = puzzle_db_present;
   app.puzzle_db_path = settings.puzzle_db_location;
+  if (!puzzle_db_present) app.puzzle_db_problem = puzzle_db_problem_at(app.puzzle_db_path);
   if (const std::string problems = file_problems_text(app.file_problems, app.ui_lang); !problems.empty())
     set_standing_status_text(app, problems);
   return app;

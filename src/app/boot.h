@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "services/report/player_ids_file.h"  // parse_player_ids
 
 struct BootEnvironment {
   // Opens the sound output; none when no device works.
@@ -15,6 +16,3 @@ struct BootEnvironment {
 };
 
 App boot(bool puzzle_db_present, const BootEnvironment& env = {});
-
-// The two ids of player_ids.txt ("lichess,chesscom"); two empty ids unless there is exactly one comma.
-std::pair<std::string, std::string> parse_player_ids(std::string_view text);

@@ -33,7 +33,7 @@ Task explorer_crawl_task(std::string fen, LichessBookResponse answer) {
     options.known.emplace(fen, std::move(answer));
     CrawlReport report = crawl_mega_database(fen, options);
     if (report.answers.empty()) return std::nullopt;
-    return msg::ExplorerCrawled{std::move(report.answers)};
+    return msg::ExplorerCrawled{std::move(report.answers), take_explorer_save_outcome()};
   });
 }
 
@@ -42,8 +42,9 @@ Task store_explorer_answer_task(std::string fen, LichessBookResponse answer) {
   // ran the task.
   const std::filesystem::path file = explorer_cache_path();
   queue_explorer_answers(ExplorerCache{{std::move(fen), std::move(answer)}}, file);
+  // The window says a save that failed, and the copy kept of a file that did not read.
   return Task::async([file]() -> std::optional<Message> {
     run_explorer_saves(file);
-    return std::nullopt;
+    return msg::ExplorerSaved{take_explorer_save_outcome(file)};
   });
 }

@@ -15,6 +15,7 @@
 #include "services/engine/engine_output.h"
 #include "services/settings/enum_display.h"
 #include "services/settings/enums.h"
+#include "services/explorer/explorer_cache.h"
 #include "services/explorer/lichess_book.h"
 #include "services/pgn/pgn_game.h"
 #include "services/pgn/pgn_text_issue.h"
@@ -270,7 +271,10 @@ struct Toolbar { ToolbarMessage message; };
 struct EngineInstaller { InstallerMessage message; };
 struct EngineCommandSent {};
 struct BookFileChosen { std::optional<std::string> path; };  // the opening book's file dialog
-struct ExplorerCrawled { std::map<std::string, LichessBookResponse> answers; };  // what a crawl fetched
+// What a crawl fetched, and what the saves of the cache file did last.
+struct ExplorerCrawled { std::map<std::string, LichessBookResponse> answers; ExplorerSaveOutcome save; };
+// What the saves of the cache file did last, after a save of the dispatcher's answer.
+struct ExplorerSaved { ExplorerSaveOutcome save; };
 }  // namespace msg
 
 // The alternatives in their order. Message derives from it so that its copy, move and destruction
@@ -292,7 +296,7 @@ using MessageVariant = std::variant<
     msg::ChessComUsernameChanged, msg::FetchChessComGames, msg::ChessComGamesFetched, msg::ChessComColorSelected,
     msg::TogglePanel, msg::MasterGameFetched, msg::ReviewGame, msg::ReviewFinished, msg::RestoreMainLine,
     msg::ToggleReviewReport, msg::UpdateChecked, msg::Report, msg::OpenDashboard, msg::Toolbar, msg::EngineInstaller,
-    msg::EngineCommandSent, msg::BookFileChosen, msg::ExplorerCrawled>;
+    msg::EngineCommandSent, msg::BookFileChosen, msg::ExplorerCrawled, msg::ExplorerSaved>;
 
 struct Message : MessageVariant {
   using MessageVariant::MessageVariant;
@@ -304,4 +308,4 @@ struct Message : MessageVariant {
   ~Message();
 };
 
-static_assert(std::variant_size_v<MessageVariant> == 91);
+static_assert(std::variant_size_v<MessageVariant> == 92);

@@ -52,6 +52,16 @@ void set_standing_status_text(App& app, std::string text) {
   app.status_subject.reset();
 }
 
+void set_failure_status_text(App& app, std::string text) {
+  app.status_failure = text;
+  set_standing_status_text(app, std::move(text));
+}
+
+void set_settings_failure(SettingsTab& tab, std::string text) {
+  set_settings_status(tab, std::move(text));
+  tab.settings_status_failed = true;
+}
+
 namespace {
 
 void show_names(App& app, const GameNames& names) {
@@ -78,6 +88,7 @@ bool record_within_loaded_game(const App& app) {
 void set_settings_status(SettingsTab& tab, std::string text) {
   tab.settings_status = std::move(text);
   tab.settings_status_lang = tab.lang;
+  tab.settings_status_failed = false;
 }
 
 void stamp_ply_note(const App& app, std::map<std::uint32_t, ShownStamp>& made_for, std::uint32_t ply) {

@@ -35,6 +35,8 @@ void set_status_about_move(App& app, std::string text);
 void set_status_about_line(App& app, std::string text);
 // A status line that speaks of no game (a file that could not be read): it stays until replaced.
 void set_standing_status_text(App& app, std::string text);
+// A standing status line that says a failure: drawn in the error colour while it shows.
+void set_failure_status_text(App& app, std::string text);
 // The names and the result of the game on the board; a new game shows the defaults and has no
 // loaded tags (set them after this, with the game they came with). With loaded tags, they are shown
 // while the record is within the loaded game.
@@ -43,6 +45,8 @@ void describe_game(App& app, std::string white, std::string black, std::string r
 bool record_within_loaded_game(const App& app);
 // The settings page's status, in the page's language: a change of language takes it away.
 void set_settings_status(SettingsTab& tab, std::string text);
+// The same for a text that says a failure (drawn in the error colour).
+void set_settings_failure(SettingsTab& tab, std::string text);
 
 // Every annotation (or variation) now held belongs to the line shown now, ply by ply.
 void stamp_annotations(App& app);

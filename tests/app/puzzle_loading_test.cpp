@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/board/board_helpers.h"
+#include "app/puzzles/puzzle_status_line.h"
 #include "app/screen_state.h"
 #include "app/update.h"
 #include "board_test_support.h"
@@ -179,7 +180,9 @@ TEST(ToggleFavorite, ADatabaseThatCannotBeOpenedIsReportedAndNothingIsStored) {
   App app = board_test_app();
   app.puzzle_list = {opening_puzzle()};
   toggle_favorite(app);
-  EXPECT_EQ(app.status_text, "Error saving new favorite");
+  // The database's words follow the fixed text, and the line is drawn in the error colour.
+  EXPECT_EQ(app.status_text.rfind("Error saving new favorite: ", 0), 0u) << app.status_text;
+  EXPECT_TRUE(status_line_says_failure(app));
   fs::remove_all(db_path, ec);
   EXPECT_FALSE(is_favorite_puzzle(opening_puzzle().puzzle_id));
 }

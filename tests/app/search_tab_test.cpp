@@ -171,8 +171,10 @@ TEST_F(SearchTabTest, FavouritesSourceQueriesTheTable) {
   search_filter_update(tab, sm::MinRatingChanged{1000});
   EXPECT_EQ(found_ids(run_search(search_filter_update(tab, sm::SearchPressed{}))), (Ids{"f1"}));
 
-  // A failing query answers with no list.
+  // A failing query answers with no list (a table without the columns: a database left with no
+  // table at all would get the table again).
   db->exec("DROP TABLE favs");
+  db->exec("CREATE TABLE favs (note TEXT)");
   EXPECT_EQ(found_ids(run_search(search_filter_update(tab, sm::SearchPressed{}))), std::nullopt);
 }
 

@@ -1,5 +1,6 @@
 // Per-user files that exist but cannot be read: the start survives them and says so where the user
-// looks, and no write replaces the user's settings.json without keeping it beside.
+// looks, no write replaces one without keeping it beside, writes go through links, and a write
+// that fails says why.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,10 +8,22 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/board/board_view.h"
 #include "app/boot.h"
+#include "app/dispatcher_tasks.h"
+#include "app/downloads/puzzle_db_prompt_view.h"
+#include "app/pages/settings_page_view.h"
+#include "app/puzzles/puzzle_status_line.h"
+#include "app/report/report_overlay_view.h"
+#include "app/shell/contrast.h"
+#include "app/shell/styles.h"
+#include "app/shell/theme.h"
+#include "app/side/reference_db_view.h"
 #include "app/shell/file_problems.h"
 #include "app/shell/installer_view.h"
 #include "app/shell/screen_choice.h"
@@ -18,6 +31,8 @@
 #include "services/engine/system_engine.h"
 #include "services/explorer/explorer_cache.h"
 #include "services/i18n/lang.h"
+#include "services/puzzles/favorites_db.h"
+#include "services/puzzles/puzzle_file_check.h"
 #include "services/settings/settings.h"
 #include "support/test_files.h"
 
@@ -25,6 +40,24 @@ namespace fs = std::filesystem;
 using namespace msg;
 
 namespace {
+
+// Runs a task's one asynchronous effect here and gives its message.
+Message run_only_effect(const Task& task) {
+  EXPECT_EQ(task.effects.size(), 1u);
+  const auto* async = task.effects.empty() ? nullptr : std::get_if<Task::Async>(&task.effects[0]);
+  if (!async) return ExplorerSaved{};
+  std::optional<Message> message = async->run();
+  EXPECT_TRUE(message);
+  return message ? std::move(*message) : Message{ExplorerSaved{}};
+}
+
+// boot, with the puzzle file looked for at `path` (the process's settings hold another).
+App boot_with_puzzle_location(const fs::path& path) {
+  App app = boot(false);
+  app.puzzle_db_path = path.string();
+  app.puzzle_db_problem = puzzle_db_problem_at(path);
+  return app;
+}
 
 // The user's file with one slip: a comma after the last entry. It names a database and a theme.
 std::string users_file_with_a_trailing_comma() {
@@ -185,8 +218,9 @@ TEST(UnreadableSettings, WhatCannotBeKeptIsNotReplacedAndTheWindowSaysSo) {
   fs::remove_all(settings_path().parent_path());
 }
 
-// A broken explorer cache: the start survives it and says so; its answers are not written over it.
-TEST(UnreadableExplorerCache, TheStartSaysSoAndTheFileStays) {
+// A broken explorer cache: the start survives it and says so, also where the answers are shown; the
+// first save keeps it beside itself, then saves answer again, and the window names the copy.
+TEST(UnreadableExplorerCache, TheStartSaysSoAndTheFirstSaveKeepsTheFile) {
   start_with_settings(write_settings_text(default_settings()));
   ExplorerCache many;
   for (int i = 0; i < 500; ++i) many.emplace("fen " + std::to_string(i), LichessBookResponse{});
@@ -197,29 +231,306 @@ TEST(UnreadableExplorerCache, TheStartSaysSoAndTheFileStays) {
   ASSERT_TRUE(app.file_problems.explorer_cache);
   EXPECT_FALSE(app.file_problems.settings);
   EXPECT_EQ(app.status_text.rfind("megadatabase.json could not be read: line 1, column ", 0), 0u) << app.status_text;
-  EXPECT_NE(app.status_text.find("\nExplorer answers are not saved until the file is put right or removed."), std::string::npos);
+  EXPECT_NE(app.status_text.find("\nYour file is kept beside it before the next explorer answer is saved."), std::string::npos);
   EXPECT_TRUE(status_shows_file_problems(app));
-  store_explorer_answers({{"new", LichessBookResponse{}}});
-  EXPECT_EQ(read_text(explorer_cache_path()), cut);
+  app.status_text = "another mode's text";
+  EXPECT_EQ(reference_db_view(app).explorer_problem.value_or("").rfind("megadatabase.json could not be read: ", 0), 0u);
+
+  update(app, run_only_effect(store_explorer_answer_task("new", LichessBookResponse{})));
+  EXPECT_EQ(per_user_text("megadatabase.json.unreadable"), cut);
+  EXPECT_EQ(deserialize_explorer_cache(read_text(explorer_cache_path())), (ExplorerCache{{"new", LichessBookResponse{}}}));
+  EXPECT_EQ(app.file_problems.explorer_cache_kept_as, "megadatabase.json.unreadable");
+  const std::string kept_line = "Your file is kept as megadatabase.json.unreadable";
+  EXPECT_NE(app.status_text.find(kept_line), std::string::npos) << app.status_text;
+  EXPECT_TRUE(status_shows_file_problems(app));
+  EXPECT_NE(reference_db_view(app).explorer_problem.value_or("").find(kept_line), std::string::npos);
+  // Once: the next answers go into the new file, and no second copy is made.
+  store_explorer_answers({{"newer", LichessBookResponse{}}});
+  EXPECT_EQ(deserialize_explorer_cache(read_text(explorer_cache_path()))->size(), 2u);
+  std::size_t copies = 0;
+  for (const auto& entry : fs::directory_iterator(explorer_cache_path().parent_path()))
+    copies += entry.path().filename().string().rfind("megadatabase.json.unreadable", 0) == 0;
+  EXPECT_EQ(copies, 1u);
 }
 
-// Every kind of broken per-user file at once: the start survives.
-TEST(UnreadableFiles, HostileFilesDoNotStopTheStart) {
-  const std::function<void(const fs::path&)> makes[] = {
-      [](const fs::path& p) { write_file(p, std::string(4096, '\xff')); },
-      [](const fs::path& p) { write_file(p, "{\"a\":{\"white\":1e999999},\"b\":[[[[[[[[[[[[[[[[[[[[[[[[[[[["); },
-      [](const fs::path& p) { fs::create_directories(p / "inside"); },
-      [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
-      [](const fs::path& p) { write_file(p, std::string(100000, '[')); },
+// A save of explorer answers that writes nothing is said on the status line and where the answers
+// are shown, with the system's words; the next save that writes ends it.
+TEST(UnreadableExplorerCache, AFailedSaveIsSaidUntilASaveWrites) {
+  start_with_settings(write_settings_text(default_settings()));
+  App app = boot(true);
+  ASSERT_FALSE(app.file_problems.explorer_cache);
+  const fs::path folder = explorer_cache_path().parent_path();
+  // The per-user folder gone and a file in its place: the write cannot be made there.
+  fs::remove_all(folder);
+  write_file(folder, "x");
+  update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
+  EXPECT_EQ(app.file_problems.explorer_save_failed, "Not a directory");
+  EXPECT_EQ(app.status_text, "Explorer answers could not be saved: Not a directory");
+  EXPECT_TRUE(status_shows_file_problems(app));
+  app.mode = AppMode::Training;
+  EXPECT_EQ(reference_db_view(app).explorer_problem, "Explorer answers could not be saved: Not a directory");
+  fs::remove(folder);
+  fs::create_directories(folder);
+  update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
+  EXPECT_FALSE(app.file_problems.explorer_save_failed);
+  EXPECT_FALSE(reference_db_view(app).explorer_problem);
+  EXPECT_FALSE(status_shows_file_problems(app));
+  EXPECT_EQ(deserialize_explorer_cache(read_text(explorer_cache_path()))->count("fen"), 1u);
+}
+
+// player_ids.txt that cannot be read: the report screen says why where the ids are shown, Save IDs
+// keeps the file beside itself first, and the new file reads next time whatever the old mode was.
+TEST(UnreadablePlayerIds, TheReportSaysWhyAndSaveIdsKeepsTheFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string why;
+    bool kept;
   };
-  for (const auto& make : makes) {
+  const std::string not_text("lich\xff\xfe,chess\x80", 12);
+  const Case cases[] = {
+      {"bytes that are no text", [&](const fs::path& p) { write_file(p, not_text); }, "the file is not UTF-8 text", true},
+      {"no read permission",
+       [](const fs::path& p) {
+         write_file(p, "mine,also_mine");
+         chmod(p.c_str(), 0);
+       },
+       "Permission denied", true},
+      {"one id written by hand", [](const fs::path& p) { write_file(p, "mine"); },
+       "the file does not hold two IDs separated by one comma", true},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "Is a directory", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.why == "Permission denied" && geteuid() == 0) continue;  // root reads every file
+    start_with_settings(write_settings_text(default_settings()));
+    const fs::path path = app_data_path("player_ids.txt");
+    c.make(path);
+    App app = boot(true);
+    EXPECT_EQ(app.file_problems.player_ids, c.why);
+    EXPECT_EQ(app.lichess_id, "");
+    EXPECT_EQ(report_overlay_view(app).ids_problem,
+              "player_ids.txt could not be read: " + c.why +
+                  "\nThe IDs start empty. Save IDs keeps your file beside it before replacing it.");
+    EXPECT_FALSE(file_problems_text(app.file_problems, Language::English).find("player_ids") != std::string::npos)
+        << "said on the report screen, not over the board";
+    app.lichess_id = "kestrel";
+    app.chesscom_id = "Kestrel_C";
+    update(app, Report{report_msg::SaveIds{}});
+    if (!c.kept) {
+      EXPECT_EQ(app.report_status, "Failed to save IDs: " + c.why);
+      EXPECT_TRUE(report_overlay_view(app).failed);
+      EXPECT_TRUE(fs::is_directory(path / "inside"));
+      EXPECT_NE(report_overlay_view(app).ids_problem, "");
+      continue;
+    }
+    EXPECT_EQ(app.report_status, "IDs Saved Successfully!");
+    EXPECT_FALSE(report_overlay_view(app).failed);
+    EXPECT_EQ(report_overlay_view(app).ids_problem,
+              "player_ids.txt could not be read: " + c.why + "\nYour file is kept as player_ids.txt.unreadable");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0600, 0600u) << "the new file reads next time";
+    EXPECT_EQ(per_user_text("player_ids.txt"), "kestrel,Kestrel_C");
+    chmod(app_data_path("player_ids.txt.unreadable").c_str(), 0600);
+    const std::string old = c.why == "Permission denied" ? "mine,also_mine" : c.why == "the file is not UTF-8 text" ? not_text : "mine";
+    EXPECT_EQ(read_text(app_data_path("player_ids.txt.unreadable")), old);
+    const App next = boot(true);
+    EXPECT_EQ(next.lichess_id, "kestrel");
+    EXPECT_FALSE(next.file_problems.player_ids);
+  }
+}
+
+// A mode-000 file that root can read still becomes one its owner can read and write.
+TEST(UnreadablePlayerIds, AFileWithoutPermissionsIsWrittenReadable) {
+  start_with_settings(write_settings_text(default_settings()));
+  const fs::path path = app_data_path("player_ids.txt");
+  write_file(path, "a,b");
+  chmod(path.c_str(), 0);
+  App app = boot(true);
+  app.lichess_id = "c";
+  update(app, Report{report_msg::SaveIds{}});
+  EXPECT_EQ(app.report_status, "IDs Saved Successfully!");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// An empty plm.db gets the favourites table and a Fav works; one that is not a database is said
+// at start in the error colour, a Fav says why in the error colour, and the file stays as it was.
+TEST(UnreadableFavourites, AnEmptyDatabaseWorksAndANonDatabaseSaysWhy) {
+  start_with_settings(write_settings_text(default_settings()));
+  const fs::path path = app_data_path("plm.db");
+  Puzzle puzzle;
+  puzzle.puzzle_id = "fav-empty-db";
+  puzzle.fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  puzzle.moves = "e2e4 e7e5";
+
+  write_file(path, "");
+  App app = boot(true);
+  EXPECT_FALSE(app.file_problems.favorites);
+  app.puzzle_list = {puzzle};
+  update(app, ToggleFavorite{});
+  EXPECT_TRUE(app.puzzle_is_favorite);
+  EXPECT_TRUE(is_favorite_puzzle(puzzle.puzzle_id));
+
+  const std::string not_a_database(8192, 'x');
+  write_file(path, not_a_database);
+  app = boot(true);
+  EXPECT_EQ(app.file_problems.favorites, "file is not a database");
+  EXPECT_NE(app.status_text.find("plm.db could not be read: file is not a database\nFavourites cannot be saved until the file is put right or removed."),
+            std::string::npos) << app.status_text;
+  EXPECT_TRUE(board_view(app, theme(app), 40).status_colour);
+  app.puzzle_list = {puzzle};
+  testing::internal::CaptureStderr();
+  update(app, ToggleFavorite{});
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app.status_text, "Error saving new favorite: file is not a database");
+  EXPECT_TRUE(status_line_says_failure(app));
+  EXPECT_EQ(board_view(app, theme(app), 40).status_colour, error_text_on(theme(app), theme(app).background));
+  EXPECT_EQ(read_text(path), not_a_database);
+  fs::remove(path);
+}
+
+// settings.json and megadatabase.json kept as links (a dotfiles folder): writes go through them,
+// and the links stay.
+TEST(LinkedUserFiles, WritesGoThroughTheLinks) {
+  start_with_settings("");
+  fs::remove(settings_path());
+  const fs::path dotfiles = test_home() / "dotfiles";
+  fs::remove_all(dotfiles);
+  fs::create_directories(dotfiles);
+  write_file(dotfiles / "settings.json", write_settings_text(default_settings()));
+  write_file(dotfiles / "megadatabase.json", "{}");
+  fs::create_symlink(dotfiles / "settings.json", settings_path());
+  fs::create_symlink(dotfiles / "megadatabase.json", explorer_cache_path());
+  App app = boot(true);
+  app.settings_tab.export_pages_input = "7";
+  update(app, SettingsPage{settings_msg::SaveSettings{}});
+  EXPECT_EQ(app.settings_tab.settings_status, "Settings saved.");
+  store_explorer_answers({{"fen", LichessBookResponse{}}});
+  EXPECT_TRUE(fs::is_symlink(settings_path()));
+  EXPECT_TRUE(fs::is_symlink(explorer_cache_path()));
+  EXPECT_EQ(parse_settings_text(read_text(dotfiles / "settings.json"))->export_pgs, 7);
+  EXPECT_EQ(deserialize_explorer_cache(read_text(dotfiles / "megadatabase.json"))->count("fen"), 1u);
+  fs::remove(settings_path());
+  fs::remove(explorer_cache_path());
+  fs::remove_all(dotfiles);
+}
+
+// A settings save that fails says so on the settings page in the error colour, with the reason.
+TEST(FailedSettingsSave, ThePageSaysWhyInTheErrorColour) {
+  start_with_settings(write_settings_text(default_settings()));
+  App app = boot(true);
+  const fs::path folder = settings_path().parent_path();
+  fs::remove_all(folder);
+  write_file(folder, "x");  // a file where the per-user folder should be
+  update(app, SettingsPage{settings_msg::SaveSettings{}});
+  fs::remove(folder);
+  EXPECT_EQ(app.settings_tab.settings_status, "Could not create the settings file. Not a directory");
+  const SettingsPageView failed = settings_page_view(app.settings_tab);
+  const AppTheme page = app_theme_for(app.settings_tab.board_theme);
+  EXPECT_EQ(failed.status_colour, error_text_on(page, page.background));
+  fs::create_directories(folder);
+  update(app, SettingsPage{settings_msg::SaveSettings{}});
+  EXPECT_EQ(app.settings_tab.settings_status, "Settings saved.");
+  EXPECT_EQ(settings_page_view(app.settings_tab).status_colour, on_background_colours(page).saved_status);
+  if (geteuid() == 0) return;  // root writes into a read-only folder
+  chmod(folder.c_str(), 0500);
+  update(app, SettingsPage{settings_msg::SaveSettings{}});
+  chmod(folder.c_str(), 0700);
+  EXPECT_EQ(app.settings_tab.settings_status, "Could not create the settings file. Permission denied");
+}
+
+// A folder or a loop of links at the puzzle file's path: the prompt says what stands there.
+TEST(PuzzleFilePath, APromptSaysWhatStandsAtThePath) {
+  start_with_settings(write_settings_text(default_settings()));
+  const fs::path place = test_home() / "puzzle-place";
+  fs::remove_all(place);
+  fs::create_directories(place / "folder.csv");
+  fs::create_symlink("loop.csv", place / "loop.csv");
+  struct Case {
+    fs::path path;
+    std::string title, error;
+  };
+  const Case cases[] = {
+      {place / "missing.csv", "Puzzle database not found", ""},
+      {place / "folder.csv", "The puzzle database cannot be used",
+       "The puzzle file location is a folder, not a file:\n" + (place / "folder.csv").string()},
+      {place / "loop.csv", "The puzzle database cannot be used",
+       "The puzzle file cannot be read:\n" + (place / "loop.csv").string() + " (Too many levels of symbolic links)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    PellumarConfig config = default_settings();
+    config.puzzle_db_location = c.path.string();
+    start_with_settings(write_settings_text(config));
+    App app = boot_with_puzzle_location(c.path);
+    const PuzzleDbPromptView v = puzzle_db_prompt_view(app);
+    EXPECT_EQ(v.title, c.title);
+    EXPECT_EQ(v.error_text, c.error);
+  }
+  fs::remove_all(place);
+}
+
+// Every kind of broken per-user file at once: the start survives and says so, and nothing of the
+// user's is lost: after a start and a write of every file (Save, Save IDs, Fav, an explorer answer)
+// each file is as it was, or kept beside itself whole and replaced by one that reads.
+TEST(UnreadableFiles, HostileFilesDoNotStopTheStartAndNothingIsLost) {
+  struct Make {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool ids_refused;  // player_ids.txt does not read as two ids (one comma gives two, shown as they are)
+  };
+  const Make makes[] = {
+      {"bytes that are no text", [](const fs::path& p) { write_file(p, std::string(4096, '\xff')); }, true},
+      {"deep JSON", [](const fs::path& p) { write_file(p, "{\"a\":{\"white\":1e999999},\"b\":[[[[[[[[[[[[[[[[[[[[[[[[[[[["); }, false},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, true},
+      {"a loop of links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, true},
+      {"many brackets", [](const fs::path& p) { write_file(p, std::string(100000, '[')); }, true},
+  };
+  const char* names[] = {"settings.json", "megadatabase.json", "player_ids.txt", "plm.db"};
+  Puzzle puzzle;
+  puzzle.puzzle_id = "hostile";
+  puzzle.fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  puzzle.moves = "e2e4 e7e5";
+  for (const Make& m : makes) {
+    SCOPED_TRACE(m.name);
     fs::remove_all(settings_path().parent_path());
     fs::create_directories(settings_path().parent_path());
-    for (const char* name : {"settings.json", "megadatabase.json", "player_ids.txt"}) make(app_data_path(name));
-    const App app = boot(true);
+    std::map<std::string, std::optional<std::string>> before;
+    for (const char* name : names) {
+      m.make(app_data_path(name));
+      before[name] = read_text_if_file(app_data_path(name));
+    }
+    App app = boot(true);
     EXPECT_TRUE(app.file_problems.settings);
     EXPECT_TRUE(app.file_problems.explorer_cache);
+    EXPECT_TRUE(app.file_problems.favorites);
+    EXPECT_EQ(app.file_problems.player_ids.has_value(), m.ids_refused);
     EXPECT_FALSE(file_problems_text(app.file_problems, Language::English).empty());
+    for (const char* name : names) EXPECT_EQ(read_text_if_file(app_data_path(name)), before[name]) << name << " after the start";
+
+    update(app, SettingsPage{settings_msg::SaveSettings{}});
+    app.lichess_id = "kestrel";
+    update(app, Report{report_msg::SaveIds{}});
+    app.puzzle_list = {puzzle};
+    testing::internal::CaptureStderr();
+    update(app, ToggleFavorite{});
+    testing::internal::GetCapturedStderr();
+    update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
+    for (const char* name : names) {
+      SCOPED_TRACE(name);
+      const fs::path path = app_data_path(name);
+      const auto now = read_text_if_file(path);
+      const auto kept = read_text_if_file(app_data_path((std::string(name) + ".unreadable").c_str()));
+      if (now == before[name]) continue;  // left as it was
+      if (std::string(name) == "player_ids.txt" && !m.ids_refused) continue;  // read whole and shown
+      // Replaced: the old one whole beside it (a loop of links is kept as the link itself).
+      const fs::path kept_path = app_data_path((std::string(name) + ".unreadable").c_str());
+      EXPECT_TRUE(kept == before[name] || fs::is_symlink(kept_path)) << "the user's file is not kept whole";
+    }
   }
   fs::remove_all(settings_path().parent_path());
 }
+

@@ -37,6 +37,18 @@ inline PellumarConfig crash_numbered_settings(unsigned long n) {
   return config;
 }
 
+// The unreadable player_ids.txt (not UTF-8) put in place before the n-th Save IDs, and that save's
+// Lichess id; the unreadable megadatabase.json (cut short) before the n-th explorer save, and the
+// position that save stores.
+inline std::string crash_broken_ids(unsigned long n) { return "\xff ids " + std::to_string(n) + ","; }
+inline std::string crash_numbered_id(unsigned long n) { return "save " + std::to_string(n); }
+inline std::string crash_broken_cache(unsigned long n) { return "{\"broken " + std::to_string(n) + "\":{"; }
+inline ExplorerCache crash_numbered_cache(unsigned long n) {
+  ExplorerCache cache = crash_explorer_cache(static_cast<int>(n % 2));
+  cache["save " + std::to_string(n)] = LichessBookResponse{};
+  return cache;
+}
+
 inline Puzzle crash_puzzle(int n) {
   Puzzle p;
   p.puzzle_id = "crash" + std::to_string(n);

@@ -58,6 +58,7 @@ correct_move = 走法正确，继续！
 
 use_search = 请使用搜索页面查找谜题。
 db_not_found = 未找到谜题数据库
+puzzle_db_not_usable = 无法使用谜题数据库
 do_you_wanna_download = 是否现在下载 Lichess 谜题数据库？
 download_size_info = 下载文件约几百 MB；解压后的谜题文件约占 1 GB 磁盘空间。
 downloading = 正在下载…
@@ -87,7 +88,12 @@ settings_unreadable = 无法读取 settings.json：
 settings_defaults_in_use = 正在使用默认设置。在任何内容替换之前，您的文件会先在旁边保留一份。
 settings_kept_as = 您的文件已保留为
 explorer_cache_unreadable = 无法读取 megadatabase.json：
-explorer_cache_not_saved = 在修复或删除该文件之前，开局浏览器的结果不会被保存。
+explorer_cache_kept_on_save = 在保存下一个开局浏览器结果之前，您的文件会先在旁边保留一份。
+explorer_save_failed = 无法保存开局浏览器的结果：
+favorites_db_unreadable = 无法读取 plm.db：
+favorites_not_saved = 在修复或删除该文件之前，无法保存收藏。
+player_ids_unreadable = 无法读取 player_ids.txt：
+player_ids_kept_on_save = ID 为空。保存 ID 会先在旁边保留您的文件，然后再替换它。
 
 ## Piece letters of the move notation
 

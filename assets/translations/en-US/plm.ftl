@@ -58,6 +58,7 @@ correct_move = Correct move, keep going!
 
 use_search = Use the search page to find puzzles.
 db_not_found = Puzzle database not found
+puzzle_db_not_usable = The puzzle database cannot be used
 do_you_wanna_download = Do you want to download the Lichess puzzle database now?
 download_size_info = The download is a few hundred megabytes; unpacked, the puzzle file takes about 1 GB of disk space.
 downloading = Downloading…
@@ -87,7 +88,12 @@ settings_unreadable = settings.json could not be read:
 settings_defaults_in_use = The default settings are in use. Your file is kept beside it before anything replaces it.
 settings_kept_as = Your file is kept as
 explorer_cache_unreadable = megadatabase.json could not be read:
-explorer_cache_not_saved = Explorer answers are not saved until the file is put right or removed.
+explorer_cache_kept_on_save = Your file is kept beside it before the next explorer answer is saved.
+explorer_save_failed = Explorer answers could not be saved:
+favorites_db_unreadable = plm.db could not be read:
+favorites_not_saved = Favourites cannot be saved until the file is put right or removed.
+player_ids_unreadable = player_ids.txt could not be read:
+player_ids_kept_on_save = The IDs start empty. Save IDs keeps your file beside it before replacing it.
 
 ## Piece letters of the move notation
 

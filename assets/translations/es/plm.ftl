@@ -58,6 +58,7 @@ correct_move = ¡Jugada correcta, sigue así!
 
 use_search = Usa la página de búsqueda para encontrar problemas.
 db_not_found = No se encontró la base de problemas
+puzzle_db_not_usable = No se puede usar la base de datos de problemas
 do_you_wanna_download = ¿Quieres descargar ahora la base de problemas de Lichess?
 download_size_info = La descarga ocupa unos cientos de megabytes; descomprimido, el archivo de problemas ocupa alrededor de 1 GB en disco.
 downloading = Descargando…
@@ -87,7 +88,12 @@ settings_unreadable = No se pudo leer settings.json:
 settings_defaults_in_use = Se usa la configuración predeterminada. Su archivo se guarda al lado antes de que algo lo reemplace.
 settings_kept_as = Su archivo se guardó como
 explorer_cache_unreadable = No se pudo leer megadatabase.json:
-explorer_cache_not_saved = Las respuestas del explorador no se guardan hasta que el archivo se corrija o se elimine.
+explorer_cache_kept_on_save = Su archivo se guarda al lado antes de que se guarde la próxima respuesta del explorador.
+explorer_save_failed = No se pudieron guardar las respuestas del explorador:
+favorites_db_unreadable = No se pudo leer plm.db:
+favorites_not_saved = Los favoritos no se pueden guardar hasta que el archivo se corrija o se elimine.
+player_ids_unreadable = No se pudo leer player_ids.txt:
+player_ids_kept_on_save = Los IDs empiezan vacíos. Guardar IDs guarda su archivo al lado antes de reemplazarlo.
 
 ## Piece letters of the move notation
 

@@ -58,6 +58,7 @@ correct_move = Bon coup, continuez !
 
 use_search = Utilisez la page de recherche pour trouver des problèmes.
 db_not_found = Base de problèmes introuvable
+puzzle_db_not_usable = La base de problèmes ne peut pas être utilisée
 do_you_wanna_download = Voulez-vous télécharger maintenant la base de problèmes de Lichess ?
 download_size_info = Le téléchargement fait quelques centaines de mégaoctets ; une fois décompressé, le fichier de problèmes occupe environ 1 Go sur le disque.
 downloading = Téléchargement…
@@ -87,7 +88,12 @@ settings_unreadable = Impossible de lire settings.json :
 settings_defaults_in_use = Les paramètres par défaut sont utilisés. Votre fichier est conservé à côté avant que quoi que ce soit ne le remplace.
 settings_kept_as = Votre fichier est conservé sous le nom
 explorer_cache_unreadable = Impossible de lire megadatabase.json :
-explorer_cache_not_saved = Les réponses de l'explorateur ne sont pas enregistrées tant que le fichier n'est pas corrigé ou supprimé.
+explorer_cache_kept_on_save = Votre fichier est conservé à côté avant l'enregistrement de la prochaine réponse de l'explorateur.
+explorer_save_failed = Impossible d'enregistrer les réponses de l'explorateur :
+favorites_db_unreadable = Impossible de lire plm.db :
+favorites_not_saved = Les favoris ne peuvent pas être enregistrés tant que le fichier n'est pas corrigé ou supprimé.
+player_ids_unreadable = Impossible de lire player_ids.txt :
+player_ids_kept_on_save = Les identifiants sont vides. Enregistrer les identifiants conserve votre fichier à côté avant de le remplacer.
 
 ## Piece letters of the move notation
 

@@ -58,6 +58,7 @@ correct_move = Goede zet, ga zo door!
 
 use_search = Gebruik de zoekpagina om puzzels te vinden.
 db_not_found = Puzzeldatabase niet gevonden
+puzzle_db_not_usable = De puzzeldatabase kan niet worden gebruikt
 do_you_wanna_download = Wil je de puzzeldatabase van Lichess nu downloaden?
 download_size_info = De download is enkele honderden megabytes groot; uitgepakt neemt het puzzelbestand ongeveer 1 GB schijfruimte in.
 downloading = Bezig met downloaden…
@@ -87,7 +88,12 @@ settings_unreadable = settings.json kon niet worden gelezen:
 settings_defaults_in_use = De standaardinstellingen worden gebruikt. Uw bestand wordt ernaast bewaard voordat iets het vervangt.
 settings_kept_as = Uw bestand is bewaard als
 explorer_cache_unreadable = megadatabase.json kon niet worden gelezen:
-explorer_cache_not_saved = Antwoorden van de verkenner worden niet opgeslagen tot het bestand is hersteld of verwijderd.
+explorer_cache_kept_on_save = Uw bestand wordt ernaast bewaard voordat het volgende antwoord van de verkenner wordt opgeslagen.
+explorer_save_failed = Antwoorden van de verkenner konden niet worden opgeslagen:
+favorites_db_unreadable = plm.db kon niet worden gelezen:
+favorites_not_saved = Favorieten kunnen niet worden opgeslagen tot het bestand is hersteld of verwijderd.
+player_ids_unreadable = player_ids.txt kon niet worden gelezen:
+player_ids_kept_on_save = De ID's beginnen leeg. ID's opslaan bewaart uw bestand ernaast voordat het wordt vervangen.
 
 ## Piece letters of the move notation
 

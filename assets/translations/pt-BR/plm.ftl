@@ -58,6 +58,7 @@ correct_move = Lance correto, continue!
 
 use_search = Use a página de pesquisa para encontrar problemas.
 db_not_found = Base de problemas não encontrada
+puzzle_db_not_usable = O banco de dados de puzzles não pode ser usado
 do_you_wanna_download = Deseja baixar agora a base de problemas do Lichess?
 download_size_info = O download tem algumas centenas de megabytes; descompactado, o arquivo de problemas ocupa cerca de 1 GB em disco.
 downloading = Baixando…
@@ -87,7 +88,12 @@ settings_unreadable = Não foi possível ler settings.json:
 settings_defaults_in_use = As configurações padrão estão em uso. Seu arquivo é guardado ao lado antes que algo o substitua.
 settings_kept_as = Seu arquivo foi guardado como
 explorer_cache_unreadable = Não foi possível ler megadatabase.json:
-explorer_cache_not_saved = As respostas do explorador não são salvas até que o arquivo seja corrigido ou removido.
+explorer_cache_kept_on_save = Seu arquivo é guardado ao lado antes que a próxima resposta do explorador seja salva.
+explorer_save_failed = Não foi possível salvar as respostas do explorador:
+favorites_db_unreadable = Não foi possível ler plm.db:
+favorites_not_saved = Os favoritos não podem ser salvos até que o arquivo seja corrigido ou removido.
+player_ids_unreadable = Não foi possível ler player_ids.txt:
+player_ids_kept_on_save = Os IDs começam vazios. Salvar IDs guarda seu arquivo ao lado antes de substituí-lo.
 
 ## Piece letters of the move notation
 

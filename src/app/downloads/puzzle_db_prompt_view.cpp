@@ -1,12 +1,13 @@
 #include "app/downloads/puzzle_db_prompt_view.h"
 
+#include "app/puzzles/puzzle_file_failure_text.h"
 #include "services/downloads/download_db.h"
 #include "services/i18n/lang.h"
 
 PuzzleDbPromptView puzzle_db_prompt_view(const App& app) {
   const Language lang = app.ui_lang;
   PuzzleDbPromptView v;
-  v.title = tr(lang, "db_not_found");
+  v.title = tr(lang, app.puzzle_db_problem ? "puzzle_db_not_usable" : "db_not_found");
   v.question = tr(lang, "do_you_wanna_download");
   v.size_info = tr(lang, "download_size_info");
   v.location_caption = tr(lang, "puzzle_file_expected_at");
@@ -28,5 +29,6 @@ PuzzleDbPromptView puzzle_db_prompt_view(const App& app) {
     return v;
   }
   v.button_text = tr(lang, "download_btn");
+  if (app.puzzle_db_problem) v.error_text = puzzle_file_failure_text(lang, *app.puzzle_db_problem);
   return v;
 }

@@ -272,6 +272,11 @@ std::optional<Task> update_engine(App& app, Message& message) {
             // The crawler stored them in the file; the running program keeps them too. An answer
             // the program already holds stays: it is at least as new.
             for (auto& [fen, answer] : m.answers) app.explorer_cache.try_emplace(fen, std::move(answer));
+            note_explorer_save(app, m.save);
+            return Task::none();
+          },
+          [&](ExplorerSaved& m) -> std::optional<Task> {
+            note_explorer_save(app, m.save);
             return Task::none();
           },
           [&](ToggleExplorerOnline&) -> std::optional<Task> {

@@ -8,9 +8,10 @@
 SettingsPageView settings_page_view(const SettingsTab& tab) {
   const Language lang = tab.lang;
   SettingsPageView v;
-  const OnBackgroundColours fixed = on_background_colours(app_theme_for(tab.board_theme));
+  const AppTheme page_theme = app_theme_for(tab.board_theme);
+  const OnBackgroundColours fixed = on_background_colours(page_theme);
   v.title_colour = fixed.section_title;
-  v.status_colour = fixed.saved_status;
+  v.status_colour = tab.settings_status_failed ? error_text_on(page_theme, page_theme.background) : fixed.saved_status;
   v.engine_path_label = tr(lang, "engine_path");
   v.engine_path = tab.engine_path_input;
   v.pgn_path_label = tr(lang, "pgn_path");

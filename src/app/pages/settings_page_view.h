@@ -21,7 +21,8 @@ struct SettingsPageView {
   std::string first_puzzles_before, first_puzzles, first_puzzles_after;
   std::string save_text;
   std::string status;
-  // The headers' blue and the result line's green, made readable on the theme's background.
+  // The headers' blue and the result line's green (the error colour for a failure), made readable
+  // on the theme's background.
   Rgba title_colour;
   Rgba status_colour;
 };

@@ -46,16 +46,19 @@ Task save_settings_pressed(App& app) {
   PellumarConfig record = settings_from_page(tab);
   const SettingsSaveOutcome outcome = write_settings_file(record);
   note_settings_write(app, outcome.file);
+  // A failure says why, in the system's words (Permission denied, No space left on device).
+  const auto failed = [&](const char* key) {
+    std::string text = tr(tab.lang, key);
+    if (!outcome.file.error.empty()) text += " " + outcome.file.error;
+    set_settings_failure(tab, std::move(text));
+    return Task::none();
+  };
   switch (outcome.status) {
-    case SettingsWrite::CreateFailed:
-      set_settings_status(tab, tr(tab.lang, "error_reading_config"));
-      return Task::none();
+    case SettingsWrite::CreateFailed: return failed("error_reading_config");
     case SettingsWrite::WriteFailed:
-    case SettingsWrite::NotKept:
-      set_settings_status(tab, tr(tab.lang, "error_saving"));
-      return Task::none();
+    case SettingsWrite::NotKept: return failed("error_saving");
     case SettingsWrite::SavedWithoutToken:
-      set_settings_status(tab, tr(tab.lang, "error_saving_token"));
+      set_settings_failure(tab, tr(tab.lang, "error_saving_token"));
       record.lichess_api_token = tab.config.lichess_api_token;  // what the file still holds
       tab.config = record;
       return saved_settings_task(std::move(record), ++tab.settings_started);

@@ -150,11 +150,11 @@ void enter_puzzle_mode(App& app) {
 void toggle_favorite(App& app) {
   if (app.puzzle_index >= app.puzzle_list.size()) return;
   const Puzzle puzzle = app.puzzle_list[app.puzzle_index];
-  const FavoriteToggle outcome = toggle_favorite_row(puzzle);
-  if (outcome == FavoriteToggle::Added) app.puzzle_is_favorite = true;
-  if (outcome == FavoriteToggle::Removed) app.puzzle_is_favorite = false;
-  const std::string_view error = favorite_toggle_error(outcome);
+  const FavoriteToggleResult result = toggle_favorite_checked(puzzle);
+  if (result.outcome == FavoriteToggle::Added) app.puzzle_is_favorite = true;
+  if (result.outcome == FavoriteToggle::Removed) app.puzzle_is_favorite = false;
+  std::string error = favorite_toggle_error(result);
   if (error.empty()) return;
   std::cerr << error << '\n';
-  set_status_text(app, std::string(error));
+  set_failure_status_text(app, std::move(error));
 }

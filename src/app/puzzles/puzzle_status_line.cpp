@@ -34,6 +34,7 @@ void translate_status_line(App& app, Language from, Language to) {
 }
 
 bool status_line_says_failure(const App& app) {
+  if (!app.status_text.empty() && app.status_text == app.status_failure) return true;
   const auto& failure = app.search_tab.file_failure;
   return failure && !app.status_text.empty() && app.status_text == puzzle_file_failure_text(app.ui_lang, *failure);
 }

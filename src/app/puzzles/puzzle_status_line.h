@@ -7,7 +7,8 @@
 // A status text written in `from` becomes the same text in `to`; other texts stay.
 void translate_status_line(App& app, Language from, Language to);
 
-// True while the line tells why the puzzle file could not be searched (drawn in the error colour).
+// True while the line tells why the puzzle file could not be searched, or another failure
+// (set_failure_status_text): drawn in the error colour.
 bool status_line_says_failure(const App& app);
 
 // A "White to move" / "Black to move" prompt is redone from the puzzle board while a puzzle is in

@@ -5,8 +5,8 @@
 
 #include "app/overloaded.h"
 #include "app/update.h"
-#include "services/files/atomic_file.h"
-#include "services/files/data_folder.h"
+#include "app/shell/file_problems.h"
+#include "services/report/player_ids_file.h"
 #include "services/report/player_report_fetch.h"
 
 namespace {
@@ -75,8 +75,8 @@ void save_ids(App& app) {
       app.report_status_failed = true;
       return;
     }
-  const AtomicWriteResult written =
-      write_file_replacing(app_data_path("player_ids.txt"), app.lichess_id + "," + app.chesscom_id);
+  const KeptFileWrite written = save_player_ids(app.lichess_id, app.chesscom_id);
+  note_player_ids_write(app, written);
   app.report_status = written.ok() ? "IDs Saved Successfully!" : fmt::format("Failed to save IDs: {}", written.error);
   app.report_status_failed = !written.ok();
 }

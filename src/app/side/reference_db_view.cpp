@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/library/left_out_text.h"
+#include "app/shell/file_problems.h"
 #include "app/shell/contrast.h"
 #include "app/shell/theme.h"
 
@@ -63,6 +64,8 @@ ReferenceDbView reference_db_view(const App& app, int year) {
   v.database_title = database_title(app.explorer_online, year);
   v.left_out = left_out_text(app.loaded_games_left_out);
   v.left_out_colour = error_text_on(theme(app), background);
+  if (std::string explorer = explorer_problems_text(app.file_problems, app.ui_lang); !explorer.empty())
+    v.explorer_problem = std::move(explorer);
   v.moves.reserve(app.explorer_rows.size());
   for (const PgnExplorerRow& row : app.explorer_rows) v.moves.push_back(reference_move_row(row));
   v.games.reserve(app.explorer_games.size());

@@ -45,6 +45,7 @@ struct ReferenceDbView {
   std::string database_title;  // "🌐 Mega Database {year}" while online
   std::optional<std::string> left_out;  // which games of the database's file it lacks, and why
   Rgba left_out_colour;                 // the failure red, made readable on the background
+  std::optional<std::string> explorer_problem;  // megadatabase.json could not be read or saved; left_out_colour
   std::vector<ReferenceMoveRow> moves;
   std::string no_moves_text = "No evaluations loaded in active context.";
   std::string games_heading = "Historical Match Database (Click to Analyze):";

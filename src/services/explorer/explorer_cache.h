@@ -50,10 +50,20 @@ ExplorerCacheLoad load_explorer_cache_checked(const std::filesystem::path& file 
 // entries win). Writes are done one at a time in the process and go through a temporary file, so
 // the file is never a mixture of two writers nor cut short. What the file holds is kept in memory
 // between saves, as the text of each entry, and read again only when another program changed the
-// file, so a save costs the writing of the file. False when nothing was written: the write failed
-// (the previous file stays as it was), or the file exists but cannot be read (a file cut short, one
-// without read permission), which is never written over: it may hold many answers.
+// file, so a save costs the writing of the file. A file that exists but cannot be read (a file
+// cut short, one without read permission) may hold many answers: it is kept beside itself
+// (keep_unreadable_file) before the save replaces it, and when it cannot be kept (a folder) it is
+// not written over. False when nothing was written.
 bool save_explorer_cache(const ExplorerCache& cache, const std::filesystem::path& file = explorer_cache_path());
+
+// What the saves of a file did: every save of the process, by whichever thread, updates it.
+struct ExplorerSaveOutcome {
+  std::optional<std::string> failure;      // the last save wrote nothing, and why; none once one writes
+  std::optional<std::filesystem::path> kept;  // the file that did not read, kept before a save replaced it
+  friend bool operator==(const ExplorerSaveOutcome&, const ExplorerSaveOutcome&) = default;
+};
+// The last save's failure, and the copy kept since the previous call (each copy is handed out once).
+ExplorerSaveOutcome take_explorer_save_outcome(const std::filesystem::path& file = explorer_cache_path());
 
 // Hands answers to the file's next save and returns at once; never blocks on a save.
 void queue_explorer_answers(ExplorerCache answers, const std::filesystem::path& file = explorer_cache_path());

@@ -18,6 +18,7 @@
 #include "services/explorer/explorer_cache.h"
 #include "services/files/atomic_file.h"
 #include "services/files/data_folder.h"
+#include "services/files/kept_copy.h"
 #include "services/files/whole_file.h"
 
 namespace {
@@ -45,8 +46,10 @@ FileStamp stamp_of(const fs::path& file) {
 struct CacheImage {
   bool known = false;
   FileStamp stamp;
-  bool refused = false;  // the file with this stamp could not be read: it is not written over
+  bool refused = false;  // the file with this stamp could not be read: kept before it is written over
   std::map<std::string, std::string> members;
+  ExplorerSaveOutcome outcome;
+  FileStamp kept_stamp;  // the refused file last kept: a failed write after it does not keep it again
 };
 
 // Every writer of a cache file in the process takes this, so saves never interleave.
@@ -222,13 +225,38 @@ ExplorerCacheLoad load_explorer_cache_checked(const fs::path& file) { return loa
 bool save_explorer_cache(const ExplorerCache& cache, const fs::path& file) {
   std::lock_guard lock(images().mutex);
   CacheImage& image = image_of(file);
-  if (image.refused) return false;
+  if (image.refused) {
+    if (!(image.kept_stamp.exists && image.kept_stamp == image.stamp)) {
+      KeptCopy copy = keep_unreadable_file(file);
+      if (!copy.kept) {
+        image.outcome.failure = std::move(copy.error);
+        return false;
+      }
+      image.outcome.kept = std::move(copy.kept);
+      image.kept_stamp = image.stamp;
+    }
+    image.refused = false;  // its answers are in the copy; the file now holds what the program has
+  }
   for (const auto& [fen, answer] : cache) image.members.insert_or_assign(fen, explorer_cache_member(fen, answer));
   // A failed write leaves the file and its stamp as they were: the image keeps the new entries,
   // and the next save writes them too.
-  if (!write_file_atomically(file, file_text(image.members))) return false;
+  const AtomicWriteResult written = write_file_replacing(file, file_text(image.members));
+  if (!written.ok()) {
+    image.outcome.failure = written.error;
+    return false;
+  }
+  image.outcome.failure.reset();
   image.stamp = stamp_of(file);
   return true;
+}
+
+ExplorerSaveOutcome take_explorer_save_outcome(const fs::path& file) {
+  std::lock_guard lock(images().mutex);
+  const auto it = images().by_file.find(file);
+  if (it == images().by_file.end()) return {};
+  ExplorerSaveOutcome out = it->second.outcome;
+  it->second.outcome.kept.reset();
+  return out;
 }
 
 void queue_explorer_answers(ExplorerCache answers, const fs::path& file) {

@@ -109,13 +109,34 @@ AtomicWriteResult failed(AtomicWriteResult::Status status, int err) {
   return AtomicWriteResult{status, errno_text(err)};
 }
 
+// As many links as the system follows in one path.
+constexpr int max_links = 40;
+
 }  // namespace
 
-AtomicWriteResult write_file_replacing(const fs::path& target, std::string_view bytes, std::optional<unsigned> given_mode) {
+LinkEnd follow_links(const fs::path& path) {
+  fs::path at = path;
+  for (int hops = 0; hops <= max_links; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {at, {}};
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+    if (n < 0) return {std::nullopt, errno_text(errno)};
+    if (static_cast<std::size_t>(n) >= buf.size()) return {std::nullopt, errno_text(ENAMETOOLONG)};
+    const fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return {std::nullopt, errno_text(ELOOP)};
+}
+
+AtomicWriteResult write_file_replacing(const fs::path& given_target, std::string_view bytes, std::optional<unsigned> given_mode) {
+  const LinkEnd end = follow_links(given_target);
+  if (!end.path) return AtomicWriteResult{AtomicWriteResult::Status::CreateFailed, end.error};
+  const fs::path& target = *end.path;
   unsigned mode = 0644;
   struct stat st {};
   if (given_mode) mode = *given_mode;
-  else if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  else if (::stat(target.c_str(), &st) == 0) mode = (st.st_mode & 07777) | 0600;
 
   Temp temp;
   int err = 0;

@@ -19,11 +19,23 @@ struct AtomicWriteResult {
 // user chose, where other programs keep temporaries of their own.
 inline constexpr long stale_temp_age_seconds = 60;
 
-// An existing target keeps its permission bits and a new one gets 0644, unless `mode` says otherwise.
+// A target that is a symbolic link (a settings file kept in a dotfiles folder) is written through:
+// the file it leads to is replaced in its own folder and the link stays. A link that leads nowhere
+// gets its file; a loop of links is a CreateFailed.
+// An existing target keeps its permission bits, with read and write for its owner added (a file
+// the program writes must read next time), and a new one gets 0644, unless `mode` says otherwise.
 // CreateFailed: the temporary could not be created. WriteFailed: writing, flushing or the rename
 // failed (the target is left as it was).
 AtomicWriteResult write_file_replacing(const std::filesystem::path& target, std::string_view bytes,
                                        std::optional<unsigned> mode = std::nullopt);
+
+// The file a path leads to through its symbolic links (the path itself when it is none); none with
+// the system's words when the links loop or cannot be read.
+struct LinkEnd {
+  std::optional<std::filesystem::path> path;
+  std::string error;
+};
+LinkEnd follow_links(const std::filesystem::path& path);
 
 bool write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 

@@ -51,8 +51,16 @@ bool copy_instead(const fs::path& file, const fs::path& target, KeptCopy& out, b
 
 }  // namespace
 
-KeptCopy keep_unreadable_file(const fs::path& file, std::time_t now) {
+KeptCopy keep_unreadable_file(const fs::path& given, std::time_t now) {
+  // Through a symbolic link the file it leads to is kept, beside itself: that is what a write
+  // through the link replaces.
+  const LinkEnd end = follow_links(given);
   KeptCopy out;
+  if (!end.path) {
+    out.error = end.error;  // a loop of links holds nothing to keep, and no write goes through it
+    return out;
+  }
+  const fs::path& file = *end.path;
   for (int n = 0; n < max_candidates; ++n) {
     const fs::path target = candidate(file, now, n);
     if (::link(file.c_str(), target.c_str()) == 0) {

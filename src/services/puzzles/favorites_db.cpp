@@ -1,6 +1,12 @@
 #include "services/puzzles/favorites_db.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -33,18 +39,64 @@ std::optional<std::string> text_column(const SQLite::Column& column) {
   return column.getString();
 }
 
+// The template's table (assets/db/favs.sql).
+constexpr const char* favs_schema =
+    "CREATE TABLE IF NOT EXISTS favs (puzzle_id TEXT NOT NULL, fen TEXT NOT NULL, moves TEXT NOT NULL, "
+    "rating INTEGER NOT NULL, rd INTEGER NOT NULL, popularity INTEGER NOT NULL, nb_plays INTEGER NOT NULL, "
+    "themes TEXT NOT NULL, game_url TEXT NOT NULL, opening_tags TEXT NOT NULL)";
+
+// What stands at the path, looked at without reading it: the system's words for a file that
+// cannot be opened or is no regular file.
+std::optional<std::string> file_problem(const fs::path& path, bool& empty) {
+  empty = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? std::nullopt : std::optional<std::string>(std::strerror(errno));
+  struct stat st {};
+  const bool stat_ok = ::fstat(fd, &st) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!stat_ok) return std::string(std::strerror(err));
+  if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
+  empty = st.st_size == 0;
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<SQLite::Database> establish_connection() {
+FavoritesConnection connect_favorites() {
   const fs::path path = app_data_path("plm.db");
   std::error_code ec;
   if (!fs::exists(path, ec)) fs::copy_file("plm.db", path, ec);  // a failed copy leaves an empty database
+  FavoritesConnection out;
   try {
-    return SQLite::Database(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busy_timeout_ms);
+    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busy_timeout_ms);
+    // An empty database holds nothing of the user's: it gets the table the template would have had.
+    if (db.execAndGet("SELECT count(*) FROM sqlite_master").getInt() == 0) db.exec(favs_schema);
+    out.db.emplace(std::move(db));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", fmt::format("Error connecting to database: {}", e.what()).c_str());
-    return std::nullopt;
+    out.error = e.what();
+    std::fprintf(stderr, "%s\n", fmt::format("Error connecting to database: {}", out.error).c_str());
   }
+  return out;
+}
+
+std::optional<SQLite::Database> establish_connection() { return std::move(connect_favorites().db); }
+
+std::optional<std::string> favorites_db_problem() {
+  const fs::path path = app_data_path("plm.db");
+  bool empty = false;
+  if (auto problem = file_problem(path, empty)) return problem;
+  std::error_code ec;
+  if (empty || !fs::exists(path, ec)) return std::nullopt;  // the first use makes its table
+  try {
+    SQLite::Database db(path.string(), SQLite::OPEN_READONLY, busy_timeout_ms);
+    const int tables = db.execAndGet("SELECT count(*) FROM sqlite_master").getInt();
+    if (tables > 0 && !db.tableExists("favs")) return std::string("the database has no table favs");
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
 }
 
 std::string favs_column_list() {
@@ -100,25 +152,26 @@ FavoriteLookup find_favorite(SQLite::Database& db, std::string_view puzzle_id) {
     query.bind(2, 1);
     if (!query.executeStep()) return {true, std::nullopt};
     auto puzzle = puzzle_from_row(query);
-    if (!puzzle) return {false, std::nullopt};
+    if (!puzzle) return {false, std::nullopt, "a stored favourite cannot be read"};
     return {true, std::move(puzzle)};
-  } catch (const std::exception&) {
-    return {false, std::nullopt};
+  } catch (const std::exception& e) {
+    return {false, std::nullopt, e.what()};
   }
 }
 
-bool delete_favorite(SQLite::Database& db, std::string_view puzzle_id) {
+bool delete_favorite(SQLite::Database& db, std::string_view puzzle_id, std::string* error) {
   try {
     SQLite::Statement statement(db, "DELETE FROM `favs` WHERE (`favs`.`puzzle_id` = ?)");
     statement.bind(1, std::string(puzzle_id));
     statement.exec();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
     return false;
   }
 }
 
-bool insert_favorite(SQLite::Database& db, const Puzzle& p) {
+bool insert_favorite(SQLite::Database& db, const Puzzle& p, std::string* error) {
   std::string names;
   std::string marks;
   for (std::string_view name : column_names) {
@@ -142,7 +195,8 @@ bool insert_favorite(SQLite::Database& db, const Puzzle& p) {
     statement.bind(9, p.game_url);
     statement.bind(10, p.opening_tags);
     return statement.exec() == 1;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
     return false;
   }
 }
@@ -154,13 +208,26 @@ bool is_favorite_puzzle(std::string_view puzzle_id) {
   return found.ok && found.puzzle.has_value();
 }
 
-FavoriteToggle toggle_favorite_row(const Puzzle& puzzle) {
-  auto db = establish_connection();
-  if (!db) return FavoriteToggle::SaveFailed;
-  const FavoriteLookup found = find_favorite(*db, puzzle.puzzle_id);
-  if (!found.ok) return FavoriteToggle::SaveFailed;
-  if (found.puzzle) return delete_favorite(*db, puzzle.puzzle_id) ? FavoriteToggle::Removed : FavoriteToggle::RemoveFailed;
-  return insert_favorite(*db, puzzle) ? FavoriteToggle::Added : FavoriteToggle::SaveFailed;
+FavoriteToggleResult toggle_favorite_checked(const Puzzle& puzzle) {
+  FavoritesConnection connection = connect_favorites();
+  if (!connection.db) return {FavoriteToggle::SaveFailed, std::move(connection.error)};
+  SQLite::Database& db = *connection.db;
+  FavoriteLookup found = find_favorite(db, puzzle.puzzle_id);
+  if (!found.ok) return {FavoriteToggle::SaveFailed, std::move(found.error)};
+  std::string error;
+  if (found.puzzle)
+    return delete_favorite(db, puzzle.puzzle_id, &error) ? FavoriteToggleResult{FavoriteToggle::Removed, {}}
+                                                          : FavoriteToggleResult{FavoriteToggle::RemoveFailed, error};
+  return insert_favorite(db, puzzle, &error) ? FavoriteToggleResult{FavoriteToggle::Added, {}}
+                                             : FavoriteToggleResult{FavoriteToggle::SaveFailed, error};
+}
+
+FavoriteToggle toggle_favorite_row(const Puzzle& puzzle) { return toggle_favorite_checked(puzzle).outcome; }
+
+std::string favorite_toggle_error(const FavoriteToggleResult& result) {
+  std::string text(favorite_toggle_error(result.outcome));
+  if (!text.empty() && !result.reason.empty()) text += ": " + result.reason;
+  return text;
 }
 
 std::string_view favorite_toggle_error(FavoriteToggle outcome) {

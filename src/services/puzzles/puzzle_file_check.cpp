@@ -23,3 +23,9 @@ bool puzzle_file_present(const std::filesystem::path& path) {
   const auto status = std::filesystem::status(path, ec);
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
+
+std::optional<PuzzleFileFailure> puzzle_db_problem_at(const std::filesystem::path& path) {
+  auto failure = puzzle_file_type_failure(path);
+  if (failure && failure->problem == PuzzleFileProblem::Unreadable && failure->reason == std::strerror(ENOENT)) return std::nullopt;
+  return failure;
+}

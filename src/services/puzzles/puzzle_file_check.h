@@ -24,5 +24,9 @@ struct PuzzleFileFailure {
 // None when the path names a regular file (through links); otherwise what is wrong with it.
 std::optional<PuzzleFileFailure> puzzle_file_type_failure(const std::filesystem::path& path);
 
+// What stands at a path where no puzzle file was found, when it is something (a folder, a loop of
+// links, a file the system refuses); none when nothing is there.
+std::optional<PuzzleFileFailure> puzzle_db_problem_at(const std::filesystem::path& path);
+
 // The start-up test: something stands at the path and it is no folder.
 bool puzzle_file_present(const std::filesystem::path& path);

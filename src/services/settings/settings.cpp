@@ -9,14 +9,12 @@
 #include <set>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "services/files/atomic_file.h"
 #include "services/files/data_folder.h"
-#include "services/files/kept_copy.h"
+#include "services/files/kept_replace.h"
 #include "services/files/whole_file.h"
 #include "services/json_problem.h"
 #include "services/settings/token_protection.h"
@@ -455,33 +453,8 @@ SettingsLoad load_settings_checked() {
 }
 
 SettingsFileWrite replace_settings_file(std::string_view text) {
-  using Status = SettingsFileWrite::Status;
-  SettingsFileWrite out;
-  const std::filesystem::path path = settings_path();
-  std::optional<unsigned> mode;
-  const WholeFileRead current = read_file_checked(path);
-  if (current.status == WholeFileRead::Status::Unreadable) out.problem = current.reason;
-  else if (current.status == WholeFileRead::Status::Read) out.problem = parse_settings_checked(current.bytes).problem;
-  if (!out.problem.empty()) {
-    KeptCopy copy = keep_unreadable_file(path);
-    if (!copy.kept) {
-      out.status = Status::NotKept;
-      out.error = std::move(copy.error);
-      return out;
-    }
-    out.kept = std::move(copy.kept);
-    // The new file must read next time, whatever kept the old one from it.
-    struct stat st {};
-    mode = (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 0777 : 0644) | 0600;
-  }
-  const AtomicWriteResult written = write_file_replacing(path, text, mode);
-  switch (written.status) {
-    case AtomicWriteResult::Status::Written: out.status = Status::Written; break;
-    case AtomicWriteResult::Status::CreateFailed: out.status = Status::CreateFailed; break;
-    case AtomicWriteResult::Status::WriteFailed: out.status = Status::WriteFailed; break;
-  }
-  out.error = written.error;
-  return out;
+  return replace_keeping_unreadable(settings_path(), text,
+                                    [](std::string_view bytes) { return parse_settings_checked(bytes).problem; });
 }
 
 SettingsFileWrite save_settings(const PellumarConfig& config) {

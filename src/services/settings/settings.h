@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/files/kept_replace.h"
 #include "services/settings/enums.h"
 
 struct PellumarConfig {
@@ -74,16 +75,8 @@ struct SettingsLoad {
 SettingsLoad load_settings_checked();
 
 // The outcome of a write of settings.json. A file that exists but cannot be read is never replaced
-// before it is kept beside itself (kept: where; keep_unreadable_file): it may hold the user's
-// engine path, database, theme and token. NotKept: it could not be kept, so nothing was written.
-struct SettingsFileWrite {
-  enum class Status { Written, CreateFailed, WriteFailed, NotKept };
-  Status status = Status::Written;
-  std::string error;  // system error text when not written
-  std::optional<std::filesystem::path> kept;
-  std::string problem;  // why the file replaced (or not) could not be read, when it could not
-  bool ok() const { return status == Status::Written; }
-};
+// before it is kept beside itself: it may hold the user's engine path, database, theme and token.
+using SettingsFileWrite = KeptFileWrite;
 
 // Replaces settings.json with `text` atomically, keeping an unreadable file first. Every writer of
 // the file goes through here.

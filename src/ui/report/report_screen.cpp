@@ -125,6 +125,11 @@ ReportScreen::ReportScreen(std::function<void(Message)> dispatch, QWidget* paren
   card_col->addLayout(buttons);
   col->addWidget(card);
 
+  ids_problem_ = sized_label(content, 14);
+  ids_problem_->setWordWrap(true);
+  ids_problem_->hide();
+  col->addWidget(ids_problem_);
+
   status_ = sized_label(content, 16);
   QFont font = status_->font();
   font.setWeight(QFont::DemiBold);
@@ -171,6 +176,9 @@ void ReportScreen::render(const App& app) {
   // The status sits on the dashboard's background, the theme's own.
   if (v.failed) set_text_colour(status_, error_text_on(t, t.background));
   else if (const auto colour = report_status_style(t, v.running).text) set_text_colour(status_, *colour);
+  set_label_text(ids_problem_, v.ids_problem);
+  ids_problem_->setVisible(!v.ids_problem.empty());
+  set_text_colour(ids_problem_, error_text_on(t, t.background));
 
   Shown now{app.lichess_report, app.chesscom_report, is_dark_theme(t), t.text};
   if (shown_ == now) return;

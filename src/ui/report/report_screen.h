@@ -27,6 +27,7 @@ class ReportScreen : public QWidget {
   QLineEdit* lichess_input() const { return lichess_; }
   QLineEdit* chesscom_input() const { return chesscom_; }
   QLabel* status_line() const { return status_; }
+  QLabel* ids_problem_line() const { return ids_problem_; }
   QScrollArea* scroll_area() const { return scroll_; }
   // The dashboards shown, in order.
   QList<QWidget*> dashboards() const;
@@ -47,6 +48,7 @@ class ReportScreen : public QWidget {
   QPushButton* save_;
   QPushButton* generate_;
   QLabel* status_;
+  QLabel* ids_problem_;
   QWidget* dashboards_;
   QVBoxLayout* dashboards_layout_;
   std::optional<Shown> shown_;

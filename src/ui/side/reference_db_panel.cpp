@@ -64,6 +64,11 @@ ReferenceDbPanel::ReferenceDbPanel(std::function<void(Message)> dispatch, QWidge
   left_out_->setWordWrap(true);
   left_out_->hide();
   col->addWidget(left_out_);
+  explorer_problem_ = sized_label(this, 12);
+  explorer_problem_->setObjectName("reference_explorer_problem");
+  explorer_problem_->setWordWrap(true);
+  explorer_problem_->hide();
+  col->addWidget(explorer_problem_);
 
   auto* header = new QHBoxLayout;
   header->setSpacing(10);
@@ -130,6 +135,11 @@ void ReferenceDbPanel::render(const ReferenceDbView& v, const AppTheme& theme) {
   if (v.left_out) {
     set_label_text(left_out_, *v.left_out);
     set_text_colour(left_out_, v.left_out_colour);
+  }
+  explorer_problem_->setVisible(v.explorer_problem.has_value());
+  if (v.explorer_problem) {
+    set_label_text(explorer_problem_, *v.explorer_problem);
+    set_text_colour(explorer_problem_, v.left_out_colour);
   }
 
   std::vector<CellRow> move_rows;

@@ -27,12 +27,14 @@ class ReferenceDbPanel : public SidePage {
   QLabel* no_moves_label() const { return no_moves_; }
   QLabel* no_games_label() const { return no_games_; }
   QLabel* left_out_label() const { return left_out_; }
+  QLabel* explorer_problem_label() const { return explorer_problem_; }
 
  private:
   std::function<void(Message)> dispatch_;
   std::optional<ReferenceDbView> shown_;
   QLabel* opening_;
   QLabel* left_out_;
+  QLabel* explorer_problem_;
   QPushButton* online_;
   CellList* moves_;
   QLabel* no_moves_;

@@ -108,7 +108,7 @@ TEST_F(ExplorerCacheFile, UnreadableFilesLoadEmpty) {
 // A file that exists but cannot be read may hold thousands of answers (a file cut short, one whose
 // permissions keep the program out): saves never write over it, however often they come, and the
 // reason is there for the window. Once the file is put right or removed, saves work again.
-TEST_F(ExplorerCacheFile, UnreadableFileIsNeverWrittenOver) {
+TEST_F(ExplorerCacheFile, UnreadableFileIsKeptOnceThenSavesWriteAgain) {
   ExplorerCache many;
   for (int i = 0; i < 2000; ++i) many.emplace("fen " + std::to_string(i), answer_with(i, {"e2e4"}));
   const std::string whole = serialize_explorer_cache(many);
@@ -135,16 +135,37 @@ TEST_F(ExplorerCacheFile, UnreadableFileIsNeverWrittenOver) {
     EXPECT_TRUE(loaded.cache.empty());
     ASSERT_TRUE(loaded.problem);
     EXPECT_NE(loaded.problem->find(c.problem_part), std::string::npos) << *loaded.problem;
+    for (const auto& entry : fs::directory_iterator(file_.parent_path()))
+      if (entry.path().filename().string().rfind(file_.filename().string() + ".unreadable", 0) == 0) fs::remove(entry.path());
+    take_explorer_save_outcome(file_);
     for (int save = 0; save < 3; ++save) {
-      EXPECT_FALSE(save_explorer_cache({{"new " + std::to_string(save), answer_with(1)}}, file_));
+      EXPECT_TRUE(save_explorer_cache({{"new " + std::to_string(save), answer_with(1)}}, file_));
       store_explorer_answers({{"stored " + std::to_string(save), answer_with(2)}}, file_);
     }
+    // Kept once, whole and with its mode; the file holds every answer saved since and reads.
+    const fs::path kept = file_.string() + ".unreadable";
+    EXPECT_EQ(take_explorer_save_outcome(file_), (ExplorerSaveOutcome{std::nullopt, kept}));
+    EXPECT_EQ(take_explorer_save_outcome(file_), ExplorerSaveOutcome{}) << "a copy is told once";
     struct stat st {};
-    ASSERT_EQ(stat(file_.c_str(), &st), 0);
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, c.mode);
-    chmod(file_.c_str(), 0644);
-    EXPECT_EQ(read_text(file_), c.bytes);
+    chmod(kept.c_str(), 0644);
+    EXPECT_EQ(read_text(kept), c.bytes);
+    ASSERT_EQ(stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0600, 0600u);
+    EXPECT_EQ(load_explorer_cache(file_).size(), 6u);
+    std::size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(file_.parent_path()))
+      copies += entry.path().filename().string().rfind(file_.filename().string() + ".unreadable", 0) == 0;
+    EXPECT_EQ(copies, 1u);
   }
+  // What cannot be kept (a folder) is not written over, and the save says why.
+  fs::remove(file_);
+  fs::create_directories(file_ / "inside");
+  EXPECT_FALSE(save_explorer_cache({{"a", answer_with(1)}}, file_));
+  EXPECT_EQ(take_explorer_save_outcome(file_).failure, "Is a directory");
+  EXPECT_TRUE(fs::is_directory(file_ / "inside"));
+  fs::remove_all(file_);
   // Removed, the file is written afresh.
   fs::remove(file_);
   ASSERT_TRUE(save_explorer_cache({{"a", answer_with(1)}}, file_));
@@ -394,7 +415,7 @@ TEST_F(ExplorerCacheFile, FinishWritesWhatIsQueuedAndWaitsForARunningSave) {
 }
 
 // Between saves the file is not read again, unless something else wrote it: then what it holds
-// now is kept, and a file it made unreadable is left alone.
+// now is kept, and a file it made unreadable is kept beside itself before the save replaces it.
 TEST_F(ExplorerCacheFile, AChangeByAnotherProgramIsSeenAtTheNextSave) {
   ASSERT_TRUE(save_explorer_cache({{"a", answer_with(1)}}, file_));
   // Rewritten in place at once, to the same size: the stamp may not show it, the text does.
@@ -406,8 +427,10 @@ TEST_F(ExplorerCacheFile, AChangeByAnotherProgramIsSeenAtTheNextSave) {
 
   const std::string cut = read_text(file_).substr(0, 10);
   write_file(file_, cut);
-  EXPECT_FALSE(save_explorer_cache({{"d", answer_with(4)}}, file_));
-  EXPECT_EQ(read_text(file_), cut);
+  fs::remove(file_.string() + ".unreadable");
+  EXPECT_TRUE(save_explorer_cache({{"d", answer_with(4)}}, file_));
+  EXPECT_EQ(read_text(file_.string() + ".unreadable"), cut);
+  EXPECT_EQ(load_explorer_cache(file_), (ExplorerCache{{"d", answer_with(4)}}));
 }
 
 // A deterministic explorer: the first legal moves of every position, most played first.

@@ -167,4 +167,65 @@ TEST(AtomicFile, GivenModeReplacesTheTargetsOwn) {
   EXPECT_EQ(read_text(target), "b");
 }
 
+// A file the program writes reads next time: a mode without the owner's read and write gets them.
+TEST(AtomicFile, TheOwnerCanReadAndWriteWhatIsWritten) {
+  const fs::path target = empty_folder("owner-mode") / "player_ids.txt";
+  for (const unsigned old_mode : {0000u, 0200u, 0440u}) {
+    SCOPED_TRACE(old_mode);
+    ASSERT_TRUE(write_file_atomically(target, "a"));
+    chmod(target.c_str(), old_mode);
+    ASSERT_TRUE(write_file_atomically(target, "b"));
+    struct stat st {};
+    stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, old_mode | 0600u);
+  }
+}
+
+// A file kept as a link (a dotfiles folder): the write goes through it, into the file's own folder,
+// and the link stays; links of links and relative links too. A loop is refused and left as it is.
+TEST(AtomicFile, WritesGoThroughSymbolicLinks) {
+  const fs::path dir = empty_folder("links");
+  const fs::path dotfiles = dir / "dotfiles";
+  const fs::path data = dir / "data";
+  fs::create_directories(dotfiles);
+  fs::create_directories(data);
+  write_file(dotfiles / "settings.json", "mine");
+  chmod((dotfiles / "settings.json").c_str(), 0640);
+  struct Case {
+    const char* name;
+    fs::path link;
+    fs::path to;
+  };
+  fs::create_symlink(dotfiles / "settings.json", data / "absolute.json");
+  fs::create_symlink("../dotfiles/settings.json", data / "relative.json");
+  fs::create_symlink("relative.json", data / "second.json");
+  const Case cases[] = {
+      {"an absolute link", data / "absolute.json", dotfiles / "settings.json"},
+      {"a relative link", data / "relative.json", dotfiles / "settings.json"},
+      {"a link to a link", data / "second.json", dotfiles / "settings.json"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = "version " + std::to_string(++n);
+    ASSERT_TRUE(write_file_replacing(c.link, text).ok());
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    EXPECT_EQ(read_text(c.to), text);
+    struct stat st {};
+    stat(c.to.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries_in(dotfiles), 1u) << "no temporary is left beside the file";
+  }
+  // A link to nothing yet: the file it names is made.
+  fs::create_symlink(dotfiles / "new.json", data / "dangling.json");
+  ASSERT_TRUE(write_file_replacing(data / "dangling.json", "new").ok());
+  EXPECT_TRUE(fs::is_symlink(data / "dangling.json"));
+  EXPECT_EQ(read_text(dotfiles / "new.json"), "new");
+  fs::create_symlink("loop.json", data / "loop.json");
+  const AtomicWriteResult loop = write_file_replacing(data / "loop.json", "x");
+  EXPECT_EQ(loop.status, AtomicWriteResult::Status::CreateFailed);
+  EXPECT_EQ(loop.error, "Too many levels of symbolic links");
+  EXPECT_TRUE(fs::is_symlink(data / "loop.json"));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -20,6 +21,7 @@
 #include "services/files/data_folder.h"
 #include "services/explorer/explorer_cache.h"
 #include "services/puzzles/favorites_db.h"
+#include "services/report/player_ids_file.h"
 #include "services/settings/settings.h"
 #include "support/crash_versions.h"
 #include "support/test_files.h"
@@ -110,6 +112,87 @@ TEST(CrashSafety, KeptUnreadableSettingsAreNeverLost) {
   }
 }
 
+// The number a whole kept file says, as the crash writer made it (`head` + n + `tail`).
+std::optional<unsigned long> number_between(const std::string& text, const std::string& head, const std::string& tail) {
+  if (text.size() < head.size() + tail.size() || text.rfind(head, 0) != 0 || text.substr(text.size() - tail.size()) != tail)
+    return std::nullopt;
+  const std::string digits = text.substr(head.size(), text.size() - head.size() - tail.size());
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stoul(digits);
+}
+
+// After a kill of a -kept writer of `path`: every kept copy is one whole unreadable file and none
+// is lost (they are those of the saves 1..K); the file is the K-th or the next unreadable one, or
+// what save K wrote (`saved` gives K from the file's text, none when it is not a whole save).
+void expect_nothing_lost(const fs::path& path, const std::string& head, const std::string& tail,
+                         const std::function<std::optional<unsigned long>(const std::string&)>& saved) {
+  const std::string kept_prefix = path.filename().string() + ".unreadable";
+  std::set<unsigned long> kept;
+  for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+    if (entry.path().filename().string().rfind(kept_prefix, 0) != 0) continue;
+    const auto n = number_between(read_text(entry.path()), head, tail);
+    ASSERT_TRUE(n) << entry.path() << " is not one whole kept file";
+    kept.insert(*n);
+  }
+  const unsigned long copies = kept.size();
+  if (copies > 0) { EXPECT_EQ(*kept.rbegin(), copies) << "a kept file is missing"; }
+  const std::string now = read_text(path);
+  if (const auto n = number_between(now, head, tail)) {
+    EXPECT_TRUE(*n == copies || *n == copies + 1) << path.filename() << " holds unreadable file " << *n;
+    return;
+  }
+  const auto k = saved(now);
+  ASSERT_TRUE(k) << path.filename() << " is neither a whole save nor a whole unreadable file";
+  EXPECT_EQ(copies, *k) << "the files replaced by saves 1.." << *k << " are not all kept";
+}
+
+void remove_kept_copies(const fs::path& path) {
+  for (const auto& entry : fs::directory_iterator(path.parent_path()))
+    if (entry.path().filename().string().rfind(path.filename().string() + ".unreadable", 0) == 0) fs::remove(entry.path());
+}
+
+// Save IDs over an unreadable player_ids.txt, killed at any moment.
+TEST(CrashSafety, KeptUnreadablePlayerIdsAreNeverLost) {
+  std::mt19937 rng(6);
+  const fs::path path = player_ids_path();
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    remove_kept_copies(path);
+    ASSERT_TRUE(write_file_replacing(path, "start,x").ok());
+    run_and_kill("ids-kept", path.string(), rng);
+    expect_nothing_lost(path, "\xff ids ", ",", [](const std::string& text) -> std::optional<unsigned long> {
+      if (text == "start,x") return 0;  // killed before its first write
+      const auto [lichess, chesscom] = parse_player_ids(text);
+      if (chesscom != "x") return std::nullopt;
+      return number_between(lichess, "save ", "");
+    });
+  }
+}
+
+// Explorer saves over an unreadable megadatabase.json, killed at any moment: its kept copies are
+// whole and none is lost, and the file is one whole version.
+TEST(CrashSafety, KeptUnreadableExplorerCachesAreNeverLost) {
+  std::mt19937 rng(7);
+  const fs::path path = app_data_path("crash-kept-megadatabase.json");
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    remove_kept_copies(path);
+    ASSERT_TRUE(write_file_replacing(path, "{}").ok());
+    run_and_kill("explorer-kept", path.string(), rng);
+    expect_nothing_lost(path, "{\"broken ", "\":{", [](const std::string& text) -> std::optional<unsigned long> {
+      const auto read = deserialize_explorer_cache(text);
+      if (!read) return std::nullopt;
+      if (read->empty()) return 0;
+      for (const auto& [fen, answer] : *read)
+        if (const auto n = number_between(fen, "save ", "")) {
+          if (*read != crash_numbered_cache(*n)) return std::nullopt;
+          return n;
+        }
+      return std::nullopt;
+    });
+  }
+}
+
 TEST(CrashSafety, ExplorerCacheIsAlwaysOneWholeVersion) {
   const auto path = app_data_path("crash-megadatabase.json");
   for (const char* kind : {"explorer", "explorer-store"}) {
@@ -134,6 +217,20 @@ TEST(CrashSafety, FavouritesDatabaseStaysIntact) {
     SQLite::Database db(app_data_path("plm.db").string(), SQLite::OPEN_READWRITE);
     EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok") << "round " << round;
     EXPECT_GE(db.execAndGet("SELECT COUNT(*) FROM favs").getInt(), 0);
+  }
+}
+
+// An emptied plm.db gets its table on the next Fav; a kill in the middle leaves an empty file or a
+// whole database, which the next connection makes (or keeps) one with the table.
+TEST(CrashSafety, AnEmptiedFavouritesDatabaseGetsItsTableWhole) {
+  std::mt19937 rng(8);
+  const fs::path path = app_data_path("plm.db");
+  for (int round = 0; round < rounds; ++round) {
+    run_and_kill("favorites-empty", path.string(), rng);
+    ASSERT_TRUE(establish_connection()) << "round " << round;
+    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+    EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok") << "round " << round;
+    EXPECT_TRUE(db.tableExists("favs")) << "round " << round;
   }
 }
 

@@ -73,4 +73,22 @@ TEST(KeptCopy, AFolderIsNotKept) {
   EXPECT_FALSE(fs::exists(folder.path / "settings.json.unreadable"));
 }
 
+// Through a link, the file it leads to is kept beside itself: a write through the link replaces that
+// file, and a copy of the link would then lead to the new text.
+TEST(KeptCopy, ALinksFileIsKeptBesideItself) {
+  ScratchFolder folder("kept-link");
+  fs::create_directories(folder.path / "dotfiles");
+  const fs::path file = folder.path / "dotfiles" / "settings.json";
+  write_file(file, "{\"broken\": ");
+  const fs::path link = folder.path / "settings.json";
+  fs::create_symlink(file, link);
+  const KeptCopy copy = keep_unreadable_file(link);
+  ASSERT_TRUE(copy.kept) << copy.error;
+  EXPECT_EQ(*copy.kept, folder.path / "dotfiles" / "settings.json.unreadable");
+  ASSERT_TRUE(write_file_replacing(link, "new").ok());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(read_text(file), "new");
+  EXPECT_EQ(read_text(*copy.kept), "{\"broken\": ");
+}
+
 }  // namespace

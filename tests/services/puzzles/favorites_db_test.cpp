@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -144,13 +145,58 @@ TEST_F(FavoritesDb, RowWithNullIsUnreadableAndNotDuplicated) {
   EXPECT_EQ(search_favorites(f), std::vector<Puzzle>{});
 }
 
-TEST_F(FavoritesDb, MissingTemplateLeavesFavouritesWithoutATable) {
-  EXPECT_TRUE(establish_connection().has_value());  // an empty database is created
-  EXPECT_FALSE(is_favorite_puzzle("p1"));
-  EXPECT_EQ(toggle_favorite_row(sample("p1")), FavoriteToggle::SaveFailed);
+// An empty database (no template to copy, a file emptied or cut to nothing) holds nothing of the
+// user's: it gets the table, and favourites work.
+TEST_F(FavoritesDb, AnEmptyDatabaseGetsTheTable) {
+  const auto empty_file = [] { std::ofstream(app_data_path("plm.db"), std::ios::trunc); };
+  const std::function<void()> starts[] = {[] {}, empty_file};
+  for (const auto& start : starts) {
+    fs::remove(app_data_path("plm.db"));
+    start();
+    EXPECT_EQ(favorites_db_problem(), std::nullopt);
+    EXPECT_FALSE(is_favorite_puzzle("p1"));
+    EXPECT_EQ(toggle_favorite_row(sample("p1")), FavoriteToggle::Added);
+    EXPECT_TRUE(is_favorite_puzzle("p1"));
+    EXPECT_EQ(search_favorites({}), std::vector<Puzzle>{sample("p1")});
+  }
   EXPECT_EQ(favorite_toggle_error(FavoriteToggle::SaveFailed), "Error saving new favorite");
   EXPECT_EQ(favorite_toggle_error(FavoriteToggle::RemoveFailed), "Error removing favorite");
-  EXPECT_FALSE(search_favorites({}).has_value());
+}
+
+// A plm.db that cannot hold the favourites is said at start, a Fav says why, and the file is
+// never changed: it may be the user's, cut short or another program's.
+TEST_F(FavoritesDb, WhatCannotHoldTheFavouritesSaysWhyAndStaysAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"text", [](const fs::path& p) { std::ofstream(p) << std::string(8192, 'x'); }, "file is not a database"},
+      {"another program's database",
+       [](const fs::path& p) {
+         SQLite::Database db(p.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+         db.exec("CREATE TABLE notes (body TEXT)");
+       },
+       "the database has no table favs"},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "Is a directory"},
+  };
+  const fs::path path = app_data_path("plm.db");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path);
+    c.make(path);
+    const auto before = fs::is_regular_file(path) ? fs::file_size(path) : 0;
+    EXPECT_EQ(favorites_db_problem(), c.why);
+    testing::internal::CaptureStderr();
+    const FavoriteToggleResult toggled = toggle_favorite_checked(sample("p1"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(toggled.outcome, FavoriteToggle::SaveFailed);
+    EXPECT_FALSE(toggled.reason.empty());
+    EXPECT_EQ(favorite_toggle_error(toggled), "Error saving new favorite: " + toggled.reason);
+    if (fs::is_regular_file(path)) EXPECT_EQ(fs::file_size(path), before);
+  }
+  fs::remove_all(path);
 }
 
 TEST_F(FavoritesDb, UnopenableDatabaseReportsTheConnectionError) {

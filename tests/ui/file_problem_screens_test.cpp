@@ -1,0 +1,202 @@
+// The windows that say a per-user file could not be read or written, at the default size, in a light
+// and a dark theme, in English and Chinese: each text is in the window, whole. With TALVORIC_SHOT_DIR
+// set the screens are saved there as pictures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/boot.h"
+#include "app/puzzles/puzzle_status_line.h"
+#include "app/update.h"
+#include "services/explorer/explorer_cache.h"
+#include "services/puzzles/puzzle_file_check.h"
+#include "services/settings/settings.h"
+#include "support/test_files.h"
+#include "ui/shell/main_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Computed once: app_data_path makes the folder again at every call.
+fs::path data_folder() {
+  static const fs::path folder = settings_path().parent_path();
+  return folder;
+}
+
+void fresh_data_folder() {
+  std::error_code ec;
+  fs::remove_all(data_folder(), ec);
+  if (ec) fs::remove_all(data_folder(), ec);
+  fs::create_directories(data_folder());
+  write_file(settings_path(), write_settings_text(default_settings()));
+}
+
+// The first label under `root` that shows a text the window does not hold whole; empty when none.
+std::string first_cut_label(const QWidget* root, const QWidget* window) {
+  for (const QLabel* label : root->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
+    QRect allowed(QPoint(0, 0), window->size());
+    for (const QWidget* p = label->parentWidget(); p && p != window; p = p->parentWidget())
+      if (const auto* area = qobject_cast<const QScrollArea*>(p)) {
+        const QRect v(area->viewport()->mapTo(window, QPoint(0, 0)), area->viewport()->size());
+        allowed = QRect(v.left(), -100000, v.width(), 200000);
+        break;
+      }
+    const QRect r(label->mapTo(window, QPoint(0, 0)), label->size());
+    if (!allowed.contains(r)) return "outside: " + label->text().toStdString();
+    const QSize need = label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : label->minimumSizeHint();
+    if (label->width() < need.width() || label->height() < need.height()) return "squeezed: " + label->text().toStdString();
+  }
+  return {};
+}
+
+// A window over `app` whose messages go through update, as the program's shell does (tasks that
+// the cases need are run here).
+struct Window {
+  App app;
+  MainWindow window{[this](Message m) { update(app, std::move(m)); }};
+  explicit Window(App a) : app(std::move(a)) { window.resize(1010, 680); }
+  // `to_bottom`: the side panel's page is scrolled to its end (the settings page's save line).
+  void show(const std::string& name, bool to_bottom = false) {
+    window.render(app);
+    window.show();
+    QApplication::processEvents();
+    window.render(app);
+    QApplication::processEvents();
+    if (to_bottom)
+      for (QScrollArea* area : window.findChildren<QScrollArea*>())
+        if (area->isVisible()) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(first_cut_label(&window, &window), "") << name;
+    if (const char* dir = std::getenv("TALVORIC_SHOT_DIR"))
+      window.grab().save(QDir(dir).filePath(QString::fromStdString(name + ".png")));
+  }
+};
+
+// The start in a theme and a language (the start's texts are made in the process's settings'
+// language, English, and carried over as a language change does).
+App started(bool puzzle_db_present, BoardTheme theme, Language lang) {
+  App app = boot(puzzle_db_present);
+  app.settings_tab.board_theme = theme;
+  app.settings_tab.lang = app.settings_tab.lang_item = lang;
+  translate_status_line(app, app.ui_lang, lang);
+  app.ui_lang = app.puzzle_lang = lang;
+  app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;  // not the installer screen
+  return app;
+}
+
+Puzzle a_puzzle() {
+  Puzzle p;
+  p.puzzle_id = "shot";
+  p.fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+  p.moves = "f1b5 a7a6";
+  p.rating = 1500;
+  return p;
+}
+
+}  // namespace
+
+TEST(FileProblemScreens, EachSaysItWholeInBothThemesAndBothLanguages) {
+  struct Case {
+    const char* name;
+    std::function<App(BoardTheme, Language)> make;
+  };
+  const Case cases[] = {
+      {"settings-save-failed",
+       [](BoardTheme t, Language l) {
+         fresh_data_folder();
+         App app = started(true, t, l);
+         app.panel_tab = PanelTab::Settings;
+         std::error_code ec;
+         fs::remove_all(data_folder(), ec);
+         write_file(data_folder(), "x");  // a file where the per-user folder should be
+         update(app, msg::SettingsPage{settings_msg::SaveSettings{}});
+         fs::remove(data_folder());
+         fs::create_directories(data_folder());
+         return app;
+       }},
+      {"report-ids-unreadable",
+       [](BoardTheme t, Language l) {
+         fresh_data_folder();
+         write_file(app_data_path("player_ids.txt"), "\xff\xfe,\x80");
+         App app = started(true, t, l);
+         app.dashboard_open = true;
+         return app;
+       }},
+      {"report-ids-kept",
+       [](BoardTheme t, Language l) {
+         fresh_data_folder();
+         write_file(app_data_path("player_ids.txt"), "\xff\xfe,\x80");
+         App app = started(true, t, l);
+         app.dashboard_open = true;
+         app.lichess_id = "kestrel";
+         update(app, msg::Report{report_msg::SaveIds{}});
+         return app;
+       }},
+      {"fav-empty-db",
+       [](BoardTheme t, Language l) {
+         fresh_data_folder();
+         write_file(app_data_path("plm.db"), "");
+         App app = started(true, t, l);
+         app.puzzle_list = {a_puzzle()};
+         update(app, msg::ToggleFavorite{});
+         return app;
+       }},
+      {"fav-not-a-database",
+       [](BoardTheme t, Language l) {
+         fresh_data_folder();
+         write_file(app_data_path("plm.db"), std::string(8192, 'x'));
+         App app = started(true, t, l);
+         app.puzzle_list = {a_puzzle()};
+         update(app, msg::ToggleFavorite{});
+         return app;
+       }},
+      {"start-not-a-database",
+       [](BoardTheme t, Language l) {
+         fresh_data_folder();
+         write_file(app_data_path("plm.db"), std::string(8192, 'x'));
+         return started(true, t, l);
+       }},
+      {"explorer-save-failed",
+       [](BoardTheme t, Language l) {
+         fresh_data_folder();
+         App app = started(true, t, l);
+         app.mode = AppMode::Classroom;
+         app.panel_tab = PanelTab::ReferenceDb;
+         update(app, msg::ExplorerSaved{ExplorerSaveOutcome{std::string("No space left on device"), std::nullopt}});
+         return app;
+       }},
+      {"puzzle-path-folder",
+       [](BoardTheme t, Language l) {
+         fresh_data_folder();
+         App app = started(false, t, l);
+         const fs::path folder = test_home() / "puzzles-folder.csv";
+         fs::create_directories(folder);
+         app.puzzle_db_path = folder.string();
+         app.puzzle_db_problem = puzzle_db_problem_at(folder);
+         return app;
+       }},
+  };
+  for (const Case& c : cases)
+    for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
+      for (Language lang : {Language::English, Language::Chinese}) {
+        const std::string name = std::string(c.name) + (theme == BoardTheme::Blue ? "-light" : "-dark") +
+                                 (lang == Language::English ? "-en" : "-cn");
+        SCOPED_TRACE(name);
+        Window w(c.make(theme, lang));
+        w.show(name, std::string(c.name) == "settings-save-failed");
+      }
+  std::error_code ec;
+  fs::remove_all(data_folder(), ec);
+}
