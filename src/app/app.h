@@ -288,6 +288,7 @@ struct App {
   std::vector<PgnGame> loaded_games;
   std::optional<std::string> loaded_games_file;  // the file loaded_games were read from, if any
   PgnLeftOut loaded_games_left_out;               // games of that text that loaded_games lack
+  PgnTextIssue loaded_games_issue = PgnTextIssue::none;  // why that text gave no games, when it was its own
   std::vector<PgnGame> reference_games;
   std::string db_next_move;
   std::string db_moves_text;
