@@ -574,7 +574,7 @@ bool read_block(int fd, std::string& block, std::string_view& data) {
   }
 }
 
-constexpr std::size_t read_block_size = std::size_t{1} << 20;
+constexpr std::size_t read_block_size = std::size_t{1} << 18;
 
 // The game starts of the file's lines, as read_pgn_lines would hand them over (up to a line past the
 // line limit); 0 when it is no file.
@@ -764,7 +764,7 @@ PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_fi
   GameCollector games(max_games, threads ? threads : all_cores(),
                       std::min(starts, max_file_games == pgn_no_game_limit ? starts : max_file_games) + 1);
   // Text is parsed a slice at a time, so the whole file is never held beside its games.
-  constexpr std::size_t slice = std::size_t{1} << 20;
+  constexpr std::size_t slice = std::size_t{1} << 18;
   std::string buffer;
   std::size_t parse_at = slice;  // grows while no chunk ends, so a file without a tag line is not rescanned
   bool at_start = true;
