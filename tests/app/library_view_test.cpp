@@ -159,7 +159,7 @@ TEST(LibraryCard, SaysWhenOnlyTheFirstGamesOfTheFileWereRead) {
   } cases[] = {
       {Language::English, "⚠ Only the first 3000 of 4,303 games were read."},
       {Language::Spanish, "⚠ Solo se leyeron las primeras 3000 de 4.303 partidas."},
-      {Language::Chinese, "⚠ 共 4,303 局，仅读取了前 3000 局。"},
+      {Language::Chinese, "⚠ 仅读取了前 3000 局（共 4,303 局）。"},
   };
   for (const auto& c : cases) {
     app.ui_lang = c.lang;

@@ -22,17 +22,6 @@ std::string grouped(std::size_t n, Language lang) {
   return out;
 }
 
-// The message with its variables put in; the translation writes a variable it was given no value for
-// as "{$name}".
-std::string with_values(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values) {
-  for (const auto& [name, value] : values) {
-    const std::string mark = fmt::format("{{${}}}", name);
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-      text.replace(at, mark.size(), value);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::optional<std::string> left_out_text(const PgnLeftOut& left_out) {
@@ -51,7 +40,9 @@ std::optional<std::string> left_out_text(const PgnLeftOut& left_out) {
 std::optional<std::string> past_limit_text(const PgnLeftOut& left_out, std::size_t read, Language lang) {
   if (left_out.past_limit == 0) return std::nullopt;
   const std::size_t in_text = read + left_out.total() + left_out.past_limit;
-  return with_values(tr(lang, "games_past_limit"), {{"read", std::to_string(read)}, {"total", grouped(in_text, lang)}});
+  // The numbers stand between words of the language, read before the total in each of them.
+  return fmt::format("{} {} {} {} {}", tr(lang, "games_past_limit_before"), read, tr(lang, "games_past_limit_between"),
+                     grouped(in_text, lang), tr(lang, "games_past_limit_after"));
 }
 
 const char* pgn_text_issue_key(PgnTextIssue issue) {
