@@ -337,6 +337,7 @@ struct App {
   std::optional<std::string> loaded_games_file;  // the file loaded_games were read from, if any
   bool loaded_games_pasted = false;               // loaded_games are the pasted PGN line's
   PgnLeftOut loaded_games_left_out;               // games of that text that loaded_games lack
+  PgnTextIssue loaded_games_issue = PgnTextIssue::none;  // why that text gave no games, when it was its own
   std::vector<PgnGame> reference_games;
   std::string db_next_move;
   std::string db_moves_text;

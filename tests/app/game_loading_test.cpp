@@ -72,7 +72,7 @@ TEST(SelectPgnGame, BookMarksOnlyForGamesWithoutComments) {
   struct Case { const char* name; const char* pgn; std::map<std::uint32_t, std::string> annotations; };
   const Case cases[] = {
       {"four plies, no comments", "1. e4 e5 2. Nf3 Nc6 *", {{0, "📖 Book"}, {1, "📖 Book"}, {2, "📖 Book"}, {3, "📖 Book"}}},
-      {"one comment, no marks", "1. e4 e5 {solid} 2. Nf3 Nc6 *", {{2, "solid"}}},
+      {"one comment, no marks", "1. e4 e5 {solid} 2. Nf3 Nc6 *", {{1, "solid"}}},
       {"marks stop at ten plies", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 *", {}},
   };
   for (const auto& c : cases) {
@@ -104,7 +104,7 @@ TEST(SelectPgnGame, VariationsAndIndexPastTheLibrary) {
   (void)select_pgn_game(app, 1);
   expect_rewound(app, 6);
   EXPECT_EQ(app.game_result, app.loaded_games[1].result) << "the names and the result come with the game";
-  EXPECT_EQ(app.move_annotations, (std::map<std::uint32_t, std::string>{{5, "transposed"}}));
+  EXPECT_EQ(app.move_annotations, (std::map<std::uint32_t, std::string>{{4, "transposed"}}));
 }
 
 TEST(LoadPgnGames, FirstGameOnlyAndDecorationsCleared) {

@@ -1,6 +1,8 @@
 // The game library and online-games messages, with the tasks they start run as the runtime would.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -355,6 +357,32 @@ TEST(LibraryMessages, Utf16FileSaysWhyItHasNoGames) {
     app.status_text = "Correct!";
     EXPECT_EQ(read_both_ways(app, good.string()).database_status, "Correct!");
   }
+}
+
+TEST(LibraryMessages, AFifoAsTheDatabaseSaysWhyItHasNoGames) {
+  // Opened for reading, a FIFO would hold the reader's thread until a writer came, and the exit with it.
+  const fs::path fifo = scratch_path("library", "games.fifo");
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (Language lang : {Language::English, Language::Spanish, Language::Chinese}) {
+    App app;
+    app.ui_lang = lang;
+    const std::string why = tr(lang, "games_file_not_a_file");
+    ASSERT_NE(why, "games_file_not_a_file") << "the text is translated";
+    std::optional<Message> loaded = run_async(update(app, PgnDatabaseChosen{fifo.string()}));
+    EXPECT_TRUE(games_of(loaded).empty());
+    if (loaded) (void)update(app, std::move(*loaded));
+    EXPECT_EQ(app.status_text, why);
+    EXPECT_EQ(library_card_view(app, "2026-12-17").left_out, "⚠ " + why) << "the card says it too";
+    // A file that reads well takes the words away from both.
+    const fs::path good = scratch_path("library", "good.pgn");
+    std::ofstream(good, std::ios::binary) << fetched;
+    loaded = run_async(update(app, PgnDatabaseChosen{good.string()}));
+    if (loaded) (void)update(app, std::move(*loaded));
+    EXPECT_EQ(app.status_text, "");
+    EXPECT_EQ(library_card_view(app, "2026-12-17").left_out, std::nullopt);
+  }
+  fs::remove(fifo);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/library/download_games_view.h"
 #include "app/library/fold_case.h"
 #include "app/library/pgn_line_tags.h"
+#include "services/i18n/lang.h"
 
 namespace {
 
@@ -148,6 +149,33 @@ TEST(LibraryCard, SaysWhichGamesOfTheFileWereLeftOutAndWhy) {
   }
 }
 
+TEST(LibraryCard, SaysWhenOnlyTheFirstGamesOfTheFileWereRead) {
+  App app;
+  app.loaded_games.resize(3000);
+  app.loaded_games_left_out = {.set_up = 0, .no_moves = 0, .past_limit = 1303};
+  const struct {
+    Language lang;
+    const char* text;
+  } cases[] = {
+      {Language::English, "⚠ Only the first 3000 of 4,303 games were read."},
+      {Language::Spanish, "⚠ Solo se leyeron las primeras 3000 de 4.303 partidas."},
+      {Language::Chinese, "⚠ 仅读取了前 3000 局（共 4,303 局）。"},
+  };
+  for (const auto& c : cases) {
+    app.ui_lang = c.lang;
+    EXPECT_EQ(library_card_view(app, "2026-12-17").left_out, c.text);
+    EXPECT_EQ(library_card_view(app, "2026-12-17").loaded, "📊 Loaded Games: 3000");
+  }
+  // With games left out among those read: each said on its own line, and counted in the file's games.
+  app.ui_lang = Language::English;
+  app.loaded_games_left_out = {.set_up = 2, .no_moves = 0, .past_limit = 1301};
+  EXPECT_EQ(library_card_view(app, "2026-12-17").left_out,
+            "⚠ Only the first 3000 of 4,303 games were read.\n⚠ Left out: 2 games start from a set-up position");
+  app.loaded_games.resize(12);
+  app.loaded_games_left_out = {.set_up = 0, .no_moves = 0, .past_limit = 1'234'567};
+  EXPECT_EQ(library_card_view(app, "2026-12-17").left_out, "⚠ Only the first 12 of 1,234,579 games were read.");
+}
+
 TEST(LibraryTable, EmptyTexts) {
   EXPECT_EQ(library_empty_text(0, 0, ""), "No entries loaded in local schema.");
   EXPECT_EQ(library_empty_text(0, 0, "x"), "No entries loaded in local schema.");
@@ -185,6 +213,10 @@ TEST(PgnLineTags, PlayerLabels) {
   const PgnLineTags none = pgn_line_tags("1. e4 e5 [White \"late\"]");
   EXPECT_EQ(player_label(none.white, none.white_elo, "White Player"), "White Player");
   EXPECT_EQ(player_label(none.black, std::string("2500"), "Black Player"), "Black Player");
+  // Names read as they read, without PGN's escapes.
+  const PgnLineTags escaped = pgn_line_tags("[White \"O\\\"Neil, P.\"]\n[Black \"Back\\\\slash\"]\n\n1. e4 *");
+  EXPECT_EQ(escaped.white, "O\"Neil, P.");
+  EXPECT_EQ(escaped.black, "Back\\slash");
 }
 
 }  // namespace

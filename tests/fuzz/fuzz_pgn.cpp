@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Parsing while reading gives what reading, then parsing, gives, the games left out included.
   const PgnFileGames loaded = load_pgn_file(path);
   FUZZ_CHECK(loaded.games == parsed.games);
-  FUZZ_CHECK(loaded.left_out == parsed.left_out);
+  FUZZ_CHECK(loaded.left_out.set_up == parsed.left_out.set_up && loaded.left_out.no_moves == parsed.left_out.no_moves);
+  // The games past the file's limit are those a read without limits finds beyond the ones read.
+  const PgnFileGames all = load_pgn_file(path, pgn_no_game_limit, pgn_no_game_limit);
+  FUZZ_CHECK(all.left_out.past_limit == 0);
+  FUZZ_CHECK(loaded.games.size() + loaded.left_out.total() + loaded.left_out.past_limit ==
+             all.games.size() + all.left_out.total());
   return 0;
 }

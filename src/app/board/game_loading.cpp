@@ -100,6 +100,7 @@ bool load_pgn_line(App& app) {
   app.loaded_games_file.reset();  // typed in, not read from a file
   app.loaded_games_pasted = true;
   app.loaded_games_left_out = read.left_out;
+  app.loaded_games_issue = PgnTextIssue::none;
   replay_and_rewind(app, moves);
   describe_game(app, "White Player", "Black Player", result);
   app.loaded_game_tags = std::move(tags);

@@ -2,6 +2,28 @@
 
 #include <fmt/format.h>
 
+#include "services/i18n/lang.h"
+
+namespace {
+
+// Thousands grouped as the language writes them: 4,303 or 4.303.
+std::string grouped(std::size_t n, Language lang) {
+  std::string separator = ",";
+  switch (lang) {
+    case Language::Spanish: case Language::Portuguese: case Language::Dutch: separator = "."; break;
+    case Language::French: separator = "\u202f"; break;
+    default: break;
+  }
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::string> left_out_text(const PgnLeftOut& left_out) {
   if (left_out.total() == 0) return std::nullopt;
   std::string text = "⚠ Left out: ";
@@ -13,4 +35,37 @@ std::optional<std::string> left_out_text(const PgnLeftOut& left_out) {
   reason(left_out.set_up, "starts from a set-up position", "start from a set-up position");
   reason(left_out.no_moves, "has no legal move", "have no legal move");
   return text;
+}
+
+std::optional<std::string> past_limit_text(const PgnLeftOut& left_out, std::size_t read, Language lang) {
+  if (left_out.past_limit == 0) return std::nullopt;
+  const std::size_t in_text = read + left_out.total() + left_out.past_limit;
+  // The numbers stand between words of the language, read before the total in each of them.
+  return fmt::format("{} {} {} {} {}", tr(lang, "games_past_limit_before"), read, tr(lang, "games_past_limit_between"),
+                     grouped(in_text, lang), tr(lang, "games_past_limit_after"));
+}
+
+const char* pgn_text_issue_key(PgnTextIssue issue) {
+  switch (issue) {
+    case PgnTextIssue::utf16: return "games_file_utf16";
+    case PgnTextIssue::line_too_long: return "games_file_not_text";
+    case PgnTextIssue::not_a_file: return "games_file_not_a_file";
+    case PgnTextIssue::none: break;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> collection_notes(PgnTextIssue issue, const PgnLeftOut& left_out, std::size_t read,
+                                            Language lang) {
+  std::string notes;
+  const auto add = [&](const std::optional<std::string>& line) {
+    if (!line) return;
+    if (!notes.empty()) notes += '\n';
+    notes += *line;
+  };
+  if (const char* key = pgn_text_issue_key(issue)) add("⚠ " + tr(lang, key));
+  add(past_limit_text(left_out, read, lang));
+  add(left_out_text(left_out));
+  if (notes.empty()) return std::nullopt;
+  return notes;
 }

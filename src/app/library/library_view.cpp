@@ -152,7 +152,7 @@ LibraryCardView library_card_view(const App& app, std::string_view today) {
                                                                                    ? app.loaded_games_file
                                                                                    : app.settings_tab.config.pgn_database_path));
   v.loaded = fmt::format("📊 Loaded Games: {}", app.loaded_games.size());
-  v.left_out = left_out_text(app.loaded_games_left_out);
+  v.left_out = collection_notes(app.loaded_games_issue, app.loaded_games_left_out, app.loaded_games.size(), app.ui_lang);
   return v;
 }
 

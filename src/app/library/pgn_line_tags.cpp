@@ -1,14 +1,16 @@
 #include "app/library/pgn_line_tags.h"
 #include "services/ascii_text.h"
+#include "services/pgn/pgn_escapes.h"
 
 namespace {
 
-// The value of a `[Name "value"]` line: the rest after the opening quote, less the closing `"]`.
+// The value of a `[Name "value"]` line as it reads: the rest after the opening quote, less the closing
+// `"]`, with PGN's escapes read.
 std::string tag_value(std::string_view rest) {
   rest = trim_blank(rest);
   if (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
   if (!rest.empty() && rest.back() == '"') rest.remove_suffix(1);
-  return std::string(trim_blank(rest));
+  return read_pgn_escapes(trim_blank(rest));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "app/board/game_loading.h"
 #include "app/dispatcher_tasks.h"
 #include "app/explorer/opening_name.h"
+#include "app/library/left_out_text.h"
 #include "app/overloaded.h"
 #include "app/screen_state.h"
 #include "app/update.h"
@@ -11,23 +12,14 @@ using namespace msg;
 
 namespace {
 
-const char* issue_key(PgnTextIssue issue) {
-  switch (issue) {
-    case PgnTextIssue::utf16: return "games_file_utf16";
-    case PgnTextIssue::line_too_long: return "games_file_not_text";
-    case PgnTextIssue::none: break;
-  }
-  return nullptr;
-}
-
 // Says why a file gave no games; the next file read without trouble takes the words away again.
 void show_file_issue(App& app, PgnTextIssue issue) {
-  if (const char* key = issue_key(issue)) {
+  if (const char* key = pgn_text_issue_key(issue)) {
     set_status_text(app, tr(app.ui_lang, key));
     return;
   }
-  for (PgnTextIssue shown : {PgnTextIssue::utf16, PgnTextIssue::line_too_long})
-    if (app.status_text == tr(app.ui_lang, issue_key(shown))) app.status_text.clear();
+  for (PgnTextIssue shown : {PgnTextIssue::utf16, PgnTextIssue::line_too_long, PgnTextIssue::not_a_file})
+    if (app.status_text == tr(app.ui_lang, pgn_text_issue_key(shown))) app.status_text.clear();
 }
 
 // A game list that arrives in Training is the database the program plays from: when it is the
@@ -36,6 +28,7 @@ Task games_loaded(App& app, GamesLoaded& loaded) {
   app.loaded_games_file = std::move(loaded.file);
   app.loaded_games_pasted = false;
   app.loaded_games_left_out = loaded.left_out;
+  app.loaded_games_issue = loaded.issue;
   show_file_issue(app, loaded.issue);
   set_game_list(app, std::move(loaded.games));
   refresh_opening_name(app);

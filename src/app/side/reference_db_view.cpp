@@ -62,7 +62,7 @@ ReferenceDbView reference_db_view(const App& app, int year) {
   v.heading_colour = side_text_on({0.12f, 0.42f, 0.82f, 1}, background);
   v.games_colour = {0.4f, 0.4f, 0.4f, 1};  // on the row's light button face
   v.database_title = database_title(app.explorer_online, year);
-  v.left_out = left_out_text(app.loaded_games_left_out);
+  v.left_out = collection_notes(app.loaded_games_issue, app.loaded_games_left_out, app.loaded_games.size(), app.ui_lang);
   v.left_out_colour = error_text_on(theme(app), background);
   if (std::string explorer = explorer_problems_text(app.file_problems, app.ui_lang); !explorer.empty())
     v.explorer_problem = std::move(explorer);

@@ -1,12 +1,14 @@
 #include "services/pgn/pgn.h"
 #include "services/ascii_text.h"
 
-#include <string.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -15,22 +17,14 @@
 #include "chess/board.h"
 #include "chess/polyglot.h"
 #include "chess/san.h"
+#include "services/pgn/game_starts.h"
 #include "services/pgn/pgn_batch.h"
+#include "services/pgn/pgn_escapes.h"
 #include "services/pgn/worker_team.h"
+#include "services/files/regular_file.h"
 #include "services/utf8_text.h"
 
 namespace {
-
-constexpr std::string_view event_prefix = "[Event ";
-
-// Every "[" of a tag line is a candidate for "[Event ": glibc's memmem skips them faster than find.
-std::size_t find_text(std::string_view text, std::string_view needle, std::size_t from) {
-  if (from >= text.size()) return std::string_view::npos;
-  const void* at = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
-}
-
-std::size_t find_event(std::string_view text, std::size_t from) { return find_text(text, event_prefix, from); }
 
 // Value of a name-like tag: the rest of the line after `[Name "`, without the closing `"]`.
 std::string_view rest_value(std::string_view rest) {
@@ -129,13 +123,19 @@ std::string bounded_tag(std::string_view value) {
 // PGN's escapes of a backslash and a double quote read. Without a closing quote, the rest as the
 // names take it.
 std::string string_value(std::string_view rest) {
-  std::string out;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '"') return out;
-    if (rest[i] == '\\' && i + 1 < rest.size() && (rest[i + 1] == '\\' || rest[i + 1] == '"')) ++i;
-    out += rest[i];
-  }
-  return std::string(rest_value(rest));
+  const std::size_t end = pgn_string_end(rest);
+  if (end == std::string_view::npos) return std::string(rest_value(rest));
+  return read_pgn_escapes(rest.substr(0, end));
+}
+
+// A name as it reads: a value written as a PGN string has its escapes read ("O\"Neil"); any other is
+// the rest of its line as rest_value takes it. `storage` holds a value that had escapes.
+std::string_view name_value(std::string_view rest, std::string& storage) {
+  if (rest.find('\\') == std::string_view::npos) return rest_value(rest);
+  const std::size_t end = pgn_string_end(rest);
+  if (end == std::string_view::npos || trim_blank(rest.substr(end + 1)) != "]") return rest_value(rest);
+  storage = read_pgn_escapes(rest.substr(0, end));
+  return storage;
 }
 
 // The tags a saved copy keeps, in one buffer sized once.
@@ -173,23 +173,37 @@ std::string with_elo(std::string_view name, std::string_view elo) {
   return out;
 }
 
-std::string_view movetext_of(std::string_view chunk) {
-  // Two line feeds in a row: one look at the byte after each line feed, not a search for the pair.
-  for (std::size_t p = chunk.find('\n'); p != std::string_view::npos && p + 1 < chunk.size(); p = chunk.find('\n', p + 1))
-    if (chunk[p + 1] == '\n') return chunk.substr(p + 2);
-  if (auto p = chunk.find("\r\n\r\n"); p != std::string_view::npos) return chunk.substr(p + 4);
-  if (auto p = chunk.rfind(']'); p != std::string_view::npos) return chunk.substr(p + 1);
-  return chunk;
+// Reads the tag section at the start of a chunk (its tag lines and the blank lines between them) and
+// returns where the movetext begins: after the last tag's "]", or at the start when there is no tag.
+std::size_t read_tag_section(std::string_view chunk, Tags& tags) {
+  std::size_t movetext = 0;
+  for (std::size_t at = 0; at < chunk.size();) {
+    const std::size_t nl = chunk.find('\n', at);
+    const std::size_t end = nl == std::string_view::npos ? chunk.size() : nl;
+    std::string_view line = chunk.substr(at, end - at);
+    if (is_tag_line_start(chunk, at)) {
+      if (line.back() == '\r') line.remove_suffix(1);
+      read_tag_line(line, tags);
+      const std::size_t close = line.rfind(']');
+      movetext = close == std::string_view::npos ? end : at + close + 1;
+    } else if (!all_blank(line)) {
+      break;
+    }
+    at = end + 1;
+  }
+  return movetext;
 }
 
 bool is_skipped_token(std::string_view t) {
   if (t.front() == '$') return true;
-  bool digits = true;
+  bool digits = true, glyph = true;
   for (const char c : t) {
     if (c == '.') return true;
     digits = digits && c >= '0' && c <= '9';
+    glyph = glyph && (c == '!' || c == '?');
   }
-  if (digits) return true;
+  // "4. Ba4 !?": a judgement written apart from its move.
+  if (digits || glyph) return true;
   return t == "*" || t == "1-0" || t == "0-1" || t == "1/2-1/2";
 }
 
@@ -327,9 +341,11 @@ class MovetextReader {
     }
   }
 
+  // A comment belongs to the move it follows, a side line to the move it replaces: the last one read.
+  // Before the first move there is none to stand under.
   void store(std::map<std::uint32_t, std::string>& where, std::string& buffer) {
     const std::string_view text = trim_blank(buffer);
-    if (!text.empty()) where.insert_or_assign(ply_, std::string(text));
+    if (!text.empty() && ply_ > 0) where.insert_or_assign(ply_ - 1, std::string(text));
     buffer.clear();
   }
 
@@ -376,35 +392,23 @@ bool sets_up_a_position(std::string_view fen) {
   return !read.board || !(*read.board == start_board());
 }
 
-// Fills a default game from one chunk. A chunk after a split begins with "[Event ", and so with its
-// tag line; the movetext is looked for after that prefix.
+// Fills a default game from one chunk. A chunk after a split begins with its tag section; the text
+// before the first one is a game only when it holds moves.
 ChunkKind parse_chunk(std::string_view chunk, PgnGame& game, Scratch& scratch) {
-  const bool after_event = chunk.starts_with(event_prefix);
-  const std::string_view body = after_event ? chunk.substr(event_prefix.size()) : chunk;
-  if (all_blank(body)) return ChunkKind::nothing;
+  if (all_blank(chunk)) return ChunkKind::nothing;
   Tags tags;
-  bool tag_lines = false;
-  // Only lines that begin with "[" can be tags: look for those, not for every line end.
-  for (std::size_t at = chunk.find('['); at != std::string_view::npos; at = chunk.find('[', at + 1)) {
-    if (at != 0 && chunk[at - 1] != '\n') continue;
-    tag_lines = true;
-    std::size_t end = chunk.find('\n', at);
-    if (end == std::string_view::npos) end = chunk.size();
-    std::string_view line = chunk.substr(at, end - at);
-    if (line.back() == '\r') line.remove_suffix(1);
-    read_tag_line(line, tags);
-    at = end;
-  }
-  const bool a_game = after_event || tag_lines;
+  const std::size_t movetext = read_tag_section(chunk, tags);
+  const bool a_game = is_tag_line_start(chunk, 0);
   // Moves are replayed from the standard start only: a study's moves would read as another game's.
   if (tags.fen && sets_up_a_position(*rest_value(tags.fen))) return a_game ? ChunkKind::set_up : ChunkKind::nothing;
-  game.white = with_elo(rest_value(tags.white).value_or(game.white), rest_value(tags.white_elo).value_or(""));
-  game.black = with_elo(rest_value(tags.black).value_or(game.black), rest_value(tags.black_elo).value_or(""));
+  std::string escaped;
+  game.white = with_elo(tags.white ? name_value(*tags.white, escaped) : game.white, rest_value(tags.white_elo).value_or(""));
+  game.black = with_elo(tags.black ? name_value(*tags.black, escaped) : game.black, rest_value(tags.black_elo).value_or(""));
   if (tags.result) game.result = bounded_tag(*tags.result);
   if (const std::optional<std::string_view> date = rest_value(tags.date); date && date->size() > 3)
     game.date = bounded_tag(is_utf8_boundary(*date, 4) ? date->substr(0, 4) : *date);
 
-  MovetextReader(game, scratch).read(movetext_of(body));
+  MovetextReader(game, scratch).read(chunk.substr(movetext));
   if (game.moves.empty()) return a_game ? ChunkKind::no_moves : ChunkKind::nothing;
   keep_tags(tags, game.tags);
   return ChunkKind::game;
@@ -414,11 +418,13 @@ ChunkKind parse_chunk(std::string_view chunk, PgnGame& game, Scratch& scratch) {
 // parsed by a team of threads.
 class GameCollector {
  public:
-  // `text_bytes`: the size of the text, from which the number of games is guessed, so that the list is
-  // not copied as it grows (the reserved room costs no memory until it is used).
-  GameCollector(std::size_t max_games, unsigned threads, std::uintmax_t text_bytes)
+  // `chunks`: how many chunks the text holds at most (its game starts and the text before the first),
+  // so that the list is made once at its size: copied as it grew, it held a second list of games.
+  GameCollector(std::size_t max_games, unsigned threads, std::size_t chunks)
       : max_games_(max_games), threads_(std::max(1u, threads)), scratch_(threads_) {
-    games_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(max_games, text_bytes / 160 + 16)));
+    // A parallel batch may hold chunks past the limit.
+    const std::size_t past = pgn_batch_size(std::numeric_limits<std::size_t>::max(), threads_);
+    games_.reserve(std::min(chunks, max_games_ >= std::numeric_limits<std::size_t>::max() - past ? chunks : max_games_ + past));
   }
 
   bool full() const { return games_.size() >= max_games_; }
@@ -430,7 +436,8 @@ class GameCollector {
 
   // Each chunk is parsed straight into its place at the end of the list; the places of chunks that
   // gave no game are closed up afterwards.
-  void parse(const std::vector<std::string_view>& batch) {
+  // `text_start`: the batch's first chunk is the text before the first game start.
+  void parse(const std::vector<std::string_view>& batch, bool text_start) {
     const std::size_t base = games_.size();
     games_.resize(base + batch.size());
     kinds_.resize(batch.size());
@@ -449,6 +456,7 @@ class GameCollector {
             kinds_[j] = parse_chunk(batch[j], games_[base + j], own);
       });
     }
+    if (text_start && !batch.empty()) text_start_game_ = kinds_[0] == ChunkKind::game;
     // Chunks past the limit count for nothing, as a serial parse would never have read them.
     std::size_t kept = base;
     for (std::size_t i = base; i < games_.size() && kept < max_games_; ++i) {
@@ -465,7 +473,15 @@ class GameCollector {
   }
 
   std::vector<PgnGame> take() { return std::move(games_); }
-  PgnLeftOut left_out() const { return left_out_; }
+  // With the games of the text past the limit, from the number of game starts of the whole text, when
+  // a limit cut the text.
+  PgnLeftOut left_out(std::size_t game_starts, bool cut) const {
+    PgnLeftOut out = left_out_;
+    const std::size_t in_text = game_starts + (text_start_game_ ? 1 : 0);
+    const std::size_t read = games_.size() + left_out_.total();
+    if (cut || full()) out.past_limit = in_text > read ? in_text - read : 0;
+    return out;
+  }
 
  private:
   std::size_t max_games_;
@@ -475,47 +491,49 @@ class GameCollector {
   std::vector<PgnGame> games_;
   std::vector<ChunkKind> kinds_;  // of the batch being parsed
   PgnLeftOut left_out_;
+  bool text_start_game_ = false;  // the text before the first game start gave a game
 };
 
 // Where collect_chunks left off: nothing (all handed over, or the collector is full), or the last
-// chunk, unfinished, from `from` on; `at_event` tells whether it begins with "[Event ".
+// chunk, unfinished, from `from` on; `at_game` tells whether it begins at a game start.
 struct ChunksLeft {
   bool done = true;
   std::size_t from = 0;
-  bool at_event = false;
+  bool at_game = false;
 };
 
-// Splits text at every "[Event " (the part before the first one is a chunk too) and hands the
-// chunks to the collector in batches; each chunk after a split begins with its "[Event ".
-// `at_start`: the text is the start of the whole text; otherwise it begins with "[Event ".
+// Splits text where games begin (game_starts.h; the part before the first one is a chunk too) and
+// hands the chunks to the collector in batches; each chunk after a split begins with its tag section.
+// `at_start`: the text is the start of the whole text; otherwise it begins at a game start.
 // `at_end`: nothing follows, so the last chunk is whole too.
 ChunksLeft collect_chunks(std::string_view text, bool at_start, bool at_end, GameCollector& games) {
   std::vector<std::string_view> batch;
-  std::size_t pos = at_start ? 0 : event_prefix.size();  // where the next "[Event " is looked for
+  GameStartFinder starts(text, GameStartState{}, !at_start);
   std::size_t chunk_start = 0;
   ChunksLeft left{false, 0, !at_start};
+  bool text_start = at_start;
   while (!games.full()) {
     const std::size_t size = games.batch_size();
     batch.clear();
     bool last = false;
     while (batch.size() < size) {
-      const std::size_t next = find_event(text, pos);
+      const std::size_t next = starts.next();
       if (next == std::string_view::npos) {
         last = true;
         break;
       }
       batch.push_back(text.substr(chunk_start, next - chunk_start));
       left.from = next;
-      left.at_event = true;
+      left.at_game = true;
       chunk_start = next;
-      pos = next + event_prefix.size();
     }
     if (last && at_end) {
       batch.push_back(text.substr(chunk_start));
-      games.parse(batch);
+      games.parse(batch, text_start);
       return {};
     }
-    if (!batch.empty()) games.parse(batch);
+    if (!batch.empty()) games.parse(batch, text_start);
+    text_start = text_start && batch.empty();
     if (last) return left;
   }
   return {};
@@ -523,31 +541,95 @@ ChunksLeft collect_chunks(std::string_view text, bool at_start, bool at_end, Gam
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// Lines of whole-line text (each ending in "\n") that begin with "[Event ".
-std::size_t event_lines(std::string_view lines) {
-  std::size_t count = lines.starts_with(event_prefix) ? 1 : 0;
-  constexpr std::string_view after_line = "\n[Event ";
-  for (std::size_t at = find_text(lines, after_line, 0); at != std::string_view::npos;
-       at = find_text(lines, after_line, at + 1))
-    ++count;
-  return count;
+// What read_pgn_lines did.
+struct LinesRead {
+  bool opened = false;
+  PgnTextIssue issue = PgnTextIssue::none;
+  bool limited = false;  // stopped before the game past the limit
+};
+
+// Opens what is at the path if it is a regular file: -1 otherwise, with the issue to say for it.
+int open_pgn_file(const std::filesystem::path& path, PgnTextIssue& issue) {
+  const int fd = open_regular_file(path);
+  // Something that is no file (a FIFO, a device, a folder) is said; a missing file gives only no text.
+  if (fd < 0 && (errno == EINVAL || errno == EISDIR)) issue = PgnTextIssue::not_a_file;
+  return fd;
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Reads the file a block at a time into `block`; false at its end or on an error.
+bool read_block(int fd, std::string& block, std::string_view& data) {
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    data = std::string_view(block.data(), static_cast<std::size_t>(got));
+    return true;
+  }
+}
+
+constexpr std::size_t read_block_size = std::size_t{1} << 18;
+
+// The game starts of the file's lines, as read_pgn_lines would hand them over (up to a line past the
+// line limit); 0 when it is no file.
+std::size_t count_file_game_starts(const std::filesystem::path& path) {
+  PgnTextIssue issue = PgnTextIssue::none;
+  const FdCloser file{open_pgn_file(path, issue)};
+  if (file.fd < 0) return 0;
+  GameStartState state;
+  std::size_t starts = 0;
+  std::string block(read_block_size, '\0'), pending;
+  std::string_view data;
+  while (read_block(file.fd, block, data)) {
+    std::size_t pos = 0;
+    if (!pending.empty()) {
+      const std::size_t nl = data.find('\n');
+      pending.append(data.substr(0, nl == std::string_view::npos ? data.size() : nl + 1));
+      if (pending.size() > pgn_line_limit) return starts;
+      if (nl == std::string_view::npos) continue;
+      starts += count_game_starts(pending, state);
+      pending.clear();
+      pos = nl + 1;
+    }
+    const std::size_t last_nl = data.rfind('\n');
+    if (last_nl != std::string_view::npos && last_nl >= pos) {
+      starts += count_game_starts(data.substr(pos, last_nl + 1 - pos), state);
+      pos = last_nl + 1;
+    }
+    pending.append(data.substr(pos));
+  }
+  if (!pending.empty()) starts += line_starts_game(pending, state) ? 1 : 0;
+  return starts;
 }
 
 // The file's lines as read_pgn_file_text describes them, handed to `sink` as text of whole lines, each
-// ending in "\n" (it returns false to stop). Returns whether the file could be opened, and the issue that
-// stopped the read, if any.
+// ending in "\n" (it returns false to stop). Says whether the file could be opened, the issue that
+// stopped the read, if any, and whether the game limit did.
 template <class Sink>
-std::pair<bool, PgnTextIssue> read_pgn_lines(const std::filesystem::path& path, std::size_t max_games, Sink sink) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {false, PgnTextIssue::none};
-  std::size_t events = 0;
+LinesRead read_pgn_lines(const std::filesystem::path& path, std::size_t max_games, Sink sink) {
+  LinesRead result;
+  const FdCloser file{open_pgn_file(path, result.issue)};
+  if (file.fd < 0) return result;
+  ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  result.opened = true;
+  std::size_t games = 0;
+  GameStartState starts;
   std::string line_out;
   // One line without its "\n"; returns false once the game limit is reached or the sink says stop.
   const auto take_line = [&](std::string_view text) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    if (text.starts_with(event_prefix)) {
-      if (events == max_games) return false;
-      ++events;
+    if (line_starts_game(text, starts)) {
+      if (games == max_games) {
+        result.limited = true;
+        return false;
+      }
+      ++games;
     }
     line_out.clear();
     if (is_valid_utf8(text)) line_out.append(text);
@@ -574,9 +656,11 @@ std::pair<bool, PgnTextIssue> read_pgn_lines(const std::filesystem::path& path, 
       }
       // Without a game limit the lines need not be counted at all.
       if (max_games == pgn_no_game_limit) return sink(lines);
-      const std::size_t starts = event_lines(lines);
-      if (max_games - events >= starts) {
-        events += starts;
+      GameStartState after = starts;
+      const std::size_t found = count_game_starts(lines, after);
+      if (max_games - games >= found) {
+        games += found;
+        starts = after;
         return sink(lines);
       }
     }
@@ -590,36 +674,39 @@ std::pair<bool, PgnTextIssue> read_pgn_lines(const std::filesystem::path& path, 
 
   std::string pending;  // the start of a line cut by the block boundary, at most pgn_line_limit bytes
   // A block is far shorter than the line limit, so only a line carried across blocks can reach it.
-  constexpr std::size_t block_size = std::size_t{1} << 20;
-  static_assert(block_size < pgn_line_limit);
-  std::string block(block_size, '\0');
+  static_assert(read_block_size < pgn_line_limit);
+  std::string block(read_block_size, '\0');
   bool first_block = true;
-  while (in) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const std::string_view data(block.data(), static_cast<std::size_t>(in.gcount()));
-    if (data.empty()) break;
-    if (first_block && pgn_text_issue(data) == PgnTextIssue::utf16) return {true, PgnTextIssue::utf16};
+  std::string_view data;
+  while (read_block(file.fd, block, data)) {
+    if (first_block && pgn_text_issue(data) == PgnTextIssue::utf16) {
+      result.issue = PgnTextIssue::utf16;
+      return result;
+    }
     first_block = false;
     std::size_t pos = 0;
     if (!pending.empty()) {
       const std::size_t nl = data.find('\n');
       const std::size_t piece = nl == std::string_view::npos ? data.size() : nl;
-      if (pending.size() + piece > pgn_line_limit) return {true, PgnTextIssue::line_too_long};
+      if (pending.size() + piece > pgn_line_limit) {
+        result.issue = PgnTextIssue::line_too_long;
+        return result;
+      }
       pending.append(data.substr(0, piece));
       if (nl == std::string_view::npos) continue;
-      if (!take_line(pending)) return {true, PgnTextIssue::none};
+      if (!take_line(pending)) return result;
       pending.clear();
       pos = nl + 1;
     }
     const std::size_t last_nl = data.rfind('\n');
     if (last_nl != std::string_view::npos && last_nl >= pos) {
-      if (!take_lines(data.substr(pos, last_nl + 1 - pos))) return {true, PgnTextIssue::none};
+      if (!take_lines(data.substr(pos, last_nl + 1 - pos))) return result;
       pos = last_nl + 1;
     }
     pending.append(data.substr(pos));
   }
   if (!pending.empty()) take_line(pending);
-  return {true, PgnTextIssue::none};
+  return result;
 }
 
 // The games of a whole text, on `threads` threads (0 counts as 1).
@@ -629,11 +716,13 @@ PgnFileGames collect_text(std::string_view text, std::size_t max_games, unsigned
     decoded = utf8_by_line(text);
     text = decoded;
   }
-  GameCollector games(max_games, threads, text.size());
+  GameStartState start;
+  const std::size_t starts = count_game_starts(text, start);
+  GameCollector games(max_games, threads, starts + 1);
   collect_chunks(text, true, true, games);
   PgnFileGames result;
+  result.left_out = games.left_out(starts, false);
   result.games = games.take();
-  result.left_out = games.left_out();
   return result;
 }
 
@@ -658,7 +747,7 @@ PgnFileText read_pgn_file_text(const std::filesystem::path& path, std::size_t ma
   result.issue = read_pgn_lines(path, max_games, [&](std::string_view lines) {
                    out.append(lines);
                    return true;
-                 }).second;
+                 }).issue;
   if (result.issue == PgnTextIssue::utf16) out.clear();
   return result;
 }
@@ -669,13 +758,15 @@ std::string read_pgn_file(const std::filesystem::path& path, std::size_t max_gam
 
 PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_file_games, std::size_t max_games,
                            unsigned threads) {
-  std::error_code size_error;
-  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
-  GameCollector games(max_games, threads ? threads : all_cores(), size_error ? 0 : size);
+  // A look at the whole file first: the list of games is made at its size, and the games past a limit
+  // can be told.
+  const std::size_t starts = count_file_game_starts(path);
+  GameCollector games(max_games, threads ? threads : all_cores(),
+                      std::min(starts, max_file_games == pgn_no_game_limit ? starts : max_file_games) + 1);
   // Text is parsed a slice at a time, so the whole file is never held beside its games.
-  constexpr std::size_t slice = std::size_t{1} << 20;
+  constexpr std::size_t slice = std::size_t{1} << 18;
   std::string buffer;
-  std::size_t parse_at = slice;  // grows while no chunk ends, so a file without "[Event " is not rescanned
+  std::size_t parse_at = slice;  // grows while no chunk ends, so a file without a tag line is not rescanned
   bool at_start = true;
   const auto parse_finished_chunks = [&] {
     const ChunksLeft left = collect_chunks(buffer, at_start, false, games);
@@ -684,9 +775,9 @@ PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_fi
       return;
     }
     buffer.erase(0, left.from);
-    at_start = at_start && !left.at_event;
+    at_start = at_start && !left.at_game;
   };
-  const auto [opened, issue] = read_pgn_lines(path, max_file_games, [&](std::string_view lines) {
+  const LinesRead read = read_pgn_lines(path, max_file_games, [&](std::string_view lines) {
     buffer.append(lines);
     if (buffer.size() >= parse_at) {
       parse_finished_chunks();
@@ -695,11 +786,11 @@ PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_fi
     return !games.full();
   });
   PgnFileGames result;
-  result.issue = issue;
-  if (issue == PgnTextIssue::utf16) return result;
+  result.issue = read.issue;
+  if (read.issue == PgnTextIssue::utf16) return result;
   if (!games.full() && (!buffer.empty() || !at_start)) collect_chunks(buffer, at_start, true, games);
+  result.left_out = games.left_out(starts, read.limited);
   result.games = games.take();
-  result.left_out = games.left_out();
   return result;
 }
 

@@ -27,7 +27,7 @@ struct PgnFileText {
 };
 
 // The file's lines each ending in "\n" (CR dropped, a line that is not UTF-8 read as Windows-1252, as
-// parse_pgn_games does), stopping before the "[Event " line that would start game max_games + 1, or
+// parse_pgn_games does), stopping before the tag line that would start game max_games + 1 (game_starts.h), or
 // before a line longer than pgn_line_limit. Empty text when the file cannot be read or is UTF-16.
 PgnFileText read_pgn_file_text(const std::filesystem::path& path, std::size_t max_games = pgn_file_game_limit);
 // Only the text of read_pgn_file_text.

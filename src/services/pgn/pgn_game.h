@@ -11,7 +11,8 @@
 #include "services/pgn/san_list.h"
 
 struct PgnGame {
-  // Ply key = number of moves read before the comment or variation (0 = before the first move).
+  // Ply key = the index of the move a comment follows, or that a variation replaces (0 = White's first
+  // move); a comment before the first move stands under none and is not kept.
   std::map<std::uint32_t, std::string> comments;
   std::string white = "Unknown";  // "{} ({})" with the Elo when one was given
   std::string black = "Unknown";
@@ -29,11 +30,14 @@ struct PgnGame {
 struct PgnLeftOut {
   std::size_t set_up = 0;    // a FEN tag of another position than the standard start
   std::size_t no_moves = 0;  // no legal move from the start (none given, or the first is not legal)
+  std::size_t past_limit = 0;  // after the game limit: not read
 
+  // The games read and left out (those past the limit were never read).
   std::size_t total() const { return set_up + no_moves; }
   PgnLeftOut& operator+=(const PgnLeftOut& o) {
     set_up += o.set_up;
     no_moves += o.no_moves;
+    past_limit += o.past_limit;
     return *this;
   }
   friend bool operator==(const PgnLeftOut&, const PgnLeftOut&) = default;

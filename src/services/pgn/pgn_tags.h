@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,20 +19,37 @@ class PgnTags {
   // The most bytes all values may take together; a value that would pass it is not kept.
   static constexpr std::size_t capacity = 0xffff;
 
+  PgnTags() = default;
+  PgnTags(const PgnTags& other);
+  PgnTags& operator=(const PgnTags& other);
+  PgnTags(PgnTags&&) noexcept = default;
+  PgnTags& operator=(PgnTags&&) noexcept = default;
+
   // The value, none when the game does not give the tag.
   std::optional<std::string_view> get(Name name) const;
   // A later value of the same tag replaces the earlier one.
   void set(Name name, std::string_view value);
-  bool empty() const { return present_ == 0; }
+  bool empty() const { return !block_ || header().present == 0; }
   // Room for values of this many bytes in all, so that setting them allocates once.
-  void reserve(std::size_t bytes) { bytes_.reserve(std::min(bytes, capacity)); }
+  void reserve(std::size_t bytes);
 
-  friend bool operator==(const PgnTags&, const PgnTags&) = default;
+  friend bool operator==(const PgnTags& a, const PgnTags& b);
 
  private:
-  std::size_t start_of(Name name) const { return name == 0 ? 0 : ends_[name - 1]; }
+  // Where each value ends among the values, which tags are present (one bit per Name) and the room.
+  struct Header {
+    std::array<std::uint16_t, count> ends{};
+    std::uint16_t present = 0;
+    std::uint16_t room = 0;
+  };
+  const Header& header() const { return *reinterpret_cast<const Header*>(block_.get()); }
+  Header& header() { return *reinterpret_cast<Header*>(block_.get()); }
+  char* values() const { return block_.get() + sizeof(Header); }
+  std::size_t used() const { return block_ ? header().ends[count - 1] : 0; }
+  // A block with room for `room` bytes of values, holding the values there are.
+  void regrow(std::size_t room);
 
-  std::string bytes_;                      // the values one after the other, in Name order
-  std::array<std::uint16_t, count> ends_{};  // where each value ends in bytes_
-  std::uint16_t present_ = 0;              // one bit per Name
+  // One allocation, or none for a game without these tags: a library holds thousands of games, and
+  // most values are short. The Header, then the values one after the other, in Name order.
+  std::unique_ptr<char[]> block_;
 };

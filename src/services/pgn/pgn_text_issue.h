@@ -8,6 +8,7 @@ enum class PgnTextIssue : std::uint8_t {
   none,
   utf16,          // UTF-16 text: the reader takes UTF-8 (and keeps other bytes as U+FFFD)
   line_too_long,  // a line past the read's limit: not PGN text from there on
+  not_a_file,     // a FIFO, a device or a folder at the path: never opened for reading
 };
 
 // UTF-16 is told by its byte-order mark, or by a NUL beside each of the first ASCII characters.

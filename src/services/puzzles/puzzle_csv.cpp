@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "services/files/regular_file.h"
 #include "services/utf8_text.h"
 
 namespace {
@@ -436,26 +437,6 @@ void PuzzleCsvReader::restart_range(std::uint64_t begin, std::uint64_t end) {
 }
 
 namespace {
-
-// Only a regular file is opened: a FIFO would hold the open until a writer comes, a device may act
-// on it. The type is looked at first, and the open itself cannot wait (the path may have changed in
-// between), after which the descriptor reads as usual. -1 with errno set otherwise.
-int open_regular_file(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) {
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    return -1;
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
 
 // An opened reader with its buffer, reading from `begin`; none when the file cannot be opened.
 std::unique_ptr<PuzzleCsvReader::Impl> open_csv_impl(const std::filesystem::path& path, std::uint64_t begin,

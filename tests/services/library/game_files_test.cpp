@@ -66,7 +66,7 @@ TEST(GameFiles, Latin1CollectionStillOpens) {
   const auto games = load_game_file(text, GameFileRead::WholeFile).games;
   ASSERT_FALSE(games.empty());
   EXPECT_EQ(games[0].white, "M\xC3\xBCller") << "the Latin-1 line is read as Latin-1";
-  EXPECT_EQ(games[0].comments.at(1), "gut gespielt \xC3\xA9");
+  EXPECT_EQ(games[0].comments.at(0), "gut gespielt \xC3\xA9");
 }
 
 }  // namespace

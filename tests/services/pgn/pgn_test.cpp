@@ -5,7 +5,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -108,6 +112,8 @@ TEST(ParsePgnGames, MovetextTokens) {
       {"stray closing brackets separate tokens", "1. e4 } e5 ) 2. Nf3", "e4 e5 Nf3"},
       {"unclosed comment swallows the rest", "1. e4 e5 {never closed 2. Nf3", "e4 e5"},
       {"promotion", "1. h4 g5 2. hxg5 Bg7 3. g6 Nf6 4. gxh7 Rg8 5. hxg8=Q+", "h4 g5 hxg5 Bg7 g6 Nf6 gxh7 Rg8 hxg8=Q"},
+      {"glyphs written apart from their moves", "1. e4 ! e5 ? 2. Nf3 !? Nc6 ?! 3. Bb5 !! a6 ?? 4. Ba4",
+       "e4 e5 Nf3 Nc6 Bb5 a6 Ba4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,16 +132,21 @@ TEST(ParsePgnGames, CommentsAndVariationsByPly) {
     std::map<std::uint32_t, std::string> variations;
   };
   const Case cases[] = {
-      {"brackets inside a comment are taken as a variation pair", "1. e4 {good (really)} e5", {{1, "good really"}}, {}},
-      {"comment before the first move has key 0", "{start} 1. e4 e5 {after e5}", {{0, "start"}, {2, "after e5"}}, {}},
+      {"a comment stands under the move it follows", "1. e4 {good} e5 {fine}", {{0, "good"}, {1, "fine"}}, {}},
+      {"a variation stands under the move it replaces", "1. e4 e5 2. Nf3 (2. f4 exf4) Nc6", {}, {{2, "2. f4 exf4"}}},
+      {"a black variation under black's move", "1. e4 e5 (1... c5) 2. Nf3", {}, {{1, "1... c5"}}},
+      {"brackets inside a comment are taken as a variation pair", "1. e4 {good (really)} e5", {{0, "good really"}}, {}},
+      {"a comment before the first move stands under none", "{start} 1. e4 e5 {after e5}", {{1, "after e5"}}, {}},
+      {"a variation before the first move stands under none", "(1. d4 d5) 1. e4 e5", {}, {}},
       {"nested variation kept whole", "1. e4 e5 (1... c5 2. Nf3 (2. c3) d6) 2. Nf3",
        {},
-       {{2, "1... c5 2. Nf3 (2. c3) d6"}}},
+       {{1, "1... c5 2. Nf3 (2. c3) d6"}}},
       {"comment inside a variation is taken out of it", "1. e4 (1. d4 {queen pawn} d5) e5",
-       {{1, "queen pawn"}},
-       {{1, "1. d4  d5"}}},
-      {"later piece with the same key replaces", "1. e4 {one} {two} (1. d4) (1. c4) e5", {{1, "two"}}, {{1, "1. c4"}}},
-      {"nested comment braces", "1. e4 {a {b} c} e5", {{1, "a b c"}}, {}},
+       {{0, "queen pawn"}},
+       {{0, "1. d4  d5"}}},
+      {"later piece with the same key replaces", "1. e4 {one} {two} (1. d4) (1. c4) e5", {{0, "two"}}, {{0, "1. c4"}}},
+      {"nested comment braces", "1. e4 {a {b} c} e5", {{0, "a b c"}}, {}},
+      {"a glyph apart from its move is no move", "1. e4 e5 2. Nf3 !? {sharp} Nc6", {{2, "sharp"}}, {}},
       {"blank comment is skipped", "1. e4 {   } e5", {}, {}},
   };
   for (const auto& c : cases) {
@@ -166,9 +177,9 @@ TEST(ParsePgnGames, PositionHashesArePolyglotKeysOfTheReplay) {
   EXPECT_EQ(g.result, "1-0");
   EXPECT_EQ(g.date, "2021");
   EXPECT_EQ(g.moves[8], "O-O");
-  EXPECT_EQ(g.comments.at(0), "Opening remarks");
-  EXPECT_EQ(g.comments.at(5), "Ruy the Spanish Lopez");
-  EXPECT_EQ(g.variations.at(3), "2. Bc4 Nf6 (2... Bc5 3. Qh5) 3. d3");
+  EXPECT_EQ(g.comments.count(0), 0u) << "the opening remarks stand under no move";
+  EXPECT_EQ(g.comments.at(4), "Ruy the Spanish Lopez");
+  EXPECT_EQ(g.variations.at(2), "2. Bc4 Nf6 (2... Bc5 3. Qh5) 3. d3");
 }
 
 TEST(ParsePgnGames, FixtureFiles) {
@@ -195,9 +206,9 @@ TEST(ParsePgnGames, FixtureFiles) {
   const auto crlf = parse_pgn_games(read_text(pgn_fixture("crlf.pgn")));
   EXPECT_EQ(crlf[0].result, "0-1");
   EXPECT_EQ(crlf[0].date, "1999");
-  EXPECT_EQ(crlf[0].comments.at(3), "Queen's\r\ngambit");
+  EXPECT_EQ(crlf[0].comments.at(2), "Queen's\r\ngambit");
   const auto broken = parse_pgn_games(read_text(pgn_fixture("broken.pgn")));
-  EXPECT_EQ(broken[0].comments.at(3), "never replayed");  // comments are kept past the illegal move
+  EXPECT_EQ(broken[0].comments.at(2), "never replayed");  // comments are kept past the illegal move
 }
 
 TEST(PgnText, LinesNotInUtf8AreReadAsWindows1252) {
@@ -211,7 +222,7 @@ TEST(PgnText, LinesNotInUtf8AreReadAsWindows1252) {
   const auto games = parse_pgn_games(read_text(pgn_fixture("latin1.pgn")));
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].white, "M\xC3\xBCller");
-  EXPECT_EQ(games[0].comments.at(1), "gut gespielt \xC3\xA9");
+  EXPECT_EQ(games[0].comments.at(0), "gut gespielt \xC3\xA9");
   EXPECT_EQ(games[0].moves, (std::vector<std::string>{"e4", "e5"}));
   EXPECT_EQ(parse_pgn_games(read), games);
   EXPECT_EQ(load_pgn_file(pgn_fixture("latin1.pgn")).games, games);
@@ -223,7 +234,7 @@ TEST(PgnText, LinesNotInUtf8AreReadAsWindows1252) {
   ASSERT_EQ(both.size(), 1u);
   EXPECT_EQ(both[0].white, "M\xC3\xBCller");
   EXPECT_EQ(both[0].black, "\xC5\xA0imkov\xC3\xA1");  // Šimková
-  EXPECT_EQ(both[0].comments.at(1), "\xE2\x80\x9Cquoted\xE2\x80\x9D");
+  EXPECT_EQ(both[0].comments.at(0), "\xE2\x80\x9Cquoted\xE2\x80\x9D");
   EXPECT_EQ(load_pgn_file(temp_file("mixed.pgn", mixed)).games, both);
 }
 
@@ -250,7 +261,7 @@ TEST(PgnCollection, AnOldCollectionKeepsItsGamesAndSaysWhichItLeavesOut) {
   EXPECT_EQ(latin1.white, "M\xC3\xBCller, J\xC3\xBCrgen");
   EXPECT_EQ(latin1.black, "\xC5\xA0imkov\xC3\xA1, Zo\xC3\xAB");
   EXPECT_EQ(latin1.tags.get(PgnTags::Site), "M\xC3\xBCnchen GER");
-  EXPECT_EQ(latin1.comments.at(0), "Ein Klassiker f\xC3\xBCr Anf\xC3\xA4nger");
+  EXPECT_TRUE(latin1.comments.empty()) << "its comment before the first move stands under no move";
   EXPECT_EQ(latin1.result, "0-1");
   // The whole text parsed at once (as pasted or downloaded) gives the same.
   const PgnFileGames parsed = parse_pgn_collection(read_text(path));
@@ -373,12 +384,37 @@ TEST(PgnText, LinesPastTheLimitEndTheRead) {
     EXPECT_EQ(loaded.issue, c.issue) << c.name;
     EXPECT_EQ(loaded.games, parse_pgn_games(c.text)) << c.name;
   }
-  if (fs::exists("/dev/zero")) {
-    const PgnFileText zero = read_pgn_file_text("/dev/zero", pgn_no_game_limit);
-    EXPECT_EQ(zero.issue, PgnTextIssue::line_too_long);
-    EXPECT_EQ(zero.text, "");
-    EXPECT_EQ(load_pgn_file("/dev/zero", pgn_no_game_limit).issue, PgnTextIssue::line_too_long);
+}
+
+TEST(PgnText, WhatIsNoFileIsNeverOpened) {
+  // A FIFO would hold the open until a writer came (for ever, for the library's reader thread); a
+  // device may never end. Neither is opened, and the read says why it gave nothing.
+  const fs::path fifo = fs::path(std::getenv("TALVORIC_TEST_HOME")) / "games.fifo";
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    fs::path path;
+    PgnTextIssue issue;
+  } cases[] = {
+      {fifo, PgnTextIssue::not_a_file},
+      {"/dev/zero", PgnTextIssue::not_a_file},
+      {"/dev/null", PgnTextIssue::not_a_file},
+      {std::getenv("TALVORIC_TEST_HOME"), PgnTextIssue::not_a_file},  // a folder
+      {"/nonexistent/file.pgn", PgnTextIssue::none},                   // nothing there: no text, nothing to say
+  };
+  for (const auto& c : cases) {
+    if (!fs::exists(c.path)) continue;
+    const PgnFileText read = read_pgn_file_text(c.path);
+    EXPECT_EQ(read.issue, c.issue) << c.path;
+    EXPECT_EQ(read.text, "") << c.path;
+    for (const std::size_t limit : {pgn_file_game_limit, pgn_no_game_limit}) {
+      const PgnFileGames loaded = load_pgn_file(c.path, limit);
+      EXPECT_EQ(loaded.issue, c.issue) << c.path;
+      EXPECT_TRUE(loaded.games.empty()) << c.path;
+    }
   }
+  EXPECT_EQ(load_pgn_file("/nonexistent/file.pgn").issue, PgnTextIssue::none);
+  fs::remove(fifo);
 }
 
 TEST(PgnTags, LongValuesAreCutOnACharacter) {
@@ -448,16 +484,23 @@ TEST(PgnText, ReadFileDropsCarriageReturnsAndKeepsLines) {
 }
 
 // The read as the rule says it, one line at a time: "\r" before the line end dropped, a line that is not
-// UTF-8 read as Windows-1252, and the read stopped before the "[Event " line of game max_games + 1.
+// UTF-8 read as Windows-1252, and the read stopped before the tag line that starts game max_games + 1
+// (the first tag line, or one after movetext).
 std::string read_line_by_line(const std::string& bytes, std::size_t max_games) {
   std::string out;
-  std::size_t events = 0;
+  std::size_t games = 0;
+  bool movetext = true;
   for (std::size_t pos = 0; pos < bytes.size();) {
     std::size_t end = bytes.find('\n', pos);
     if (end == std::string::npos) end = bytes.size();
     std::string_view line(bytes.data() + pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.starts_with("[Event ") && events++ == max_games) break;
+    if (line.size() > 1 && line[0] == '[' && std::isalpha(static_cast<unsigned char>(line[1]))) {
+      if (movetext && games++ == max_games) break;
+      movetext = false;
+    } else if (line.find_first_not_of(" \t\r\f\v") != std::string_view::npos) {
+      movetext = true;
+    }
     out += is_valid_utf8(line) ? std::string(line) : windows1252_to_utf8(line);
     out += '\n';
     pos = end + 1;
@@ -507,7 +550,7 @@ TEST(PgnLimits, FileAndParseLimits) {
   const std::string read = read_pgn_file(path);
   const auto from_file = parse_pgn_games(read);
   ASSERT_EQ(from_file.size(), 2000u);
-  EXPECT_EQ(from_file[0].comments.at(1), long_comment);
+  EXPECT_EQ(from_file[0].comments.at(0), long_comment);
   EXPECT_EQ(from_file.back().white, "W1998");
   EXPECT_EQ(read_pgn_file(path, pgn_no_game_limit).size(), read_text(path.string()).size());
 
@@ -517,6 +560,151 @@ TEST(PgnLimits, FileAndParseLimits) {
   const auto mixed = parse_pgn_games(many_games(50, "1. e5 *") + many_games(3000, "1. d4 *"));
   ASSERT_EQ(mixed.size(), 3000u);
   EXPECT_EQ(mixed.front().moves[0], "d4");
+}
+
+TEST(PgnGameSplit, GamesBeginWhereTheirTagsBegin) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> whites;
+    std::vector<std::size_t> plies;
+  };
+  const Case cases[] = {
+      {"no Event tag", "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 1-0\n\n[White \"C\"]\n[Black \"D\"]\n\n1. d4 d5 0-1\n",
+       {"A", "C"}, {2, 2}},
+      {"Black and White before Event", "[Black \"B\"]\n[White \"A\"]\n[Event \"e\"]\n\n1. e4 *\n\n"
+       "[White \"C\"]\n[Event \"e\"]\n\n1. d4 *\n", {"A", "C"}, {1, 1}},
+      {"tags right after moves without a result", "[White \"A\"]\n\n1. e4 e5\n[White \"C\"]\n\n1. d4 d5 *\n",
+       {"A", "C"}, {2, 2}},
+      {"tag sections without moves between are one game's", "[Event \"a\"]\n[Site \"x\"]\n\n[Event \"b\"]\n[White \"W\"]\n\n1. e4 *\n",
+       {"W"}, {1}},
+      {"a text without tag lines is one game, blank lines and all", "1. e4 e5\n\n2. Nf3 Nc6 *\n\n3. Bb5 *", {"Unknown"}, {5}},
+      {"moves before the first tags are a game of their own", "1. e4 e5 *\n\n[White \"B\"]\n\n1. d4 *\n",
+       {"Unknown", "B"}, {2, 1}},
+      {"a bracket that opens no tag stays in the movetext", "[White \"A\"]\n\n1. e4 e5 {a note\n[1] from the book} 2. Nf3 *\n",
+       {"A"}, {3}},
+      {"tags then moves on one line", "[White \"A\"]\n[Black \"B\"] 1. e4 e5 *\n", {"A"}, {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (unsigned threads : {1u, 4u}) {
+      const auto games = parse_pgn_games(c.text, pgn_parse_game_limit, threads);
+      ASSERT_EQ(games.size(), c.whites.size());
+      for (std::size_t i = 0; i < games.size(); ++i) {
+        EXPECT_EQ(games[i].white, c.whites[i]);
+        EXPECT_EQ(games[i].moves.size(), c.plies[i]);
+      }
+    }
+    const fs::path path = temp_file("split.pgn", c.text);
+    EXPECT_EQ(load_pgn_file(path).games, parse_pgn_games(c.text));
+    // The file limit counts the games that tags begin the same way: one such game read is the first.
+    const auto all = parse_pgn_games(c.text);
+    if (c.text[0] == '[')
+      EXPECT_EQ(parse_pgn_games(read_pgn_file(path, 1)), std::vector<PgnGame>(all.begin(), all.begin() + 1));
+  }
+  const auto merged = parse_pgn_games(cases[3].text);
+  EXPECT_EQ(merged[0].tags.get(PgnTags::Event), "b") << "the later value of a tag holds";
+  EXPECT_EQ(merged[0].tags.get(PgnTags::Site), "x");
+}
+
+TEST(PgnNames, EscapesAreReadForTheScreen) {
+  const auto games = parse_pgn_games(read_text(pgn_fixture("escaped_names.pgn")));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].white, "O\"Neil, P. (2100)");
+  EXPECT_EQ(games[0].black, "Back\\slash, B.");
+  // The kept tags are read the same way, once: a saved copy escapes them again.
+  EXPECT_EQ(games[0].tags.get(PgnTags::White), "O\"Neil, P.");
+  EXPECT_EQ(games[0].tags.get(PgnTags::Black), "Back\\slash, B.");
+  EXPECT_EQ(games[0].tags.get(PgnTags::Event), "Club \"Rapid\" night");
+  const struct {
+    const char* line;
+    const char* white;
+  } cases[] = {
+      {"[White \"A\\\"\"]", "A\""},                  // an escaped quote at the end
+      {"[White \"A\\\\\"]", "A\\"},                 // an escaped backslash at the end
+      {"[White \"C:\\new\"]", "C:\\new"},            // a backslash before a letter stays
+      {"[White \"Dr. \"Q\" [GM]\"]", "Dr. \"Q\" [GM"},  // no PGN string: the rest of the line, as before
+  };
+  for (const auto& c : cases) {
+    const auto read = parse_pgn_games(std::string(c.line) + "\n\n1. e4 *\n");
+    ASSERT_EQ(read.size(), 1u) << c.line;
+    EXPECT_EQ(read[0].white, c.white) << c.line;
+  }
+}
+
+TEST(PgnLimits, GamesPastTheLimitAreCounted) {
+  // 4,303 games, two of them left out among the first: the limit counts games, so 3000 are read.
+  std::string text = many_games(2, "1. e5 *") + many_games(4301, "1. e4 *");
+  const fs::path path = temp_file("over_the_cap.pgn", text);
+  const struct {
+    const char* name;
+    PgnFileGames read;
+    std::size_t games, past_limit;
+  } cases[] = {
+      {"text", parse_pgn_collection(text), 3000, 1301},
+      {"text on one thread", parse_pgn_collection(text, pgn_parse_game_limit, 1), 3000, 1301},
+      {"file read whole", load_pgn_file(path, pgn_no_game_limit), 3000, 1301},
+      {"file read to its limit", load_pgn_file(path), 1998, 2303},
+      {"file with a larger limit", load_pgn_file(path, 5000, 5000), 4301, 0},
+      {"no limit at all", load_pgn_file(path, pgn_no_game_limit, pgn_no_game_limit), 4301, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.read.games.size(), c.games) << c.name;
+    EXPECT_EQ(c.read.left_out, (PgnLeftOut{.set_up = 0, .no_moves = 2, .past_limit = c.past_limit})) << c.name;
+  }
+  // Moves before the first tags are a game too, when they are one.
+  text = "1. d4 *\n\n" + text;
+  EXPECT_EQ(parse_pgn_collection(text).left_out.past_limit, 1302u);
+  EXPECT_EQ(load_pgn_file(temp_file("over_the_cap.pgn", text), pgn_no_game_limit).left_out.past_limit, 1302u);
+  EXPECT_EQ(parse_pgn_collection("Collected games.\n\n" + many_games(3001, "1. e4 *")).left_out.past_limit, 1u);
+}
+
+// The games pgn-extract reads from a file: White, Black (escapes read) and the number of plies.
+struct PeerGame {
+  std::string white, black;
+  std::size_t plies = 0;
+  friend bool operator==(const PeerGame&, const PeerGame&) = default;
+};
+
+std::string unescaped(const QString& value) {
+  std::string out;
+  const std::string v = value.toStdString();
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '\\' && i + 1 < v.size()) ++i;
+    out += v[i];
+  }
+  return out;
+}
+
+std::optional<std::vector<PeerGame>> pgn_extract_games(const std::string& path) {
+  QProcess peer;
+  peer.start("/usr/games/pgn-extract", {"-s", "--quiet", "--plycount", QString::fromStdString(path)});
+  if (!peer.waitForFinished(30000)) return std::nullopt;
+  std::vector<PeerGame> games;
+  const QRegularExpression tag(R"re(^\[(White|Black|PlyCount) "((?:[^"\\]|\\.)*)"\]$)re", QRegularExpression::MultilineOption);
+  for (auto it = tag.globalMatch(QString::fromUtf8(peer.readAllStandardOutput())); it.hasNext();) {
+    const auto m = it.next();
+    if (m.captured(1) == "White") games.push_back({unescaped(m.captured(2)), "", 0});
+    else if (games.empty()) return std::nullopt;
+    else if (m.captured(1) == "Black") games.back().black = unescaped(m.captured(2));
+    else games.back().plies = m.captured(2).toULongLong();
+  }
+  return games;
+}
+
+TEST(PgnPeers, GamesNamesAndPliesAsPgnExtractReadsThem) {
+  if (!fs::exists("/usr/games/pgn-extract")) GTEST_SKIP() << "pgn-extract is not installed";
+  for (const char* file : {"no_event_tags.pgn", "glyphs_apart.pgn", "escaped_names.pgn", "commented.pgn", "collection.pgn",
+                           "annotated.pgn", "crlf.pgn"}) {
+    SCOPED_TRACE(file);
+    const std::optional<std::vector<PeerGame>> peer = pgn_extract_games(pgn_fixture(file));
+    ASSERT_TRUE(peer);
+    std::vector<PeerGame> ours;
+    for (const PgnGame& g : load_pgn_file(pgn_fixture(file)).games)
+      ours.push_back({std::string(g.tags.get(PgnTags::White).value_or("?")), std::string(g.tags.get(PgnTags::Black).value_or("?")),
+                      g.moves.size()});
+    EXPECT_EQ(ours, *peer);
+  }
 }
 
 TEST(PgnPeers, GameCountMatchesPgnExtract) {

@@ -1,0 +1,8 @@
+#pragma once
+// Opening a file that may be anything: only a regular file is opened. A FIFO would hold the open
+// until a writer comes, a device may act on it or never end.
+#include <filesystem>
+
+// A descriptor for reading (blocking reads, close-on-exec), or -1 with errno set: EISDIR for a folder,
+// EINVAL for anything else that is no regular file, the system's error otherwise.
+int open_regular_file(const std::filesystem::path& path);
