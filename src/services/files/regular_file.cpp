@@ -24,3 +24,7 @@ int open_regular_file(const std::filesystem::path& path) {
   }
   return fd;
 }
+
+FdCloser::~FdCloser() {
+  if (fd >= 0) ::close(fd);
+}

@@ -6,3 +6,12 @@
 // A descriptor for reading (blocking reads, close-on-exec), or -1 with errno set: EISDIR for a folder,
 // EINVAL for anything else that is no regular file, the system's error otherwise.
 int open_regular_file(const std::filesystem::path& path);
+
+// Closes the descriptor it holds (if any) when it goes.
+struct FdCloser {
+  int fd;
+  explicit FdCloser(int descriptor) : fd(descriptor) {}
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  ~FdCloser();
+};

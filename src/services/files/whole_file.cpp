@@ -1,20 +1,13 @@
 #include "services/files/whole_file.h"
 
+#include "services/files/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-struct FdCloser {
-  int fd;
-  ~FdCloser() { ::close(fd); }
-};
-
-}  // namespace
 
 WholeFileRead read_file_checked(const std::filesystem::path& path) {
   using Status = WholeFileRead::Status;

@@ -556,13 +556,6 @@ int open_pgn_file(const std::filesystem::path& path, PgnTextIssue& issue) {
   return fd;
 }
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // Reads the file a block at a time into `block`; false at its end or on an error.
 bool read_block(int fd, std::string& block, std::string_view& data) {
   for (;;) {
