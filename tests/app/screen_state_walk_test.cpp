@@ -1,5 +1,7 @@
 // A seeded random walk of the window's messages through update: after every message the board, the
-// notation and the engine show one position, and nothing on screen outlives what it was made for.
+// notation and the engine show one position, the record is one chain of legal moves, nothing on
+// screen outlives what it was made for, and what a message asks for (a hint, a selection, the
+// engine's reading, a favourite) is there.
 // TALVORIC_WALK_STEPS and TALVORIC_WALK_SEEDS (comma-separated) make the walk longer
 // (scripts/walk.sh).
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ std::vector<unsigned> walk_seeds() {
     for (std::string part; std::getline(in, part, ',');)
       if (!part.empty()) seeds.push_back(static_cast<unsigned>(std::stoul(part)));
   }
-  if (seeds.empty()) seeds = {1, 2, 3, 4};
+  if (seeds.empty()) seeds = {1, 2, 3, 4, 5};  // 5 keeps to Puzzle mode, 4 to Course with a book
   return seeds;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // A seeded random walk of the window's messages through update, and the invariants that tie what the
 // screen shows to what the board shows. The walk plays a user (clicks, drags, steps, modes, puzzles,
-// the set-up page, reviews, the library) and the outside world answering late (an engine reporting
-// on the position it was sent or on an earlier one, a review finishing after the game has moved on).
+// the set-up page, reviews, the library, arrows, favourites, the language) and the outside world
+// answering late (an engine reporting on the position it was sent or on an earlier one, or after it
+// was switched off, a review finishing after the game has moved on, the online explorer answering on
+// a position the board has left). The checks go both ways: nothing of another position is shown, and
+// what belongs to the shown one is there.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +38,7 @@
 #include "runtime/bounded_channel.h"
 #include "services/engine/review_result.h"
 #include "services/i18n/lang.h"
+#include "services/i18n/move_text.h"
 #include "services/pgn/pgn.h"
 #include "services/puzzles/puzzle_csv.h"
 
@@ -81,6 +85,17 @@ inline bool legal_squares(const chess::Board& board, SquareIndex from, SquareInd
 }
 
 inline bool legal_uci(const chess::Board& board, std::string_view uci) { return chess::parse_uci(board, uci).has_value(); }
+
+// The legal move that leads from one position to the next, found by the walk itself: the checks
+// do not trust the program's own finder.
+inline std::optional<chess::Move> rules_move(const chess::Board& before, const chess::Board& after) {
+  for (const chess::Move& m : before.legal_moves())
+    if (const std::optional<chess::Board> next = before.make_move(m); next && *next == after) return m;
+  return std::nullopt;
+}
+
+inline constexpr Language walk_languages[] = {Language::English, Language::Portuguese, Language::Spanish,
+                                              Language::French,  Language::Chinese,    Language::Dutch};
 
 // The first word after "|" of an engine line.
 inline std::string first_line_move(std::string_view line) {
@@ -140,6 +155,13 @@ struct Model {
   };
   std::optional<Names> names;
   bool typing = false;  // a puzzle number was typed and not yet gone to
+  // The game and position each user arrow was drawn on.
+  struct Drawn {
+    std::uint64_t game;
+    chess::Board board;
+  };
+  std::map<std::pair<SquareIndex, SquareIndex>, Drawn> arrows;
+  std::optional<Drawn> drawing;  // where the arrow being drawn started
 };
 
 inline std::string join(const std::vector<std::string>& parts, std::size_t last = 60) {
@@ -192,7 +214,7 @@ class Walk {
       for (auto& effect : task.effects) {
         if (auto* ready = std::get_if<Task::Ready>(&effect)) queue.push_back(std::move(ready->message));
         if (auto* op = std::get_if<Task::Platform>(&effect))
-          if (auto* zones = std::get_if<platform::DropZonesAt>(&op->op)) queue.push_back(zones->answer({drop_target_}));
+          if (auto* zones = std::get_if<platform::DropZonesAt>(&op->op)) queue.push_back(drop_target_.empty() ? zones->answer({}) : zones->answer({drop_target_}));
       }
       check(before);
       if (n > 0) path.back() += "+follow-up";
@@ -310,6 +332,8 @@ class Walk {
   Choice drag_move() {
     const auto [from, to] = any_move();
     drop_target_ = app.square_ids.size() == 64 ? app.square_ids[to] : std::to_string(to);
+    // Now and then the piece is let go off the board: over another widget or over nothing.
+    if (chance(8)) drop_target_ = chance(50) ? WidgetId("notation-panel") : WidgetId();
     return {PieceDropped{DropRecord{Rect{}, Point{1, 1}, from}},
             fmt::format("Drag({}-{})", chess::Square(from).name(), chess::Square(to).name())};
   }
@@ -336,6 +360,8 @@ class Walk {
   }
 
   Choice engine_message() {
+    // A report that reaches the window after the engine was switched off.
+    if (app.engine_stopped && chance(20)) return {EngineAnalysis{engine_report(shown_fen(app))}, "EngineAnalysis(off)"};
     if (app.engine_stopped) return {StartEngine{}, "StartEngine"};
     if (model_.stop_due) {
       model_.stop_due = false;
@@ -376,6 +402,46 @@ class Walk {
     return fens;
   }
 
+  // The online explorer's answer on the game's position or on one the game has left: a few of its
+  // legal moves with counts, an opening name now and then.
+  Choice explorer_answer() {
+    const bool earlier = !model_.searched.empty() && chance(40);
+    const std::string fen = earlier ? model_.searched[pick(model_.searched.size())] : app.game.board().fen();
+    LichessBookResponse answer;
+    if (const chess::FenResult read = chess::Board::from_fen(fen); read.board) {
+      const chess::MoveList legal = read.board->legal_moves();
+      for (std::size_t i = 0; i < 3 && i < legal.size(); ++i) {
+        const chess::Move& m = legal[pick(legal.size())];
+        answer.moves.push_back({chess::to_uci(m), chess::to_san(*read.board, m), pick(90) + 1, pick(50), pick(90)});
+      }
+      if (chance(50)) answer.opening = LichessOpening{"A00", "Walk Opening"};
+    }
+    std::optional<LichessBookResponse> response;
+    if (!chance(15)) response = std::move(answer);  // none: the service failed
+    return {ExplorerFetched{fen, std::move(response)}, earlier ? "ExplorerAnswer(earlier)" : "ExplorerAnswer(shown)"};
+  }
+
+  // The language of the window changes (the settings read back after a Save).
+  Choice language_change() {
+    PellumarConfig config = app.settings_tab.config;
+    config.lang = walk_languages[pick(std::size(walk_languages))];
+    return {SettingsLoaded{config, 0}, fmt::format("UiLanguage({})", static_cast<int>(config.lang))};
+  }
+
+  // A user arrow: pressed on a square, dragged over others, let go.
+  Choice arrow_message() {
+    if (!app.drawing_arrow || chance(20)) {
+      const auto a = any_move();
+      pending_arrow_end_ = chance(80) ? a.second : any_square();
+      return {ArrowStarted{a.first}, "ArrowStarted"};
+    }
+    if (chance(40)) return {ArrowMoved{any_square()}, "ArrowMoved"};
+    const SquareIndex to = pending_arrow_end_.value_or(any_square());
+    pending_arrow_end_.reset();
+    return {ArrowFinished{to}, "ArrowFinished"};
+  }
+  std::optional<SquareIndex> pending_arrow_end_;
+
   std::optional<SquareIndex> pending_click_;
 
   Choice any_message() {
@@ -390,10 +456,11 @@ class Walk {
       return {SquareClicked{to}, fmt::format("Click({})", chess::Square(to).name())};
     }
     pending_click_.reset();
+    if (app.drawing_arrow && pending_arrow_end_ && chance(70)) return arrow_message();
     if (app.setup_open) {
       if (chance(80)) return setup_message();
     }
-    switch (pick(26)) {
+    switch (pick(30)) {
       case 0: case 1: case 2: return click_move();
       case 3: case 4: return drag_move();
       case 5: return {StepBack{}, "Left"};
@@ -435,6 +502,7 @@ class Walk {
       }
       case 14:
         if (app.mode != AppMode::Puzzle) return toolbar(toolbar_msg::MainLinePressed{}, "MainLine");
+        if (chance(25)) return toolbar(toolbar_msg::FavoritePressed{}, "Fav");
         return toolbar(toolbar_msg::HintPressed{}, "Hint");
       case 15: return {OpenSetup{}, "OpenSetup"};
       case 16: return review_message();
@@ -456,14 +524,23 @@ class Walk {
         pending_.push_back(AnalyzePgnLine{});
         return {PgnLineChanged{line}, "PgnLine"};
       }
+      case 26: return explorer_answer();
+      case 27:
+        if (app.mode == AppMode::Puzzle)
+          return chance(40) ? toolbar(toolbar_msg::FavoritePressed{}, "Fav") : toolbar(toolbar_msg::HintPressed{}, "Hint");
+        return arrow_message();
+      case 28: return chance(50) ? language_change() : arrow_message();
+      case 29:
+        // The Course drill's user goes back in the line and comes into Course again with moves ahead.
+        if (favourite_ == AppMode::Course && app.mode != AppMode::Course && !app.positions_redo.empty())
+          return {ModeSelected{AppMode::Course}, "Mode(Course, moves ahead)"};
+        if (favourite_ == AppMode::Course || favourite_ == AppMode::Puzzle) return {StepBack{}, "Left"};
+        return engine_message();
       default:
         if (chance(30)) return {PuzzlesFound{puzzles_}, "PuzzlesFound"};
         switch (pick(5)) {
-          case 0: {
-            const auto a = any_move();
-            return {ArrowStarted{a.first}, "ArrowStarted"};
-          }
-          case 1: return {ArrowFinished{any_square()}, "ArrowFinished"};
+          case 0:
+          case 1: return arrow_message();
           case 2:
             if (chance(50)) {
               const auto lang = chance(50) ? Language::Spanish : Language::English;
@@ -501,6 +578,19 @@ class Walk {
     std::string report_fen;
     std::vector<chess::Board> redo;
     bool is_step_back = false, is_step_forward = false;
+    // What the message asks to be shown.
+    bool is_hint = false, is_favourite = false, is_drop = false, is_arrow_started = false, is_arrow_finished = false;
+    std::optional<SquareIndex> clicked;
+    bool selection_active = false;
+    bool favourite = false;
+    std::string failure;
+    AppMode mode = AppMode::Puzzle;
+    bool setup_open = false;
+    std::uint8_t puzzle_status = 0;
+    std::uint32_t puzzle_index = 0;
+    std::optional<Arrow> drawing;
+    std::vector<Arrow> user_arrows;
+    SquareIndex arrow_square = 0;
   };
 
   Before take_before(const Message& m) {
@@ -531,6 +621,28 @@ class Walk {
                      (tool && std::holds_alternative<toolbar_msg::TakebackPressed>(tool->message));
     b.is_step_forward = std::holds_alternative<StepForward>(m) || (pressed && pressed->key == event::Key::ArrowRight);
     if (std::holds_alternative<ExplorerGameSelected>(m)) b.is_library_game = true;
+    b.is_hint = tool && std::holds_alternative<toolbar_msg::HintPressed>(tool->message);
+    b.is_favourite = tool && std::holds_alternative<toolbar_msg::FavoritePressed>(tool->message);
+    if (const auto* c = std::get_if<SquareClicked>(&m)) b.clicked = c->square;
+    if (const auto* d = std::get_if<DropZonesFound>(&m))
+      b.is_drop = d->zones.empty() || !app.square_zones.contains(d->zones.front());  // let go over no square
+    if (const auto* a = std::get_if<ArrowStarted>(&m)) {
+      b.is_arrow_started = true;
+      b.arrow_square = a->square;
+    }
+    if (const auto* a = std::get_if<ArrowFinished>(&m)) {
+      b.is_arrow_finished = true;
+      b.arrow_square = a->square;
+    }
+    b.selection_active = app.selection_active;
+    b.favourite = app.puzzle_is_favorite;
+    b.failure = app.status_failure;
+    b.mode = app.mode;
+    b.setup_open = app.setup_open;
+    b.puzzle_status = app.puzzle_status;
+    b.puzzle_index = app.puzzle_index;
+    b.drawing = app.drawing_arrow;
+    b.user_arrows = app.user_arrows;
     if (std::holds_alternative<AnalyzePgnLine>(m)) b.is_line = true;
     if (const auto* t = std::get_if<Toolbar>(&m))
       b.is_go = std::holds_alternative<toolbar_msg::GoPressed>(t->message);
@@ -568,6 +680,10 @@ class Walk {
     if (before.is_line && app.game_id != before.game)
       model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result, line()};
     if (before.is_go || app.game_id != before.game) model_.typing = false;
+    if (before.is_arrow_finished && before.drawing)
+      for (const Arrow& a : app.user_arrows)
+        if (std::find(before.user_arrows.begin(), before.user_arrows.end(), a) == before.user_arrows.end())
+          model_.arrows[{a.from, a.to}] = Model::Drawn{app.game_id, shown_position(app)};
   }
 
   void count_states() {
@@ -594,6 +710,11 @@ class Walk {
     seen("state: engine's turn, moves ahead", app.mode == AppMode::Engine && !app.engine_stopped && app.play_as != PlayAs::Both &&
                                                   app.user_side != app.game.board().side_to_move() && !app.positions_redo.empty());
     seen("state: engine mode vs a side", app.mode == AppMode::Engine && app.play_as != PlayAs::Both);
+    seen("state: Course with moves ahead", app.mode == AppMode::Course && !app.positions_redo.empty());
+    seen("state: Course with book moves", app.mode == AppMode::Course && !app.book_moves.empty());
+    seen("state: window not in English", app.ui_lang != Language::English);
+    seen("state: favourite puzzle", app.puzzle_is_favorite);
+    seen("state: explorer rows", !app.explorer_rows.empty());
     for (int m = 0; m < 5; ++m) seen(fmt::format("mode {}", m).c_str(), static_cast<int>(app.mode) == m);
   }
 
@@ -609,6 +730,8 @@ class Walk {
     check_notes();
     check_game_texts(before);
     check_puzzle();
+    check_record();
+    check_shown(before);
   }
 
   // A late review or engine report touches the shown game only when it is about it.
@@ -679,7 +802,7 @@ class Walk {
     if (app.hint_square) lit.erase(*app.hint_square);
     const bool highlight_shown = app.mode != AppMode::Puzzle || app.puzzle_status == 0;
     if (highlight_shown && app.positions.size() >= 2)
-      if (auto m = move_between(app.positions[app.positions.size() - 2], app.positions.back())) {
+      if (auto m = rules_move(app.positions[app.positions.size() - 2], app.positions.back())) {
         expected.insert(m->from.index());
         expected.insert(m->to.index());
       }
@@ -695,6 +818,8 @@ class Walk {
     if (!app.engine_stopped && app.engine_channel && model_.channel == app.engine_channel &&
         model_.engine_position != fen && !model_.stop_due)
       fail("the running engine searches another position than the one shown");
+    if (app.engine_stopped && (!app.engine_eval_text.empty() || !app.engine_lines.empty()))
+      fail("an engine reading is shown while the engine is off");
     if (!app.engine_eval_text.empty()) {
       const auto it = model_.eval_for_fen.find(fen);
       if (app.mode == AppMode::Puzzle) fail("an engine evaluation is shown over a puzzle");
@@ -713,6 +838,14 @@ class Walk {
 
   void check_decorations() {
     const chess::Board& shown = app.positions.back();
+    for (const Arrow& a : app.user_arrows) {
+      const auto drawn = model_.arrows.find({a.from, a.to});
+      if (drawn == model_.arrows.end() || drawn->second.game != app.game_id || drawn->second.board != shown_position(app)) {
+        fail(fmt::format("the user's arrow {}-{} was not drawn on the position shown", chess::Square(a.from).name(),
+                         chess::Square(a.to).name()));
+        break;
+      }
+    }
     const BoardOverlay o = board_overlay(app, 40);
     const auto legal = [&](const Arrow& a, const char* what) {
       if (!legal_squares(shown, a.from, a.to)) fail(fmt::format("the {} arrow is no move of the shown position", what));
@@ -811,6 +944,100 @@ class Walk {
     }
     if (app.saved_main_game && (app.saved_main_game->positions.empty() || app.saved_main_game->positions.front() != line_position(app, 0)))
       fail("the stored main line is of another game");
+  }
+
+  // The record is one chain: the shown positions, then the moves ahead, each one legal move from the
+  // one before, with the texts of those moves, and the notation shows those texts.
+  void check_record() {
+    const std::vector<chess::Board> all = line();
+    std::vector<std::string> sans = app.san_moves, texts = app.move_texts;
+    sans.insert(sans.end(), app.san_moves_redo.rbegin(), app.san_moves_redo.rend());
+    texts.insert(texts.end(), app.move_texts_redo.rbegin(), app.move_texts_redo.rend());
+    if (sans.size() + 1 != all.size() || texts.size() + 1 != all.size()) {
+      fail("the record's moves and positions are out of step");
+      return;
+    }
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+      if (i == 0 && all[0] == all[1] && texts[0] == "...") continue;  // a puzzle's placeholder for White's move
+      const std::optional<chess::Move> m = rules_move(all[i], all[i + 1]);
+      const std::string where = fmt::format("ply {} (\"{}\", {} shown, {} ahead)", i, texts[i], app.move_texts.size(),
+                                            app.move_texts_redo.size());
+      if (!m) {
+        fail("the record is no chain of legal moves at " + where);
+        return;
+      }
+      const std::string uci = chess::to_uci(*m);
+      // The English text stands beside the one shown, whatever language that was played in.
+      if (move_display_text(all[i], uci, Language::English) != sans[i]) {
+        fail(fmt::format("the record's English text \"{}\" is not its move {} at {}", sans[i], uci, where));
+        return;
+      }
+      if (std::none_of(std::begin(walk_languages), std::end(walk_languages),
+                       [&](Language l) { return move_display_text(all[i], uci, l) == texts[i]; })) {
+        fail("the record shows another move at " + where);
+        return;
+      }
+    }
+    // The notation: every ply's text, in order, the upcoming ones marked so.
+    std::vector<std::pair<std::uint32_t, std::string>> shown;
+    for (const MoveRowView& row : notation_view(app).rows)
+      for (const auto* e : {row.white ? &*row.white : nullptr, row.black ? &*row.black : nullptr})
+        if (e) {
+          shown.emplace_back(e->ply, e->text);
+          if (e->upcoming != (e->ply >= app.move_texts.size())) fail(fmt::format("the notation marks ply {} wrongly as ahead or played", e->ply));
+        }
+    std::vector<std::pair<std::uint32_t, std::string>> want;
+    for (std::uint32_t i = 0; i < texts.size(); ++i)
+      if (!(i == 0 && texts[0] == "...")) want.emplace_back(i, texts[i]);
+    if (shown != want) fail("the notation's moves are not the record's");
+  }
+
+  // What a message asks for is shown: a hint, a selection, the engine's reading, a favourite.
+  void check_shown(const Before& before) {
+    const bool puzzle_solving = before.mode == AppMode::Puzzle && before.puzzle_status == 0 &&
+                                before.puzzle_index < app.puzzle_list.size() && app.mode == AppMode::Puzzle &&
+                                app.puzzle_index == before.puzzle_index;
+    if (before.is_hint && puzzle_solving) {
+      const auto moves = puzzle_moves(app.puzzle_list[app.puzzle_index]);
+      if (app.puzzle_move_index < moves.size() && (!app.hint_square || !app.hint_arrow))
+        fail("Hint pressed on a puzzle being solved showed no hint");
+    }
+    if (before.clicked && !before.selection_active && !before.setup_open && app.positions == before.positions) {
+      const chess::Board& b = shown_position(app);
+      const auto piece = *before.clicked < 64 ? b.piece_at(chess::Square(*before.clicked)) : std::nullopt;
+      const bool mover = piece && piece->color == b.side_to_move();
+      const bool may_move = before.mode == AppMode::Puzzle
+                                ? before.puzzle_status == 0
+                                : before.mode == AppMode::Classroom || before.mode == AppMode::Course ||
+                                      app.play_as == PlayAs::Both || app.user_side == b.side_to_move();
+      if (mover && may_move && (!app.selection_active || app.selected_square != *before.clicked))
+        fail(fmt::format("a click on {}, a piece the user may move, did not select it", chess::Square(*before.clicked).name()));
+    }
+    if (before.is_engine_report && !before.engine_stopped && before.mode != AppMode::Puzzle &&
+        before.report_fen == before.shown_fen && app.positions == before.positions && app.mode == before.mode) {
+      const auto it = model_.eval_for_fen.find(before.report_fen);
+      if (it != model_.eval_for_fen.end() && app.engine_eval_text != it->second)
+        fail("the engine's report on the shown position is not shown");
+      if (std::none_of(app.engine_lines.begin(), app.engine_lines.end(), [](const std::string& l) { return !l.empty(); }) &&
+          shown_position(app).legal_moves().size() > 0)
+        fail("the engine's lines on the shown position are not shown");
+    }
+    if (before.is_favourite && before.mode == AppMode::Puzzle && before.puzzle_status <= 1 &&
+        before.puzzle_index < app.puzzle_list.size()) {
+      const bool failed = !app.status_failure.empty() && app.status_text == app.status_failure;
+      if (!failed && app.puzzle_is_favorite == before.favourite) fail("Fav pressed changed nothing and said nothing");
+      if (toolbar_view(app).is_favorite != app.puzzle_is_favorite ||
+          toolbar_layout(toolbar_view(app)).favorite.label != (app.puzzle_is_favorite ? "⭐ Unfav" : "☆ Fav"))
+        fail("the toolbar shows another favourite state than the puzzle's");
+    }
+    if (before.is_drop && (app.positions != before.positions || app.positions_redo != before.redo))
+      fail("a piece let go over no square made a move");
+    if (before.is_arrow_finished && before.drawing && app.positions == before.positions) {
+      const Arrow a{before.drawing->from, before.arrow_square};
+      const bool had = std::find(before.user_arrows.begin(), before.user_arrows.end(), a) != before.user_arrows.end();
+      const bool has = std::find(app.user_arrows.begin(), app.user_arrows.end(), a) != app.user_arrows.end();
+      if (had == has) fail("an arrow drawn was neither added nor taken away");
+    }
   }
 
   // In Puzzle mode the toolbar's number names the puzzle whose position is shown.
