@@ -23,8 +23,10 @@
 #include "app/board/board_helpers.h"
 #include "app/board/board_view.h"
 #include "app/board/player_bars_view.h"
+#include "app/board/after_move.h"
 #include "app/boot.h"
 #include "app/engine/vs_engine_controller.h"
+#include "app/explorer/opening_name.h"
 #include "app/puzzles/puzzle_loading.h"
 #include "app/screen_state.h"
 #include "app/setup/setup_editor.h"
@@ -37,6 +39,7 @@
 #include "chess/uci.h"
 #include "runtime/bounded_channel.h"
 #include "services/engine/review_result.h"
+#include "services/explorer/openings.h"
 #include "services/i18n/lang.h"
 #include "services/i18n/move_text.h"
 #include "services/pgn/pgn.h"
@@ -162,6 +165,16 @@ struct Model {
   };
   std::map<std::pair<SquareIndex, SquareIndex>, Drawn> arrows;
   std::optional<Drawn> drawing;  // where the arrow being drawn started
+  // A status line that speaks of a move (the positions up to it) or of a whole line, when it came.
+  struct Spoken {
+    std::string text;
+    std::vector<chess::Board> positions;
+  };
+  std::optional<Spoken> about_move, about_line;
+  std::uint64_t review_run_game = 0;  // the game a review was started on
+  // The opening names the board has rightly carried, by position: a name stays on its position.
+  std::map<std::string, std::set<std::string>> names_of_position;
+  std::map<std::string, std::string> explorer_names;  // the online explorer's, by FEN
 };
 
 inline std::string join(const std::vector<std::string>& parts, std::size_t last = 60) {
@@ -591,6 +604,7 @@ class Walk {
     std::optional<Arrow> drawing;
     std::vector<Arrow> user_arrows;
     SquareIndex arrow_square = 0;
+    std::optional<std::string> explorer_fen, explorer_opening;
   };
 
   Before take_before(const Message& m) {
@@ -633,6 +647,10 @@ class Walk {
     if (const auto* a = std::get_if<ArrowFinished>(&m)) {
       b.is_arrow_finished = true;
       b.arrow_square = a->square;
+    }
+    if (const auto* e = std::get_if<ExplorerFetched>(&m); e && e->response && e->response->opening) {
+      b.explorer_fen = e->fen;
+      b.explorer_opening = e->response->opening->name;
     }
     b.selection_active = app.selection_active;
     b.favourite = app.puzzle_is_favorite;
@@ -680,6 +698,19 @@ class Walk {
     if (before.is_line && app.game_id != before.game)
       model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result, line()};
     if (before.is_go || app.game_id != before.game) model_.typing = false;
+    if (app.status_text != before.status) {
+      // The praise is of the user's move, the first one after the positions before the message (the
+      // program's reply may follow it).
+      if ((app.status_text == "Correct!" || app.status_text == "Correct Book Move!") &&
+          app.positions.size() > before.positions.size())
+        model_.about_move = Model::Spoken{
+            app.status_text, {app.positions.begin(), app.positions.begin() + static_cast<std::ptrdiff_t>(before.positions.size() + 1)}};
+      if (app.status_text.starts_with("Review Complete")) model_.about_line = Model::Spoken{app.status_text, line()};
+    }
+    if (!before.review_running && app.review_running) model_.review_run_game = app.game_id;
+    if (before.explorer_fen && before.explorer_opening) model_.explorer_names[*before.explorer_fen] = *before.explorer_opening;
+    if (!app.opening_name.empty() && opening_name_explained(app.opening_name))
+      model_.names_of_position[shown_position(app).fen()].insert(app.opening_name);
     if (before.is_arrow_finished && before.drawing)
       for (const Arrow& a : app.user_arrows)
         if (std::find(before.user_arrows.begin(), before.user_arrows.end(), a) == before.user_arrows.end())
@@ -942,8 +973,54 @@ class Walk {
         in_page_language = in_page_language || app.settings_tab.settings_status == tr(app.settings_tab.lang, key);
       if (!in_page_language) fail("the settings page's result is in another language than the page");
     }
+    // A status that speaks of a move or a line goes with it.
+    if (model_.about_move && app.status_text == model_.about_move->text &&
+        (app.positions.size() < model_.about_move->positions.size() ||
+         !std::equal(model_.about_move->positions.begin(), model_.about_move->positions.end(), app.positions.begin())))
+      fail(fmt::format("\"{}\" stayed after the move it praised was taken back ({} positions then, {} now, game {})", app.status_text,
+                       model_.about_move->positions.size(), app.positions.size(), app.game_id));
+    if (model_.about_line && app.status_text == model_.about_line->text && line() != model_.about_line->positions)
+      fail(fmt::format("\"{}\" stayed after the line reviewed changed", app.status_text));
+    if (app.review_running && model_.review_run_game != app.game_id) fail("a review runs for another game than the one shown");
+    // The opening name: the table's for the moves played or for a position on the way, the online
+    // explorer's for the position, or one the position carried before.
+    if (!app.opening_name.empty() && !opening_name_explained(app.opening_name)) {
+      const auto known = model_.names_of_position.find(shown_position(app).fen());
+      if (known == model_.names_of_position.end() || !known->second.contains(app.opening_name))
+        fail(fmt::format("the opening name \"{}\" belongs to no position of the line shown", app.opening_name));
+    }
     if (app.saved_main_game && (app.saved_main_game->positions.empty() || app.saved_main_game->positions.front() != line_position(app, 0)))
       fail("the stored main line is of another game");
+  }
+
+  // Looked up once per name and history: the table is long.
+  struct NameCheck {
+    std::string name;
+    std::vector<std::string> san_moves;
+    std::vector<chess::Board> positions;
+    chess::Color side;
+    std::string online;
+    bool explained;
+  };
+  mutable std::optional<NameCheck> name_check_;
+
+  bool opening_name_explained(const std::string& name) const {
+    const auto online = model_.explorer_names.find(app.game.board().fen());
+    const std::string online_name = online == model_.explorer_names.end() ? std::string() : online->second;
+    if (name_check_ && name_check_->name == name && name_check_->side == app.user_side &&
+        name_check_->online == online_name && name_check_->san_moves == app.san_moves && name_check_->positions == app.positions)
+      return name_check_->explained;
+    const bool explained = lookup_opening_name(name) || (!online_name.empty() && online_name == name);
+    name_check_ = NameCheck{name, app.san_moves, app.positions, app.user_side, online_name, explained};
+    return explained;
+  }
+
+  bool lookup_opening_name(const std::string& name) const {
+    static const std::vector<OpeningLine> table = opening_lines(embedded_opening_table());
+    if (name == "Starting Position" || name == opening_name_for_moves(app.san_moves, table, app.user_side)) return true;
+    for (const chess::Board& b : app.positions)
+      if (fen_opening_lookup(app.fen_openings, b.fen()) == name) return true;
+    return false;
   }
 
   // The record is one chain: the shown positions, then the moves ahead, each one legal move from the
@@ -967,8 +1044,10 @@ class Walk {
         return;
       }
       const std::string uci = chess::to_uci(*m);
-      // The English text stands beside the one shown, whatever language that was played in.
-      if (move_display_text(all[i], uci, Language::English) != sans[i]) {
+      // The English text stands beside the one shown, whatever language that was played in (a game
+      // read from a file keeps the file's SAN).
+      const std::optional<chess::Move> san = chess::parse_san(all[i], sans[i]);
+      if (move_display_text(all[i], uci, Language::English) != sans[i] && (!san || *san != *m)) {
         fail(fmt::format("the record's English text \"{}\" is not its move {} at {}", sans[i], uci, where));
         return;
       }
