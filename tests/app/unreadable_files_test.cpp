@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -473,64 +474,95 @@ TEST(PuzzleFilePath, APromptSaysWhatStandsAtThePath) {
   fs::remove_all(place);
 }
 
+// What stands at `path`, a folder or a link as what it is: a file's bytes, a folder's names, a
+// link's target; none when nothing is there.
+std::optional<std::string> what_stands_at(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_type type = fs::symlink_status(path, ec).type();
+  if (ec || type == fs::file_type::not_found) return std::nullopt;
+  if (type == fs::file_type::symlink) return "link to " + fs::read_symlink(path).string();
+  if (type != fs::file_type::directory) return "file " + read_text(path);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string text = "folder of";
+  for (const std::string& name : names) text += " " + name;
+  return text;
+}
+
 // Every kind of broken per-user file at once: the start survives and says so, and nothing of the
 // user's is lost: after a start and a write of every file (Save, Save IDs, Fav, an explorer answer)
-// each file is as it was, or kept beside itself whole and replaced by one that reads.
+// each file is as it was, or kept beside itself whole and replaced by one that reads. Also when
+// the name of the kept copy is taken already (by a folder): that is left as it is, and the copy
+// takes another name.
 TEST(UnreadableFiles, HostileFilesDoNotStopTheStartAndNothingIsLost) {
   struct Make {
     const char* name;
     std::function<void(const fs::path&)> make;
-    bool ids_refused;  // player_ids.txt does not read as two ids (one comma gives two, shown as they are)
+    std::set<std::string> unsaid;  // files that read (one comma gives two ids; an empty file holds nothing)
   };
   const Make makes[] = {
-      {"bytes that are no text", [](const fs::path& p) { write_file(p, std::string(4096, '\xff')); }, true},
-      {"deep JSON", [](const fs::path& p) { write_file(p, "{\"a\":{\"white\":1e999999},\"b\":[[[[[[[[[[[[[[[[[[[[[[[[[[[["); }, false},
-      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, true},
-      {"a loop of links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, true},
-      {"many brackets", [](const fs::path& p) { write_file(p, std::string(100000, '[')); }, true},
+      {"bytes that are no text", [](const fs::path& p) { write_file(p, std::string(4096, '\xff')); }, {}},
+      {"deep JSON", [](const fs::path& p) { write_file(p, "{\"a\":{\"white\":1e999999},\"b\":[[[[[[[[[[[[[[[[[[[[[[[[[[[["); },
+       {"player_ids.txt"}},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, {}},
+      {"a loop of links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, {}},
+      {"many brackets", [](const fs::path& p) { write_file(p, std::string(100000, '[')); }, {}},
+      {"an empty file", [](const fs::path& p) { write_file(p, ""); }, {"megadatabase.json", "player_ids.txt", "plm.db"}},
   };
   const char* names[] = {"settings.json", "megadatabase.json", "player_ids.txt", "plm.db"};
+  const auto said = [](const App& app, const std::string& name) {
+    const FileProblems& p = app.file_problems;
+    if (name == "settings.json") return p.settings.has_value();
+    if (name == "megadatabase.json") return p.explorer_cache.has_value();
+    if (name == "player_ids.txt") return p.player_ids.has_value();
+    return p.favorites.has_value();
+  };
   Puzzle puzzle;
   puzzle.puzzle_id = "hostile";
   puzzle.fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   puzzle.moves = "e2e4 e7e5";
-  for (const Make& m : makes) {
-    SCOPED_TRACE(m.name);
-    fs::remove_all(settings_path().parent_path());
-    fs::create_directories(settings_path().parent_path());
-    std::map<std::string, std::optional<std::string>> before;
-    for (const char* name : names) {
-      m.make(app_data_path(name));
-      before[name] = read_text_if_file(app_data_path(name));
-    }
-    App app = boot(true);
-    EXPECT_TRUE(app.file_problems.settings);
-    EXPECT_TRUE(app.file_problems.explorer_cache);
-    EXPECT_TRUE(app.file_problems.favorites);
-    EXPECT_EQ(app.file_problems.player_ids.has_value(), m.ids_refused);
-    EXPECT_FALSE(file_problems_text(app.file_problems, Language::English).empty());
-    for (const char* name : names) EXPECT_EQ(read_text_if_file(app_data_path(name)), before[name]) << name << " after the start";
+  for (const bool name_taken : {false, true})
+    for (const Make& m : makes) {
+      SCOPED_TRACE(std::string(m.name) + (name_taken ? ", the kept copy's name taken" : ""));
+      fs::remove_all(settings_path().parent_path());
+      fs::create_directories(settings_path().parent_path());
+      std::map<std::string, std::optional<std::string>> before, taken;  // taken: what holds the first copy's name
+      for (const char* name : names) {
+        m.make(app_data_path(name));
+        before[name] = what_stands_at(app_data_path(name));
+        const fs::path first_copy = app_data_path((std::string(name) + ".unreadable").c_str());
+        if (name_taken) fs::create_directories(first_copy / "an older copy");
+        taken[name] = what_stands_at(first_copy);
+      }
+      App app = boot(true);
+      for (const char* name : names) EXPECT_EQ(said(app, name), !m.unsaid.count(name)) << name;
+      EXPECT_FALSE(file_problems_text(app.file_problems, Language::English).empty());
+      for (const char* name : names) EXPECT_EQ(what_stands_at(app_data_path(name)), before[name]) << name << " after the start";
 
-    update(app, SettingsPage{settings_msg::SaveSettings{}});
-    app.lichess_id = "kestrel";
-    update(app, Report{report_msg::SaveIds{}});
-    app.puzzle_list = {puzzle};
-    testing::internal::CaptureStderr();
-    update(app, ToggleFavorite{});
-    testing::internal::GetCapturedStderr();
-    update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
-    for (const char* name : names) {
-      SCOPED_TRACE(name);
-      const fs::path path = app_data_path(name);
-      const auto now = read_text_if_file(path);
-      const auto kept = read_text_if_file(app_data_path((std::string(name) + ".unreadable").c_str()));
-      if (now == before[name]) continue;  // left as it was
-      if (std::string(name) == "player_ids.txt" && !m.ids_refused) continue;  // read whole and shown
-      // Replaced: the old one whole beside it (a loop of links is kept as the link itself).
-      const fs::path kept_path = app_data_path((std::string(name) + ".unreadable").c_str());
-      EXPECT_TRUE(kept == before[name] || fs::is_symlink(kept_path)) << "the user's file is not kept whole";
+      update(app, SettingsPage{settings_msg::SaveSettings{}});
+      app.lichess_id = "kestrel";
+      update(app, Report{report_msg::SaveIds{}});
+      app.puzzle_list = {puzzle};
+      testing::internal::CaptureStderr();
+      update(app, ToggleFavorite{});
+      testing::internal::GetCapturedStderr();
+      update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
+      for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string first_copy = std::string(name) + ".unreadable";
+        if (name_taken) EXPECT_EQ(what_stands_at(app_data_path(first_copy.c_str())), taken[name]) << "a name taken is left alone";
+        if (what_stands_at(app_data_path(name)) == before[name]) continue;  // left as it was
+        if (m.unsaid.count(name)) continue;  // read whole (and shown), or empty
+        // Replaced: the old one whole beside it, under a name that was free.
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(settings_path().parent_path())) {
+          const std::string file = entry.path().filename().string();
+          if (file.rfind(first_copy, 0) != 0 || (name_taken && file == first_copy)) continue;
+          kept = kept || what_stands_at(entry.path()) == before[name];
+        }
+        EXPECT_TRUE(kept) << "the user's file is not kept whole";
+      }
     }
-  }
   fs::remove_all(settings_path().parent_path());
 }
-
