@@ -323,6 +323,12 @@ TEST(UnreadablePlayerIds, TheReportSaysWhyAndSaveIdsKeepsTheFile) {
       EXPECT_TRUE(report_overlay_view(app).failed);
       EXPECT_TRUE(fs::is_directory(path / "inside"));
       EXPECT_NE(report_overlay_view(app).ids_problem, "");
+      // Taken away: the next Save IDs writes, and the words about it go.
+      fs::remove_all(path);
+      update(app, Report{report_msg::SaveIds{}});
+      EXPECT_EQ(app.report_status, "IDs Saved Successfully!");
+      EXPECT_EQ(report_overlay_view(app).ids_problem, "");
+      EXPECT_EQ(per_user_text("player_ids.txt"), "kestrel,Kestrel_C");
       continue;
     }
     EXPECT_EQ(app.report_status, "IDs Saved Successfully!");
