@@ -399,6 +399,41 @@ TEST(UnreadableFavourites, AnEmptyDatabaseWorksAndANonDatabaseSaysWhy) {
   fs::remove(path);
 }
 
+// A plm.db that is no database taken away: the next Fav works, and what said the file could not hold
+// the favourites goes (the words of the start, or of the Fav that failed), giving the puzzle's
+// prompt back.
+TEST(UnreadableFavourites, TheWordsGoOnceAFavIsTaken) {
+  Puzzle puzzle;
+  puzzle.puzzle_id = "fav-again";
+  puzzle.fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  puzzle.moves = "e2e4 e7e5";
+  for (const bool failed_first : {false, true}) {
+    SCOPED_TRACE(failed_first ? "after a failed Fav" : "the start's words");
+    start_with_settings(write_settings_text(default_settings()));
+    const fs::path path = app_data_path("plm.db");
+    write_file(path, std::string(8192, 'x'));
+    App app = boot(true);
+    ASSERT_TRUE(app.file_problems.favorites);
+    app.puzzle_list = {puzzle};
+    app.puzzle_status = 0;
+    if (failed_first) {
+      testing::internal::CaptureStderr();
+      update(app, ToggleFavorite{});
+      testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(status_line_says_failure(app));
+    } else {
+      ASSERT_TRUE(status_shows_file_problems(app));
+    }
+    fs::remove(path);
+    update(app, ToggleFavorite{});
+    EXPECT_TRUE(app.puzzle_is_favorite);
+    EXPECT_FALSE(app.file_problems.favorites);
+    EXPECT_EQ(app.status_text, "White to move");
+    EXPECT_FALSE(board_view(app, theme(app), 40).status_colour);
+  }
+  fs::remove(app_data_path("plm.db"));
+}
+
 // settings.json and megadatabase.json kept as links (a dotfiles folder): writes go through them,
 // and the links stay.
 TEST(LinkedUserFiles, WritesGoThroughTheLinks) {
