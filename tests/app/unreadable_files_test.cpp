@@ -279,6 +279,27 @@ TEST(UnreadableExplorerCache, AFailedSaveIsSaidUntilASaveWrites) {
   EXPECT_EQ(deserialize_explorer_cache(read_text(explorer_cache_path()))->count("fen"), 1u);
 }
 
+// In every mode a failed save of explorer answers is said on the status line in the error colour
+// and in the Reference DB panel.
+TEST(UnreadableExplorerCache, AFailedSaveIsSaidInEveryMode) {
+  const fs::path folder = explorer_cache_path().parent_path();
+  for (const AppMode mode : {AppMode::Puzzle, AppMode::Classroom, AppMode::Engine, AppMode::Training, AppMode::Course}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    start_with_settings(write_settings_text(default_settings()));
+    App app = boot(true);
+    app.mode = mode;
+    fs::remove_all(folder);
+    write_file(folder, "x");  // a file where the per-user folder should be
+    update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
+    fs::remove(folder);
+    const std::string said = "Explorer answers could not be saved: Not a directory";
+    EXPECT_EQ(app.status_text, said);
+    EXPECT_EQ(board_view(app, theme(app), 40).status_colour, error_text_on(theme(app), theme(app).background));
+    EXPECT_EQ(reference_db_view(app).explorer_problem, said);
+  }
+  fs::create_directories(folder);
+}
+
 // player_ids.txt that cannot be read: the report screen says why where the ids are shown, Save IDs
 // keeps the file beside itself first, and the new file reads next time whatever the old mode was.
 TEST(UnreadablePlayerIds, TheReportSaysWhyAndSaveIdsKeepsTheFile) {
