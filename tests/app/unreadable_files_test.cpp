@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,27 @@ TEST(UnreadableExplorerCache, AFailedSaveIsSaidUntilASaveWrites) {
   EXPECT_EQ(deserialize_explorer_cache(read_text(explorer_cache_path()))->count("fen"), 1u);
 }
 
+// In every mode a failed save of explorer answers is said on the status line in the error colour
+// and in the Reference DB panel.
+TEST(UnreadableExplorerCache, AFailedSaveIsSaidInEveryMode) {
+  const fs::path folder = explorer_cache_path().parent_path();
+  for (const AppMode mode : {AppMode::Puzzle, AppMode::Classroom, AppMode::Engine, AppMode::Training, AppMode::Course}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    start_with_settings(write_settings_text(default_settings()));
+    App app = boot(true);
+    app.mode = mode;
+    fs::remove_all(folder);
+    write_file(folder, "x");  // a file where the per-user folder should be
+    update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
+    fs::remove(folder);
+    const std::string said = "Explorer answers could not be saved: Not a directory";
+    EXPECT_EQ(app.status_text, said);
+    EXPECT_EQ(board_view(app, theme(app), 40).status_colour, error_text_on(theme(app), theme(app).background));
+    EXPECT_EQ(reference_db_view(app).explorer_problem, said);
+  }
+  fs::create_directories(folder);
+}
+
 // player_ids.txt that cannot be read: the report screen says why where the ids are shown, Save IDs
 // keeps the file beside itself first, and the new file reads next time whatever the old mode was.
 TEST(UnreadablePlayerIds, TheReportSaysWhyAndSaveIdsKeepsTheFile) {
@@ -322,6 +344,12 @@ TEST(UnreadablePlayerIds, TheReportSaysWhyAndSaveIdsKeepsTheFile) {
       EXPECT_TRUE(report_overlay_view(app).failed);
       EXPECT_TRUE(fs::is_directory(path / "inside"));
       EXPECT_NE(report_overlay_view(app).ids_problem, "");
+      // Taken away: the next Save IDs writes, and the words about it go.
+      fs::remove_all(path);
+      update(app, Report{report_msg::SaveIds{}});
+      EXPECT_EQ(app.report_status, "IDs Saved Successfully!");
+      EXPECT_EQ(report_overlay_view(app).ids_problem, "");
+      EXPECT_EQ(per_user_text("player_ids.txt"), "kestrel,Kestrel_C");
       continue;
     }
     EXPECT_EQ(app.report_status, "IDs Saved Successfully!");
@@ -390,6 +418,41 @@ TEST(UnreadableFavourites, AnEmptyDatabaseWorksAndANonDatabaseSaysWhy) {
   EXPECT_EQ(board_view(app, theme(app), 40).status_colour, error_text_on(theme(app), theme(app).background));
   EXPECT_EQ(read_text(path), not_a_database);
   fs::remove(path);
+}
+
+// A plm.db that is no database taken away: the next Fav works, and what said the file could not hold
+// the favourites goes (the words of the start, or of the Fav that failed), giving the puzzle's
+// prompt back.
+TEST(UnreadableFavourites, TheWordsGoOnceAFavIsTaken) {
+  Puzzle puzzle;
+  puzzle.puzzle_id = "fav-again";
+  puzzle.fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  puzzle.moves = "e2e4 e7e5";
+  for (const bool failed_first : {false, true}) {
+    SCOPED_TRACE(failed_first ? "after a failed Fav" : "the start's words");
+    start_with_settings(write_settings_text(default_settings()));
+    const fs::path path = app_data_path("plm.db");
+    write_file(path, std::string(8192, 'x'));
+    App app = boot(true);
+    ASSERT_TRUE(app.file_problems.favorites);
+    app.puzzle_list = {puzzle};
+    app.puzzle_status = 0;
+    if (failed_first) {
+      testing::internal::CaptureStderr();
+      update(app, ToggleFavorite{});
+      testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(status_line_says_failure(app));
+    } else {
+      ASSERT_TRUE(status_shows_file_problems(app));
+    }
+    fs::remove(path);
+    update(app, ToggleFavorite{});
+    EXPECT_TRUE(app.puzzle_is_favorite);
+    EXPECT_FALSE(app.file_problems.favorites);
+    EXPECT_EQ(app.status_text, "White to move");
+    EXPECT_FALSE(board_view(app, theme(app), 40).status_colour);
+  }
+  fs::remove(app_data_path("plm.db"));
 }
 
 // settings.json and megadatabase.json kept as links (a dotfiles folder): writes go through them,
@@ -473,64 +536,95 @@ TEST(PuzzleFilePath, APromptSaysWhatStandsAtThePath) {
   fs::remove_all(place);
 }
 
+// What stands at `path`, a folder or a link as what it is: a file's bytes, a folder's names, a
+// link's target; none when nothing is there.
+std::optional<std::string> what_stands_at(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_type type = fs::symlink_status(path, ec).type();
+  if (ec || type == fs::file_type::not_found) return std::nullopt;
+  if (type == fs::file_type::symlink) return "link to " + fs::read_symlink(path).string();
+  if (type != fs::file_type::directory) return "file " + read_text(path);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string text = "folder of";
+  for (const std::string& name : names) text += " " + name;
+  return text;
+}
+
 // Every kind of broken per-user file at once: the start survives and says so, and nothing of the
 // user's is lost: after a start and a write of every file (Save, Save IDs, Fav, an explorer answer)
-// each file is as it was, or kept beside itself whole and replaced by one that reads.
+// each file is as it was, or kept beside itself whole and replaced by one that reads. Also when
+// the name of the kept copy is taken already (by a folder): that is left as it is, and the copy
+// takes another name.
 TEST(UnreadableFiles, HostileFilesDoNotStopTheStartAndNothingIsLost) {
   struct Make {
     const char* name;
     std::function<void(const fs::path&)> make;
-    bool ids_refused;  // player_ids.txt does not read as two ids (one comma gives two, shown as they are)
+    std::set<std::string> unsaid;  // files that read (one comma gives two ids; an empty file holds nothing)
   };
   const Make makes[] = {
-      {"bytes that are no text", [](const fs::path& p) { write_file(p, std::string(4096, '\xff')); }, true},
-      {"deep JSON", [](const fs::path& p) { write_file(p, "{\"a\":{\"white\":1e999999},\"b\":[[[[[[[[[[[[[[[[[[[[[[[[[[[["); }, false},
-      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, true},
-      {"a loop of links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, true},
-      {"many brackets", [](const fs::path& p) { write_file(p, std::string(100000, '[')); }, true},
+      {"bytes that are no text", [](const fs::path& p) { write_file(p, std::string(4096, '\xff')); }, {}},
+      {"deep JSON", [](const fs::path& p) { write_file(p, "{\"a\":{\"white\":1e999999},\"b\":[[[[[[[[[[[[[[[[[[[[[[[[[[[["); },
+       {"player_ids.txt"}},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, {}},
+      {"a loop of links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, {}},
+      {"many brackets", [](const fs::path& p) { write_file(p, std::string(100000, '[')); }, {}},
+      {"an empty file", [](const fs::path& p) { write_file(p, ""); }, {"megadatabase.json", "player_ids.txt", "plm.db"}},
   };
   const char* names[] = {"settings.json", "megadatabase.json", "player_ids.txt", "plm.db"};
+  const auto said = [](const App& app, const std::string& name) {
+    const FileProblems& p = app.file_problems;
+    if (name == "settings.json") return p.settings.has_value();
+    if (name == "megadatabase.json") return p.explorer_cache.has_value();
+    if (name == "player_ids.txt") return p.player_ids.has_value();
+    return p.favorites.has_value();
+  };
   Puzzle puzzle;
   puzzle.puzzle_id = "hostile";
   puzzle.fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   puzzle.moves = "e2e4 e7e5";
-  for (const Make& m : makes) {
-    SCOPED_TRACE(m.name);
-    fs::remove_all(settings_path().parent_path());
-    fs::create_directories(settings_path().parent_path());
-    std::map<std::string, std::optional<std::string>> before;
-    for (const char* name : names) {
-      m.make(app_data_path(name));
-      before[name] = read_text_if_file(app_data_path(name));
-    }
-    App app = boot(true);
-    EXPECT_TRUE(app.file_problems.settings);
-    EXPECT_TRUE(app.file_problems.explorer_cache);
-    EXPECT_TRUE(app.file_problems.favorites);
-    EXPECT_EQ(app.file_problems.player_ids.has_value(), m.ids_refused);
-    EXPECT_FALSE(file_problems_text(app.file_problems, Language::English).empty());
-    for (const char* name : names) EXPECT_EQ(read_text_if_file(app_data_path(name)), before[name]) << name << " after the start";
+  for (const bool name_taken : {false, true})
+    for (const Make& m : makes) {
+      SCOPED_TRACE(std::string(m.name) + (name_taken ? ", the kept copy's name taken" : ""));
+      fs::remove_all(settings_path().parent_path());
+      fs::create_directories(settings_path().parent_path());
+      std::map<std::string, std::optional<std::string>> before, taken;  // taken: what holds the first copy's name
+      for (const char* name : names) {
+        m.make(app_data_path(name));
+        before[name] = what_stands_at(app_data_path(name));
+        const fs::path first_copy = app_data_path((std::string(name) + ".unreadable").c_str());
+        if (name_taken) fs::create_directories(first_copy / "an older copy");
+        taken[name] = what_stands_at(first_copy);
+      }
+      App app = boot(true);
+      for (const char* name : names) EXPECT_EQ(said(app, name), !m.unsaid.count(name)) << name;
+      EXPECT_FALSE(file_problems_text(app.file_problems, Language::English).empty());
+      for (const char* name : names) EXPECT_EQ(what_stands_at(app_data_path(name)), before[name]) << name << " after the start";
 
-    update(app, SettingsPage{settings_msg::SaveSettings{}});
-    app.lichess_id = "kestrel";
-    update(app, Report{report_msg::SaveIds{}});
-    app.puzzle_list = {puzzle};
-    testing::internal::CaptureStderr();
-    update(app, ToggleFavorite{});
-    testing::internal::GetCapturedStderr();
-    update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
-    for (const char* name : names) {
-      SCOPED_TRACE(name);
-      const fs::path path = app_data_path(name);
-      const auto now = read_text_if_file(path);
-      const auto kept = read_text_if_file(app_data_path((std::string(name) + ".unreadable").c_str()));
-      if (now == before[name]) continue;  // left as it was
-      if (std::string(name) == "player_ids.txt" && !m.ids_refused) continue;  // read whole and shown
-      // Replaced: the old one whole beside it (a loop of links is kept as the link itself).
-      const fs::path kept_path = app_data_path((std::string(name) + ".unreadable").c_str());
-      EXPECT_TRUE(kept == before[name] || fs::is_symlink(kept_path)) << "the user's file is not kept whole";
+      update(app, SettingsPage{settings_msg::SaveSettings{}});
+      app.lichess_id = "kestrel";
+      update(app, Report{report_msg::SaveIds{}});
+      app.puzzle_list = {puzzle};
+      testing::internal::CaptureStderr();
+      update(app, ToggleFavorite{});
+      testing::internal::GetCapturedStderr();
+      update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
+      for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string first_copy = std::string(name) + ".unreadable";
+        if (name_taken) EXPECT_EQ(what_stands_at(app_data_path(first_copy.c_str())), taken[name]) << "a name taken is left alone";
+        if (what_stands_at(app_data_path(name)) == before[name]) continue;  // left as it was
+        if (m.unsaid.count(name)) continue;  // read whole (and shown), or empty
+        // Replaced: the old one whole beside it, under a name that was free.
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(settings_path().parent_path())) {
+          const std::string file = entry.path().filename().string();
+          if (file.rfind(first_copy, 0) != 0 || (name_taken && file == first_copy)) continue;
+          kept = kept || what_stands_at(entry.path()) == before[name];
+        }
+        EXPECT_TRUE(kept) << "the user's file is not kept whole";
+      }
     }
-  }
   fs::remove_all(settings_path().parent_path());
 }
-

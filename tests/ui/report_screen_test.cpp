@@ -11,7 +11,11 @@
 #include "app/shell/contrast.h"
 #include "app/shell/styles.h"
 #include "app/shell/theme.h"
+#include "app/boot.h"
 #include "app/update.h"
+#include "services/report/player_ids_file.h"
+#include "services/settings/settings.h"
+#include "support/test_files.h"
 #include "ui/frame_painter.h"
 #include "ui/report/monthly_chart.h"
 #include "ui/report/report_dashboard.h"
@@ -81,6 +85,34 @@ TEST(ReportScreen, AFailedFetchIsSaidInTheErrorColourNotInTheGreenOfSuccess) {
     screen.render(app);
     EXPECT_TRUE(screen.status_line()->styleSheet().contains(qss_colour(*report_status_style(t, false).text)));
   }
+}
+
+// A folder at player_ids.txt: the line under the ids says so in the error colour of the theme, and
+// goes once Save IDs has written the file.
+TEST(ReportScreen, AnIdsFileThatCannotBeReadIsSaidInTheErrorColourUntilItIsWritten) {
+  Sent sent;
+  ReportScreen screen(sent.sink());
+  for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BlueDark}) {
+    std::filesystem::remove_all(player_ids_path());
+    std::filesystem::create_directories(player_ids_path() / "inside");
+    App app = boot(true);
+    app.dashboard_open = true;
+    app.settings_tab.board_theme = board_theme;
+    screen.render(app);
+    const AppTheme t = theme(app);
+    const QLabel* line = screen.ids_problem_line();
+    EXPECT_TRUE(line->isVisibleTo(&screen));
+    EXPECT_EQ(line->text().toStdString(), "player_ids.txt could not be read: Is a directory\n"
+                                          "The IDs start empty. Save IDs keeps your file beside it before replacing it.");
+    EXPECT_TRUE(line->styleSheet().contains(qss_colour(error_text_on(t, t.background)))) << line->styleSheet().toStdString();
+
+    std::filesystem::remove_all(player_ids_path());
+    app.lichess_id = "kestrel";
+    update(app, msg::Report{report_msg::SaveIds{}});
+    screen.render(app);
+    EXPECT_FALSE(line->isVisibleTo(&screen));
+  }
+  std::filesystem::remove(player_ids_path());
 }
 
 TEST(ReportScreen, OneDashboardPerStoredReport) {

@@ -8,6 +8,7 @@
 #include "app/board/board_helpers.h"
 #include "app/puzzles/puzzle_status_line.h"
 #include "app/screen_state.h"
+#include "app/shell/file_problems.h"
 #include "app/engine/engine_commands.h"
 #include "chess/uci.h"
 #include "services/puzzles/favorites_db.h"
@@ -147,6 +148,30 @@ void enter_puzzle_mode(App& app) {
   if (app.puzzle_index < app.puzzle_list.size()) load_puzzle(app, false);
 }
 
+namespace {
+
+// The status line says a Fav that failed.
+bool status_says_failed_favorite(const App& app) {
+  if (!status_line_says_failure(app)) return false;
+  for (const FavoriteToggle outcome : {FavoriteToggle::SaveFailed, FavoriteToggle::RemoveFailed})
+    if (app.status_text.rfind(favorite_toggle_error(outcome), 0) == 0) return true;
+  return false;
+}
+
+// The database took a Fav: what said it could not goes, and the puzzle's prompt comes back.
+void favourites_work_again(App& app) {
+  const bool problems_shown = status_shows_file_problems(app);
+  const bool failure_shown = status_says_failed_favorite(app);
+  app.file_problems.favorites.reset();
+  if (problems_shown) set_standing_status_text(app, file_problems_text(app.file_problems, app.ui_lang));
+  else if (failure_shown) app.status_text.clear();
+  if (!app.status_text.empty() || !(problems_shown || failure_shown)) return;
+  set_status_text(app, tr(app.ui_lang, "white_to_move"));
+  settle_status_line(app);  // the side to move, or nothing once the puzzle is done
+}
+
+}  // namespace
+
 void toggle_favorite(App& app) {
   if (app.puzzle_index >= app.puzzle_list.size()) return;
   const Puzzle puzzle = app.puzzle_list[app.puzzle_index];
@@ -154,7 +179,10 @@ void toggle_favorite(App& app) {
   if (result.outcome == FavoriteToggle::Added) app.puzzle_is_favorite = true;
   if (result.outcome == FavoriteToggle::Removed) app.puzzle_is_favorite = false;
   std::string error = favorite_toggle_error(result);
-  if (error.empty()) return;
+  if (error.empty()) {
+    favourites_work_again(app);
+    return;
+  }
   std::cerr << error << '\n';
   set_failure_status_text(app, std::move(error));
 }

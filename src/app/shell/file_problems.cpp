@@ -74,7 +74,11 @@ void note_settings_write(App& app, const SettingsFileWrite& write) {
 
 void note_player_ids_write(App& app, const KeptFileWrite& write) {
   FileProblems& p = app.file_problems;
-  if (!write.kept) return;
+  if (!write.kept) {
+    // Written with nothing to keep: what stood there was put right or taken away, and the file reads.
+    if (write.ok() && !p.player_ids_kept_as) p.player_ids.reset();
+    return;
+  }
   p.player_ids_kept_as = kept_name(*write.kept, player_ids_path());
   if (!p.player_ids) p.player_ids = write.problem;
 }

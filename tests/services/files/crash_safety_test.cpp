@@ -193,6 +193,74 @@ TEST(CrashSafety, KeptUnreadableExplorerCachesAreNeverLost) {
   }
 }
 
+// Files kept as links to a dotfiles folder, written through the link and killed at any moment: the
+// link stays, the file it leads to is one whole version, and the unreadable files that Save IDs
+// replaces there are kept beside it, whole, none lost.
+TEST(CrashSafety, FilesKeptAsLinksStayLinksToOneWholeVersion) {
+  const fs::path dotfiles = test_home() / "crash-dotfiles";
+  fs::remove_all(dotfiles);
+  fs::create_directories(dotfiles);
+  const auto linked = [&](const fs::path& link, const std::string& name) {
+    fs::remove(link);
+    fs::create_symlink(dotfiles / name, link);
+    return dotfiles / name;
+  };
+  const auto settings_version = [](const std::string& text) -> std::optional<int> {
+    const auto read = parse_settings_text(text);
+    for (int v : {0, 1})
+      if (read && *read == crash_settings(v)) return v;
+    return std::nullopt;
+  };
+  const auto cache_version = [](const std::string& text) -> std::optional<int> {
+    const auto read = deserialize_explorer_cache(text);
+    for (int v : {0, 1})
+      if (read && *read == crash_explorer_cache(v)) return v;
+    return std::nullopt;
+  };
+  struct Case {
+    const char* kind;
+    fs::path link;
+    std::string start;
+    std::function<std::optional<int>(const std::string&)> version;
+  };
+  const Case cases[] = {
+      {"settings", settings_path(), write_settings_text(crash_settings(0)), settings_version},
+      {"explorer", app_data_path("crash-linked-megadatabase.json"), serialize_explorer_cache(crash_explorer_cache(0)),
+       cache_version},
+  };
+  std::mt19937 rng(9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const fs::path target = linked(c.link, std::string(c.kind) + ".json");
+    ASSERT_TRUE(write_file_replacing(target, c.start).ok());
+    for (int round = 0; round < rounds; ++round) {
+      SCOPED_TRACE(round);
+      run_and_kill(c.kind, c.link.string(), rng);
+      ASSERT_TRUE(fs::is_symlink(c.link));
+      EXPECT_EQ(fs::read_symlink(c.link), target);
+      EXPECT_TRUE(c.version(read_text(target))) << "not one whole version";
+    }
+    fs::remove(c.link);
+  }
+
+  const fs::path ids = linked(player_ids_path(), "player_ids.txt");
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    remove_kept_copies(ids);
+    ASSERT_TRUE(write_file_replacing(ids, "start,x").ok());
+    run_and_kill("ids-kept", player_ids_path().string(), rng);
+    ASSERT_TRUE(fs::is_symlink(player_ids_path()));
+    expect_nothing_lost(ids, "\xff ids ", ",", [](const std::string& text) -> std::optional<unsigned long> {
+      if (text == "start,x") return 0;
+      const auto [lichess, chesscom] = parse_player_ids(text);
+      if (chesscom != "x") return std::nullopt;
+      return number_between(lichess, "save ", "");
+    });
+  }
+  fs::remove(player_ids_path());
+  fs::remove_all(dotfiles);
+}
+
 TEST(CrashSafety, ExplorerCacheIsAlwaysOneWholeVersion) {
   const auto path = app_data_path("crash-megadatabase.json");
   for (const char* kind : {"explorer", "explorer-store"}) {
