@@ -256,7 +256,7 @@ Task mode_selected(App& app, AppMode mode) {
   }
   // The engine is stopped now: its lines and their arrows would stay on the board as if it ran.
   clear_engine_reading(app);
-  app.pgn_arrows.clear();
+  // The database's arrows stay: refresh_opening_name above made them for this mode and position.
   set_status_text(app, "");
   end_selection(app);
 
