@@ -50,10 +50,12 @@ struct ShownStamp {
 };
 
 // What a status text speaks of beyond its game: a move (`line` holds the shown positions up to the
-// one it led to) or a whole line (every position of it, first to last).
+// one it led to), the position shown itself (`line` exactly, position_only) or a whole line (every
+// position of it, first to last).
 struct StatusSubject {
   std::vector<chess::Board> line;
   bool whole_line = false;
+  bool position_only = false;
   friend bool operator==(const StatusSubject&, const StatusSubject&) = default;
 };
 

@@ -39,6 +39,11 @@ void set_status_about_move(App& app, std::string text) {
   app.status_subject = StatusSubject{app.positions, false};
 }
 
+void set_status_about_position(App& app, std::string text) {
+  set_status_text(app, std::move(text));
+  app.status_subject = StatusSubject{app.positions, false, true};
+}
+
 void set_status_about_line(App& app, std::string text) {
   set_status_text(app, std::move(text));
   StatusSubject subject{{}, true};
@@ -123,6 +128,7 @@ bool status_subject_shown(const App& app, const StatusSubject& subject) {
       if (line_position(app, i) != subject.line[i]) return false;
     return true;
   }
+  if (subject.position_only) return app.positions == subject.line;
   return app.positions.size() >= subject.line.size() &&
          std::equal(subject.line.begin(), subject.line.end(), app.positions.begin());
 }

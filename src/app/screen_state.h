@@ -30,6 +30,9 @@ void set_status_text(App& app, std::string text);
 // A status line about the move that led to the position shown ("Correct!"): it goes when that move
 // is taken back or replaced.
 void set_status_about_move(App& app, std::string text);
+// A status line about the position shown (a move refused there): it goes when the board shows
+// another position.
+void set_status_about_position(App& app, std::string text);
 // A status line about the whole line, shown positions and plies ahead (a review's result): it goes
 // when the line changes.
 void set_status_about_line(App& app, std::string text);

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/board/after_move.h"
+#include "app/update.h"
+#include "board_test_support.h"
+#include "book_file_support.h"
 #include "app/board/board_helpers.h"
 #include "played_line.h"
 #include "services/explorer/openings.h"
+
+using namespace msg;
 
 namespace {
 
@@ -142,4 +149,53 @@ TEST(AfterMoveUpdate, ThePositionGoesToTheEngineAtOnceAndTheExplorerLater) {
     }
     EXPECT_EQ(app.engine_channel->try_receive(), std::nullopt) << c.name << ": sent once";
   }
+}
+
+// Whatever brought the board to a position (a move on the board, the book's move after a side
+// change, the end of a review), the position carries one name.
+TEST(OpeningName, OneNameWhicheverWayTheBoardGotThere) {
+  const FenOpeningMap map = build_fen_opening_map();
+  const auto book = write_book("named.bin", {{key_after({}), "e2", "e4", 5}});
+  struct Case {
+    const char* name;
+    std::vector<std::string> line;
+    std::function<void(App&)> reach;  // brings the board along `line` its own way
+  };
+  const Case cases[] = {
+      {"the book's move after a side change", {"e4"},
+       [&](App& app) {
+         app.trainer_book_path = book.string();
+         update(app, ModeSelected{AppMode::Course});
+         update(app, PlayAsSelected{PlayAs::Black});
+       }},
+      {"the end of a review, the user playing Black", {"e4", "e5", "d4"},
+       [](App& app) {
+         update(app, ModeSelected{AppMode::Classroom});
+         update(app, PlayAsSelected{PlayAs::Black});
+         for (const char* san : {"e4", "e5", "d4"}) update(app, PlaySanMove{san});
+         ReviewResult result;
+         result.accuracy = {90.0f, 90.0f};
+         review_shown_line(app, result);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App moved = board_test_app();
+    moved.explorer_online = false;
+    moved.fen_openings = map;
+    update(moved, ModeSelected{AppMode::Classroom});
+    for (const std::string& san : c.line) update(moved, PlaySanMove{san});
+
+    App app = board_test_app();
+    app.explorer_online = false;
+    app.fen_openings = map;
+    c.reach(app);
+    ASSERT_EQ(app.san_moves, c.line);
+    EXPECT_EQ(app.opening_name, moved.opening_name);
+  }
+  // The named line itself.
+  App app = board_test_app();
+  app.fen_openings = map;
+  cases[1].reach(app);
+  EXPECT_EQ(app.opening_name, "Center Game");
 }

@@ -97,3 +97,52 @@ TEST(StatusSubject, AReviewsResultGoesWhenTheLineChanges) {
     EXPECT_EQ(app.status_text.empty(), !c.stays) << app.status_text;
   }
 }
+
+// A refused move speaks of the position it was tried in: the text goes when the board shows
+// another one, back or forward, and stays while that position is shown.
+TEST(StatusSubject, ARefusalGoesWithThePositionItWasTriedIn) {
+  const auto book = write_book("refusal.bin", {{key_after({}), "e2", "e4", 5},
+                                               {key_after({"e4"}), "e7", "e5", 5},
+                                               {key_after({"e4", "e5"}), "g1", "f3", 5}});
+  struct Case {
+    const char* name;
+    AppMode mode;
+    const char* refusal;
+    Message act;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"Course, a step back", AppMode::Course, "Not in Book!", StepBack{}, false},
+      {"Course, a step forward", AppMode::Course, "Not in Book!", StepForward{}, false},
+      {"Course, a click on an empty square", AppMode::Course, "Not in Book!", SquareClicked{sq("a4")}, true},
+      {"Training, a step back", AppMode::Training, "Move not in PGN database!", StepBack{}, false},
+      {"Training, a step forward", AppMode::Training, "Move not in PGN database!", StepForward{}, false},
+      {"Training, a click on an empty square", AppMode::Training, "Move not in PGN database!", SquareClicked{sq("a4")},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = board_test_app();
+    app.explorer_online = false;
+    app.trainer_book_path = book.string();
+    app.settings_tab.config.pgn_database_path = database;
+    LoopHarness harness(app, /*with_subscriptions=*/false);
+    harness.dispatch(Startup{});
+    ASSERT_TRUE(harness.run_until_quiet());
+    harness.dispatch(ModeSelected{c.mode});
+    harness.dispatch(PlayAsSelected{PlayAs::Both});
+    ASSERT_TRUE(harness.run_until_quiet());
+    // 1. e4 e5, then back one ply: a move on each side of the position the refusal is made in.
+    drag(harness, "e2", "e4");
+    drag(harness, "e7", "e5");
+    ASSERT_EQ(app.san_moves, (std::vector<std::string>{"e4", "e5"})) << app.status_text;
+    harness.dispatch(StepBack{});
+    ASSERT_TRUE(harness.run_until_quiet());
+    ASSERT_EQ(app.san_moves, std::vector<std::string>{"e4"});
+    drag(harness, "h7", "h6");  // in neither the book nor the database
+    ASSERT_EQ(app.status_text, c.refusal);
+    harness.dispatch(Message{c.act});
+    ASSERT_TRUE(harness.run_until_quiet());
+    EXPECT_EQ(app.status_text.empty(), !c.stays) << app.status_text;
+  }
+}

@@ -103,3 +103,43 @@ TEST(RefusedMoves, EveryModeShowsWhyOnTheStatusLine) {
     EXPECT_EQ(status_line(app), c.status);
   }
 }
+
+// Entering Classroom or Training with the local database, from any mode, the database's moves of
+// the position are its arrows at once, and in Training the user may play them.
+TEST(TrainingDatabase, EnteringAModeShowsTheDatabaseMovesAtOnce) {
+  struct Case {
+    const char* name;
+    AppMode before;
+    AppMode mode;
+  };
+  const Case cases[] = {
+      {"Training from Puzzle", AppMode::Puzzle, AppMode::Training},
+      {"Training from Classroom", AppMode::Classroom, AppMode::Training},
+      {"Training from Engine", AppMode::Engine, AppMode::Training},
+      {"Classroom from Training", AppMode::Training, AppMode::Classroom},
+      {"Classroom from Course", AppMode::Course, AppMode::Classroom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    app.settings_tab.config.pgn_database_path = database;
+    app.explorer_online = false;
+    LoopHarness harness(app, /*with_subscriptions=*/false);
+    harness.dispatch(Startup{});
+    ASSERT_TRUE(harness.run_until_quiet());  // the database loaded
+    harness.dispatch(PlayAsSelected{PlayAs::Both});
+    harness.dispatch(ModeSelected{c.before});
+    harness.dispatch(ModeSelected{c.mode});
+    ASSERT_TRUE(harness.run_until_quiet());
+    // The start position: 1.e4 and 1.d4, listed and drawn.
+    EXPECT_EQ(app.explorer_rows.size(), 2u);
+    EXPECT_EQ(app.pgn_arrows.size(), 2u);
+    EXPECT_NE(std::find(app.pgn_arrows.begin(), app.pgn_arrows.end(), arrow("e2", "e4")), app.pgn_arrows.end());
+    if (c.mode != AppMode::Training) continue;
+    harness.dispatch(SquareClicked{sq("e2")});
+    harness.dispatch(SquareClicked{sq("e4")});
+    ASSERT_TRUE(harness.run_until_quiet());
+    EXPECT_EQ(app.san_moves, std::vector<std::string>{"e4"});
+    EXPECT_EQ(status_line(app), "Correct!");
+  }
+}

@@ -134,6 +134,10 @@ TEST(FileDialog, FollowsADarkThemeWithReadableLabels) {
     show_file_dialog(&window, book_dialog(), [&](Message m) { posted.push_back(std::move(m)); }, dialog_colours(theme));
     QFileDialog* dialog = open_dialog();
     ASSERT_TRUE(dialog);
+    // An empty folder: a list longer than the view would put a scroll bar where the field is read,
+    // and the folder opened is the last one chosen, which an earlier test may have left anywhere.
+    QTemporaryDir empty;
+    dialog->setDirectory(empty.path());
     dialog->resize(700, 450);
     QApplication::processEvents();
     const QImage image = dialog->grab().toImage();

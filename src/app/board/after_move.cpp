@@ -30,12 +30,16 @@ std::optional<std::string> fen_opening_lookup(const FenOpeningMap& map, std::str
   return std::nullopt;
 }
 
-Task after_move_update(App& app) {
-  std::optional<std::string> name;
+std::optional<std::string> opening_from_positions(const App& app) {
   for (auto it = app.positions.rbegin(); it != app.positions.rend(); ++it) {
     if (fen_fields(it->fen()).size() < 4) continue;
-    if ((name = fen_opening_lookup(app.fen_openings, it->fen()))) break;
+    if (auto name = fen_opening_lookup(app.fen_openings, it->fen())) return name;
   }
+  return std::nullopt;
+}
+
+Task after_move_update(App& app) {
+  const std::optional<std::string> name = opening_from_positions(app);
   if (name && !name->empty()) {
     app.opening_name = *name;
     app.opening_name_board = app.game.board();

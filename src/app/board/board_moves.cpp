@@ -165,7 +165,7 @@ Task training_move(App& app, SquareIndex from, SquareIndex to) {
   to = castling_target(before, from, to);
   const Arrow pair{from, to};
   if (std::find(app.pgn_arrows.begin(), app.pgn_arrows.end(), pair) == app.pgn_arrows.end()) {
-    set_status_text(app, "Move not in PGN database!");
+    set_status_about_position(app, "Move not in PGN database!");
     app.selection_active = false;
     play_board_sound(app, SoundKind::TwoPieces);
     return Task::none();
@@ -194,7 +194,7 @@ Task course_move(App& app, SquareIndex from, SquareIndex to) {
   const bool in_book = std::any_of(app.book_moves.begin(), app.book_moves.end(),
                                    [&](const BookCandidate& c) { return c.uci == uci; });
   if (!in_book) {
-    set_status_text(app, "Not in Book!");
+    set_status_about_position(app, "Not in Book!");
     app.selection_active = false;
     app.drawing_arrow.reset();
     play_board_sound(app, SoundKind::TwoPieces);

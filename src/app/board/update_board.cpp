@@ -226,6 +226,11 @@ Task mode_selected(App& app, AppMode mode) {
   app.user_arrows.clear();
   app.drawing_arrow.reset();
   app.hint_arrow.reset();
+  // Only Course reads the book: its candidates would stay as arrows on another mode's board.
+  if (mode != AppMode::Course) {
+    app.book_moves.clear();
+    app.book_moves_board.reset();
+  }
   if (mode == AppMode::Puzzle) {
     app.panel_tab = PanelTab::SearchAndPuzzles;
     if (old != AppMode::Puzzle) enter_puzzle_mode(app);
@@ -251,7 +256,7 @@ Task mode_selected(App& app, AppMode mode) {
   }
   // The engine is stopped now: its lines and their arrows would stay on the board as if it ran.
   clear_engine_reading(app);
-  app.pgn_arrows.clear();
+  // The database's arrows stay: refresh_opening_name above made them for this mode and position.
   set_status_text(app, "");
   end_selection(app);
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/board/after_move.h"
 #include "app/board/board_helpers.h"
 #include "app/explorer/pgn_explorer.h"
 #include "services/explorer/openings.h"
@@ -72,6 +73,9 @@ void refresh_opening_name(App& app) {
 
   app.opening_name = opening_name_for_moves(app.san_moves, embedded_opening_lines(), app.user_side);
   app.opening_name_board = app.game.board();
+  // Named by position as after every move, so that the name does not change with the way the
+  // board got there.
+  if (auto name = opening_from_positions(app); name && !name->empty()) app.opening_name = *name;
 
   app.pgn_arrows.clear();
   app.explorer_games.clear();
