@@ -170,7 +170,7 @@ struct Model {
     std::string text;
     std::vector<chess::Board> positions;
   };
-  std::optional<Spoken> about_move, about_line;
+  std::optional<Spoken> about_move, about_line, about_position;
   std::uint64_t review_run_game = 0;  // the game a review was started on
   // The opening names the board has rightly carried, by position: a name stays on its position.
   std::map<std::string, std::set<std::string>> names_of_position;
@@ -706,6 +706,8 @@ class Walk {
         model_.about_move = Model::Spoken{
             app.status_text, {app.positions.begin(), app.positions.begin() + static_cast<std::ptrdiff_t>(before.positions.size() + 1)}};
       if (app.status_text.starts_with("Review Complete")) model_.about_line = Model::Spoken{app.status_text, line()};
+      if (app.status_text == "Not in Book!" || app.status_text == "Move not in PGN database!")
+        model_.about_position = Model::Spoken{app.status_text, app.positions};
     }
     if (!before.review_running && app.review_running) model_.review_run_game = app.game_id;
     if (before.explorer_fen && before.explorer_opening) model_.explorer_names[*before.explorer_fen] = *before.explorer_opening;
@@ -979,6 +981,8 @@ class Walk {
          !std::equal(model_.about_move->positions.begin(), model_.about_move->positions.end(), app.positions.begin())))
       fail(fmt::format("\"{}\" stayed after the move it praised was taken back ({} positions then, {} now, game {})", app.status_text,
                        model_.about_move->positions.size(), app.positions.size(), app.game_id));
+    if (model_.about_position && app.status_text == model_.about_position->text && app.positions != model_.about_position->positions)
+      fail(fmt::format("\"{}\" stayed on another position than the one the move was refused in", app.status_text));
     if (model_.about_line && app.status_text == model_.about_line->text && line() != model_.about_line->positions)
       fail(fmt::format("\"{}\" stayed after the line reviewed changed", app.status_text));
     if (app.review_running && model_.review_run_game != app.game_id) fail("a review runs for another game than the one shown");
