@@ -165,27 +165,6 @@ TEST(BookArrows, OnlyForThePositionTheCandidatesWereReadFor) {
   EXPECT_TRUE(board_overlay(app, 40).book_arrows.empty());
 }
 
-TEST(BookArrows, GoWithCourse) {
-  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
-  for (const AppMode mode : {AppMode::Classroom, AppMode::Engine, AppMode::Training}) {
-    SCOPED_TRACE(static_cast<int>(mode));
-    App app;
-    app.explorer_online = false;
-    app.play_as = PlayAs::Both;
-    update(app, BookFileChosen{std::string(gnuchess_book)});
-    update(app, ModeSelected{AppMode::Course});
-    update(app, PlaySanMove{"e4"});
-    ASSERT_FALSE(board_overlay(app, 40).book_arrows.empty());
-    // On the very position Course read them for, another mode shows none.
-    update(app, ModeSelected{mode});
-    EXPECT_TRUE(board_overlay(app, 40).book_arrows.empty());
-    EXPECT_TRUE(trainer_view(app).candidates.empty());
-    // Back in Course they are read again.
-    update(app, ModeSelected{AppMode::Course});
-    EXPECT_FALSE(board_overlay(app, 40).book_arrows.empty());
-  }
-}
-
 TEST(PlayBookMove, TheRowGoesThroughTheBoardAndItsFollowUpWorkIsKept) {
   // Classroom: the row names the next move of the loaded line, which the board answers by
   // stepping forward on the next turn of the loop.

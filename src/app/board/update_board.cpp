@@ -226,11 +226,6 @@ Task mode_selected(App& app, AppMode mode) {
   app.user_arrows.clear();
   app.drawing_arrow.reset();
   app.hint_arrow.reset();
-  // Only Course reads the book: its candidates would stay as arrows on another mode's board.
-  if (mode != AppMode::Course) {
-    app.book_moves.clear();
-    app.book_moves_board.reset();
-  }
   if (mode == AppMode::Puzzle) {
     app.panel_tab = PanelTab::SearchAndPuzzles;
     if (old != AppMode::Puzzle) enter_puzzle_mode(app);
