@@ -888,6 +888,8 @@ class Walk {
       if (a) legal(*a, "engine line");
     for (const Arrow& a : o.pgn_arrows) legal(a, "database");
     for (const Arrow& a : o.book_arrows) legal(a, "book");
+    if (!o.book_arrows.empty() && app.mode != AppMode::Course && app.mode != AppMode::Classroom)
+      fail("the book's arrows stand on a board outside Classroom and Course");
     for (const BookCandidate& c : app.book_moves)
       if (!legal_uci(shown, c.uci)) fail("a book candidate is no move of the shown position");
     if (!app.db_next_move.empty() && !chess::parse_san(shown, app.db_next_move))
