@@ -244,6 +244,25 @@ TEST(NotationView, AnnotationsAndVariationsSitUnderTheirMove) {
   EXPECT_EQ(rows[0].black->annotation_colour, (Rgba{0.8f, 0.1f, 0.1f, 1}));
 }
 
+TEST(NotationView, CommentsAndSideLinesReadOnTheDarkThemes) {
+  App light = classroom();
+  light.move_texts = {"e4", "e5"};
+  light.move_variations = {{1, "1... c5"}};
+  EXPECT_EQ(notation_view(light).rows.at(0).black->variation_colour, (Rgba{0.35f, 0.55f, 0.75f, 1})) << "a light theme keeps the blue";
+  for (BoardTheme board_theme : {BoardTheme::BlueDark, BoardTheme::GreenDark}) {
+    SCOPED_TRACE(static_cast<int>(board_theme));
+    App app = classroom();
+    app.settings_tab.board_theme = board_theme;
+    app.move_texts = {"e4", "e5"};
+    app.move_annotations = {{0, "a plain note"}};
+    app.move_variations = {{1, "1... c5"}};
+    const MoveRowView row = notation_view(app).rows.at(0);
+    const Rgba background = theme_palette(board_theme).background;
+    EXPECT_GE(contrast_ratio(row.white->annotation_colour, background), 4.5f);
+    EXPECT_GE(contrast_ratio(row.black->variation_colour, background), 4.5f);
+  }
+}
+
 TEST(NotationView, DarkThemesLightenTheBlackMoveText) {
   App app = classroom();
   app.settings_tab.board_theme = BoardTheme::BlueDark;

@@ -15,7 +15,7 @@ Rgba to_rgba(const MoveClassColor& c) { return {c.r, c.g, c.b, c.a}; }
 
 // The list's colours, worked out once per view rather than once per move.
 struct MoveColours {
-  Rgba played, current, upcoming;
+  Rgba played, current, upcoming, variation;
   Rgba background;
   std::vector<std::pair<MoveClassColor, Rgba>> annotations;  // class colour -> shown colour
 
@@ -24,6 +24,8 @@ struct MoveColours {
     played = side_text_on({0, 0, 0, 1}, bg, 21.0f);
     current = side_text_on({0.506f, 0.714f, 0.298f, 1}, bg);
     upcoming = side_text_on({0.6f, 0.6f, 0.6f, 1}, bg, 3.0f);
+    // A side line's blue, read on the dark themes as on the light ones.
+    variation = side_text_on({0.35f, 0.55f, 0.75f, 1}, bg);
   }
   // A game's own comment is no class of move: the colour of an annotation without one.
   Rgba annotation(const std::string& text, bool comment) {
@@ -49,7 +51,10 @@ MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, 
       e.annotation_colour = colours.annotation(it->second, app.move_annotations_are_comments);
     }
   if (!app.move_variations.empty())
-    if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) e.variation = "↳ " + it->second;
+    if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) {
+      e.variation = "↳ " + it->second;
+      e.variation_colour = colours.variation;
+    }
   return e;
 }
 

@@ -24,6 +24,7 @@ struct MoveEntryView {
   std::optional<std::string> annotation;
   Rgba annotation_colour;
   std::optional<std::string> variation;  // "↳ {}"
+  Rgba variation_colour;
   friend bool operator==(const MoveEntryView&, const MoveEntryView&) = default;
 };
 
