@@ -330,3 +330,42 @@ TEST(SavedGameFlow, ALoadedGameSavedPartWayOrPlayedOnClaimsOnlyWhatItHolds) {
   EXPECT_EQ(tag_values(all.games, "Site"), sites);
   EXPECT_EQ(tag_values(all.games, "Result"), results);
 }
+
+TEST(SavedGameFlow, EachGameOfAFileSavesAsPgnExtractReadsItInTheFile) {
+  if (!fs::exists(pgn_extract)) GTEST_SKIP() << "pgn-extract is not installed";
+  // Files of the reading faults: tags without Event, glyphs apart from moves, comments and side lines,
+  // names with escapes. Each game, saved at its last move and appended, is the game pgn-extract reads
+  // in the file: the same players as written (escapes and all), result and plies, without a word against it.
+  const QStringList plies{"-s", "--plycount"};
+  for (const char* name : {"no_event_tags.pgn", "glyphs_apart.pgn", "commented.pgn", "escaped_names.pgn"}) {
+    SCOPED_TRACE(name);
+    const std::string file = std::string(TALVORIC_FIXTURES) + "/pgn/" + name;
+    const ReadBack source = read_back(file, plies);
+    App app = board_test_app();
+    app.explorer_online = false;
+    {
+      LoopHarness harness(app, /*with_subscriptions=*/false);
+      harness.dispatch(PgnFileChosen{file});
+      ASSERT_TRUE(harness.run_until_quiet());
+    }
+    ASSERT_EQ(app.loaded_games.size(), tag_values(source.games, "White").size());
+    const fs::path collection = test_home_file("each_game_collection.pgn");
+    fs::remove(collection);
+    for (std::uint32_t i = 0; i < app.loaded_games.size(); ++i) {
+      update(app, ExplorerGameSelected{i});
+      update(app, GoToPly{static_cast<std::uint32_t>(app.loaded_games[i].moves.size())});
+      const fs::path saved = test_home_file("each_game.pgn");
+      update(app, SaveGameChosen{saved.string()});
+      const ReadBack back = read_back(saved, plies);
+      EXPECT_EQ(back.run.output, "") << read_text(saved);
+      for (const char* tag : {"White", "Black", "Result", "PlyCount"})
+        EXPECT_EQ(tag_values(back.games, tag), std::vector<std::string>{tag_values(source.games, tag).at(i)}) << tag;
+      update(app, AppendGameChosen{collection.string()});
+    }
+    const ReadBack all = read_back(collection, plies);
+    EXPECT_EQ(all.run.exit_code, 0);
+    EXPECT_EQ(all.run.output, "") << read_text(collection);
+    for (const char* tag : {"Event", "White", "Black", "Result", "PlyCount"})
+      EXPECT_EQ(tag_values(all.games, tag), tag_values(source.games, tag)) << tag;
+  }
+}

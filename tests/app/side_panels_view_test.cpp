@@ -244,6 +244,25 @@ TEST(NotationView, AnnotationsAndVariationsSitUnderTheirMove) {
   EXPECT_EQ(rows[0].black->annotation_colour, (Rgba{0.8f, 0.1f, 0.1f, 1}));
 }
 
+TEST(NotationView, CommentsAndSideLinesReadOnTheDarkThemes) {
+  App light = classroom();
+  light.move_texts = {"e4", "e5"};
+  light.move_variations = {{1, "1... c5"}};
+  EXPECT_EQ(notation_view(light).rows.at(0).black->variation_colour, (Rgba{0.35f, 0.55f, 0.75f, 1})) << "a light theme keeps the blue";
+  for (BoardTheme board_theme : {BoardTheme::BlueDark, BoardTheme::GreenDark}) {
+    SCOPED_TRACE(static_cast<int>(board_theme));
+    App app = classroom();
+    app.settings_tab.board_theme = board_theme;
+    app.move_texts = {"e4", "e5"};
+    app.move_annotations = {{0, "a plain note"}};
+    app.move_variations = {{1, "1... c5"}};
+    const MoveRowView row = notation_view(app).rows.at(0);
+    const Rgba background = theme_palette(board_theme).background;
+    EXPECT_GE(contrast_ratio(row.white->annotation_colour, background), 4.5f);
+    EXPECT_GE(contrast_ratio(row.black->variation_colour, background), 4.5f);
+  }
+}
+
 TEST(NotationView, DarkThemesLightenTheBlackMoveText) {
   App app = classroom();
   app.settings_tab.board_theme = BoardTheme::BlueDark;
@@ -400,6 +419,7 @@ TEST(NotationView, InputsNoticeEveryFieldThePanelReadsAndNothingElse) {
       {"a move played", [](App& a) { a.move_texts.push_back("e5"); }},
       {"a move to come", [](App& a) { a.move_texts_redo.push_back("e5"); }},
       {"an annotation", [](App& a) { a.move_annotations[0] = "Best Move"; }},
+      {"the annotations read as the game's comments", [](App& a) { a.move_annotations_are_comments = true; }},
       {"a variation", [](App& a) { a.move_variations[0] = "d4"; }},
       {"the mode", [](App& a) { a.mode = AppMode::Engine; }},
       {"a review running", [](App& a) { a.review_running = true; }},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/board/game_loading.h"
+#include "app/screen_state.h"
 #include "app/update.h"
 #include "ui/pages/side_panel.h"
 #include "ui/shell/main_window.h"
@@ -235,6 +236,61 @@ TEST(NotationPanel, EngineOutputAloneRebuildsNothing) {
   update(w.app, msg::StepForward{});
   w.render();
   EXPECT_EQ(n->rebuilds(), rebuilds + 1);
+}
+
+TEST(NotationPanel, AGamesLongCommentAndSideLineAreReadWholeOverTheLinesTheyTake) {
+  SidePanelsWindow w;
+  w.app.panel_tab = PanelTab::Notation;
+  replay_and_rewind(w.app, {"e4", "e5", "Nf3"});
+  const std::string comment =
+      "The most popular first move: it frees the queen and the king's bishop, takes the centre and prepares "
+      "castling on the king's side.";
+  const std::string side_line = "1... c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4 Nf6 5. Nc3 a6 6. Be3 e5 7. Nb3 Be6 8. f3 Be7";
+  w.app.move_annotations = {{0, comment}};
+  w.app.move_variations = {{1, side_line}};
+  stamp_annotations(w.app);
+  stamp_variations(w.app);
+  w.show();
+  CellList* list = w.side().notation_panel()->move_list();
+  ASSERT_FALSE(list->rows().empty());
+  const CellRow& row = list->rows()[0];
+  const std::vector<QRect> cells = list->cell_rects(row, list->row_rect(0));
+  const struct {
+    const char* name;
+    std::size_t cell;
+    int pixel_size;
+  } notes[] = {{"the comment under 1. e4", 1, 12}, {"the side line under 1... e5", 2, 11}};
+  for (const auto& n : notes) {
+    SCOPED_TRACE(n.name);
+    const Cell& cell = row.cells[n.cell];
+    ASSERT_EQ(cell.lines.size(), 2u);
+    EXPECT_TRUE(cell.lines[1].wrap);
+    const QRect inner = cells[n.cell].marginsRemoved(cell.padding).marginsRemoved(row.padding);
+    QFont note = list->font(), move = list->font();
+    note.setPixelSize(n.pixel_size);
+    move.setPixelSize(14);
+    const QRect wrapped = QFontMetrics(note).boundingRect(QRect(0, 0, inner.width(), 10000), Qt::TextWordWrap, cell.lines[1].text);
+    EXPECT_GT(wrapped.height(), QFontMetrics(note).height()) << "more than one line at this width";
+    // Room for the move and every line of the note: none is cut short.
+    EXPECT_GE(inner.height() + 2, QFontMetrics(move).height() + wrapped.height());
+  }
+}
+
+TEST(CellListWrap, ANarrowerListGivesWrappedTextMoreLines) {
+  CellList list;
+  Cell cell;
+  cell.lines.push_back({QString("a note of many words that must be read whole, however narrow the list is").repeated(2),
+                        QColor(Qt::black), 12, false, true});
+  CellRow row;
+  row.cells.push_back(cell);
+  list.set_rows({row});
+  list.resize(400, 600);
+  list.show();
+  QApplication::processEvents();
+  const int wide = list.row_rect(0).height();
+  list.resize(200, 600);
+  QApplication::processEvents();
+  EXPECT_GT(list.row_rect(0).height(), wide);
 }
 
 TEST(ReferenceDbPanel, RowsSendTheirMoveAndTheStoredGameIndex) {

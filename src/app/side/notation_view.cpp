@@ -15,7 +15,7 @@ Rgba to_rgba(const MoveClassColor& c) { return {c.r, c.g, c.b, c.a}; }
 
 // The list's colours, worked out once per view rather than once per move.
 struct MoveColours {
-  Rgba played, current, upcoming;
+  Rgba played, current, upcoming, variation;
   Rgba background;
   std::vector<std::pair<MoveClassColor, Rgba>> annotations;  // class colour -> shown colour
 
@@ -24,9 +24,12 @@ struct MoveColours {
     played = side_text_on({0, 0, 0, 1}, bg, 21.0f);
     current = side_text_on({0.506f, 0.714f, 0.298f, 1}, bg);
     upcoming = side_text_on({0.6f, 0.6f, 0.6f, 1}, bg, 3.0f);
+    // A side line's blue, read on the dark themes as on the light ones.
+    variation = side_text_on({0.35f, 0.55f, 0.75f, 1}, bg);
   }
-  Rgba annotation(const std::string& text) {
-    const MoveClassColor c = move_class_color(text);
+  // A game's own comment is no class of move: the colour of an annotation without one.
+  Rgba annotation(const std::string& text, bool comment) {
+    const MoveClassColor c = move_class_color(comment ? std::string_view() : std::string_view(text));
     for (const auto& [from, to] : annotations)
       if (from == c) return to;
     annotations.emplace_back(c, side_text_on(to_rgba(c), background));
@@ -45,10 +48,13 @@ MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, 
   if (!app.move_annotations.empty())
     if (auto it = app.move_annotations.find(ply); it != app.move_annotations.end()) {
       e.annotation = it->second;
-      e.annotation_colour = colours.annotation(it->second);
+      e.annotation_colour = colours.annotation(it->second, app.move_annotations_are_comments);
     }
   if (!app.move_variations.empty())
-    if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) e.variation = "↳ " + it->second;
+    if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) {
+      e.variation = "↳ " + it->second;
+      e.variation_colour = colours.variation;
+    }
   return e;
 }
 
@@ -107,7 +113,8 @@ std::array<SideCounts, 2> review_counts(const std::map<std::uint32_t, std::strin
 NotationInputs NotationInputs::of(const App& app) {
   return {app.opening_name,   app.move_texts,     app.move_texts_redo,          app.move_annotations,
           app.move_variations, app.mode,          app.review_running,           app.show_review_details,
-          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme, black_moves_first(app)};
+          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme, black_moves_first(app),
+          app.move_annotations_are_comments};
 }
 
 bool NotationInputs::matches(const App& app) const {
@@ -115,7 +122,8 @@ bool NotationInputs::matches(const App& app) const {
          board_theme == app.settings_tab.board_theme && move_texts == app.move_texts &&
          move_texts_redo == app.move_texts_redo && move_annotations == app.move_annotations &&
          move_variations == app.move_variations && opening_name == app.opening_name && game_result == app.game_result &&
-         pgn_line_text == app.pgn_line_text && black_first == black_moves_first(app);
+         pgn_line_text == app.pgn_line_text && black_first == black_moves_first(app) &&
+         comments == app.move_annotations_are_comments;
 }
 
 std::vector<MoveRowView> move_rows(const App& app, const Rgba& background) {
@@ -154,7 +162,9 @@ NotationView notation_view(const App& app) {
   v.number_colour = side_text_on({0.5f, 0.5f, 0.5f, 1}, background);
   v.rows = move_rows(app, background);
   if (app.mode == AppMode::Classroom && !app.review_running) {
-    const std::array<SideCounts, 2> counts = review_counts(app.move_annotations);
+    // A game's own comments grade no move.
+    const std::array<SideCounts, 2> counts =
+        review_counts(app.move_annotations_are_comments ? std::map<std::uint32_t, std::string>{} : app.move_annotations);
     ReviewSummaryView s;
     s.title = fmt::format("📊 Pro Game Analysis Report ({})", app.game_result);
     s.details = app.show_review_details;

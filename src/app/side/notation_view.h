@@ -24,6 +24,7 @@ struct MoveEntryView {
   std::optional<std::string> annotation;
   Rgba annotation_colour;
   std::optional<std::string> variation;  // "↳ {}"
+  Rgba variation_colour;
   friend bool operator==(const MoveEntryView&, const MoveEntryView&) = default;
 };
 
@@ -89,6 +90,7 @@ struct NotationInputs {
   std::string game_result, pgn_line_text;
   BoardTheme board_theme = BoardTheme::Blue;
   bool black_first = false;
+  bool comments = false;
 
   static NotationInputs of(const App& app);
   bool matches(const App& app) const;

@@ -6,9 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,9 +22,36 @@ QFont font_of(const QFont& base, const CellText& t) {
   return f;
 }
 
-int cell_height(const QFont& base, const Cell& cell) {
+// A wrapped text laid out at `width`: at word boundaries, inside a word only when it is wider.
+struct WrappedText {
+  explicit WrappedText(const CellText& t, const QFont& f, int width) : layout(t.text, f) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(width, 1));
+      line.setPosition(QPointF(0, height));
+      height += line.height();
+    }
+    layout.endLayout();
+  }
+  QTextLayout layout;
+  qreal height = 0;
+};
+
+int text_height(const QFont& base, const CellText& t, int width) {
+  const QFont f = font_of(base, t);
+  const int one_line = QFontMetrics(f).height();
+  // Before the list has a width there is nothing to wrap at.
+  if (!t.wrap || width <= 0) return one_line;
+  return std::max(one_line, static_cast<int>(std::ceil(WrappedText(t, f, width).height)));
+}
+
+// `width`: of the cell's text, inside its padding.
+int cell_height(const QFont& base, const Cell& cell, int width) {
   int h = 0;
-  for (const CellText& t : cell.lines) h += QFontMetrics(font_of(base, t)).height();
+  for (const CellText& t : cell.lines) h += text_height(base, t, width);
   return h + cell.padding.top() + cell.padding.bottom();
 }
 
@@ -76,8 +106,13 @@ class CellDelegate : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const CellRow& row = list_->rows()[static_cast<std::size_t>(index.row())];
+    // The width the rows are laid out at: the list's, not the option's (unset for a size hint).
+    const std::vector<QRect> rects = list_->cell_rects(row, QRect(0, 0, list_->viewport()->width(), 0));
     int h = 0;
-    for (const Cell& c : row.cells) h = std::max(h, cell_height(option.font, c));
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+      const Cell& c = row.cells[i];
+      h = std::max(h, cell_height(option.font, c, rects[i].width() - c.padding.left() - c.padding.right()));
+    }
     return {option.rect.width(), h + row.padding.top() + row.padding.bottom()};
   }
 
@@ -109,13 +144,19 @@ class CellDelegate : public QStyledItemDelegate {
       if (bg.isValid()) p->fillPath(rounded(QRectF(cr), c.radius), bg);
       const QRect inner = cr.marginsRemoved(c.padding);
       int total = 0;
-      for (const CellText& t : c.lines) total += QFontMetrics(font_of(option.font, t)).height();
+      for (const CellText& t : c.lines) total += text_height(option.font, t, inner.width());
       int y = inner.top() + std::max(0, (inner.height() - total) / 2);
       for (const CellText& t : c.lines) {
         const QFont f = font_of(option.font, t);
         const QFontMetrics fm(f);
         p->setFont(f);
         p->setPen(t.colour);
+        if (t.wrap) {
+          WrappedText wrapped(t, f, inner.width());
+          wrapped.layout.draw(p, QPointF(inner.left(), y));
+          y += text_height(option.font, t, inner.width());
+          continue;
+        }
         const QRect line(inner.left(), y, inner.width(), fm.height());
         if (c.centred) {
           // Short labels (bar segments) stay whole: one wider than its cell is drawn smaller rather
@@ -157,6 +198,11 @@ CellList::CellList(QWidget* parent) : QListView(parent), model_(new CellListMode
 
 void CellList::set_rows(std::vector<CellRow> rows) {
   if (rows == model_->rows) return;
+  wraps_ = std::any_of(rows.begin(), rows.end(), [](const CellRow& r) {
+    return std::any_of(r.cells.begin(), r.cells.end(), [](const Cell& c) {
+      return std::any_of(c.lines.begin(), c.lines.end(), [](const CellText& t) { return t.wrap; });
+    });
+  });
   const int scrolled = verticalScrollBar()->value();
   model_->replace(std::move(rows));
   doItemsLayout();
@@ -237,6 +283,12 @@ void CellList::mouseMoveEvent(QMouseEvent* event) {
     viewport()->update();
   }
   QListView::mouseMoveEvent(event);
+}
+
+void CellList::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  // Wrapped text takes more lines in a narrower list: the rows are measured again.
+  if (wraps_ && event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
 }
 
 void CellList::leaveEvent(QEvent* event) {

@@ -17,6 +17,8 @@ struct CellText {
   QColor colour;
   int pixel_size = 13;
   bool bold = false;
+  // Broken into lines at the cell's width (a comment of a game) rather than cut short with "…".
+  bool wrap = false;
   friend bool operator==(const CellText&, const CellText&) = default;
 };
 
@@ -75,9 +77,11 @@ class CellList : public QListView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   CellListModel* model_;
+  bool wraps_ = false;  // a row holds wrapped text: its height follows the width
   AppTheme theme_{};
   int hovered_row_ = -1;
   int hovered_cell_ = -1;

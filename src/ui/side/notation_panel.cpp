@@ -18,8 +18,9 @@ namespace {
 Cell move_cell(const MoveEntryView& e) {
   Cell c;
   c.lines.push_back({shown_text(e.text), to_qcolor(e.colour), 14});
-  if (e.annotation) c.lines.push_back({shown_text(*e.annotation), to_qcolor(e.annotation_colour), 12});
-  if (e.variation) c.lines.push_back({shown_text(*e.variation), QColor::fromRgbF(0.35f, 0.55f, 0.75f), 11});
+  // A game's comments and side lines run to many words: they are read whole, over as many lines as they take.
+  if (e.annotation) c.lines.push_back({shown_text(*e.annotation), to_qcolor(e.annotation_colour), 12, false, true});
+  if (e.variation) c.lines.push_back({shown_text(*e.variation), to_qcolor(e.variation_colour), 11, false, true});
   c.click = static_cast<int>(e.go_to);
   c.padding = QMargins(8, 4, 8, 4);
   if (e.current) c.background = QColor::fromRgbF(0.5f, 0.7f, 0.3f, 0.15f);

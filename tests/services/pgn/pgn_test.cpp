@@ -732,4 +732,32 @@ TEST(PgnPeers, GameCountMatchesPgnExtract) {
   EXPECT_EQ(plies, peer_plies);
 }
 
+TEST(PgnPeers, AFileOverTheCapHoldsTheGamesPgnExtractCounts) {
+  if (!fs::exists("/usr/games/pgn-extract")) GTEST_SKIP() << "pgn-extract is not installed";
+  const std::string collection = many_games(2, "1. e5 *") + many_games(4301, "1. e4 *");
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"games with tags, two without a legal move", collection},
+      {"moves before the first tags", "1. d4 *\n\n" + collection},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = temp_file("over_the_cap_peer.pgn", c.text);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start("/usr/games/pgn-extract", {"-o", "/dev/null", QString::fromStdString(path.string())});
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    const QString out = QString::fromUtf8(peer.readAll());
+    const auto match = QRegularExpression(R"((\d+) games matched out of (\d+))").match(out);
+    ASSERT_TRUE(match.hasMatch()) << out.toStdString();
+    const std::size_t held = match.captured(2).toULongLong();
+    // The library's read: the whole file, the games up to the cap; the card tells the rest.
+    const PgnFileGames read = load_pgn_file(path, pgn_no_game_limit);
+    EXPECT_EQ(read.games.size(), pgn_parse_game_limit);
+    EXPECT_EQ(read.games.size() + read.left_out.total() + read.left_out.past_limit, held);
+  }
+}
+
 }  // namespace
