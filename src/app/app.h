@@ -66,7 +66,6 @@ struct GameSnapshot {
   std::vector<std::string> san_moves;
   std::vector<float> evals;
   std::map<std::uint32_t, std::string> move_annotations;
-  bool move_annotations_are_comments = false;
   std::uint64_t game = 0;  // the game whose main line this is
 };
 
@@ -259,9 +258,6 @@ struct App {
   std::vector<float> evals{0.0f};
   std::vector<float> evals_redo;
   std::map<std::uint32_t, std::string> move_annotations;
-  // The annotations are the loaded game's own comments: free text that names no class of move, so
-  // they take no class colour, badge or count even when a word of theirs is a class's ("Best by test").
-  bool move_annotations_are_comments = false;
   std::map<std::uint32_t, std::string> move_variations;
   // Made for: the game and the position each ply's note describes (the position that ply led to).
   std::map<std::uint32_t, ShownStamp> move_annotations_for;

@@ -7,11 +7,6 @@
 #include <string>
 
 #include "app/board/board_helpers.h"
-#include "app/board/board_view.h"
-#include "app/shell/contrast.h"
-#include "app/shell/theme.h"
-#include "app/side/notation_view.h"
-#include "app/update.h"
 #include "services/pgn/pgn.h"
 #include "support/test_files.h"
 
@@ -91,48 +86,6 @@ TEST(SelectPgnGame, BookMarksOnlyForGamesWithoutComments) {
     } else {
       EXPECT_EQ(app.move_annotations, c.annotations) << c.name;
     }
-  }
-}
-
-TEST(SelectPgnGame, AGamesOwnCommentsGradeNoMoveEvenWithAClassWordInThem) {
-  // commented.pgn: "Best by test." under 1. e4.
-  struct Case {
-    const char* name;
-    const char* pgn;
-    std::optional<std::map<std::uint32_t, std::string>> review;  // labels of a review taken after
-    const char* note;  // under 1. e4
-    bool graded;       // class colour, board badge and count in the summary
-  };
-  const std::string commented = fixture_text("pgn/commented.pgn");
-  const Case cases[] = {
-      {"a comment with a class's word", commented.c_str(), std::nullopt, "Best by test.", false},
-      {"the book marks of a game without comments", "1. e4 e5 2. Nf3 *", std::nullopt, "📖 Book", true},
-      {"a review of the commented game", commented.c_str(), std::map<std::uint32_t, std::string>{{0, "Best Move"}},
-       "Best Move", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    App app;
-    set_game_list(app, parse_pgn_games(c.pgn));
-    (void)select_pgn_game(app, 0);
-    ASSERT_TRUE(history_step_forward(app));
-    settle_screen_state(app);
-    if (c.review) {
-      ReviewResult result;
-      result.labels = *c.review;
-      update(app, ReviewGame{});
-      update(app, ReviewFinished{result, false, line_fens(app)});
-    }
-    const NotationView v = notation_view(app);
-    const MoveEntryView e4 = *v.rows.at(0).white;
-    EXPECT_EQ(e4.annotation, c.note);
-    const MoveClassColor none = move_class_color("");
-    const Rgba no_class = side_text_on({none.r, none.g, none.b, none.a}, theme(app).background);
-    EXPECT_EQ(e4.annotation_colour == no_class, !c.graded);
-    const BoardView board = board_view(app, theme(app), 40);
-    EXPECT_EQ(board.overlay.badge.class_text.has_value(), c.graded);
-    ASSERT_TRUE(v.summary);
-    EXPECT_EQ(v.summary->sides[0].lines[1].text, c.graded ? "Best/Book: 1" : "Best/Book: 0");
   }
 }
 

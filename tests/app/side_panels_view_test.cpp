@@ -419,7 +419,6 @@ TEST(NotationView, InputsNoticeEveryFieldThePanelReadsAndNothingElse) {
       {"a move played", [](App& a) { a.move_texts.push_back("e5"); }},
       {"a move to come", [](App& a) { a.move_texts_redo.push_back("e5"); }},
       {"an annotation", [](App& a) { a.move_annotations[0] = "Best Move"; }},
-      {"the annotations read as the game's comments", [](App& a) { a.move_annotations_are_comments = true; }},
       {"a variation", [](App& a) { a.move_variations[0] = "d4"; }},
       {"the mode", [](App& a) { a.mode = AppMode::Engine; }},
       {"a review running", [](App& a) { a.review_running = true; }},

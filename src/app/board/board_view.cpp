@@ -95,7 +95,7 @@ BoardOverlay board_overlay(const App& app, int square_size) {
   }
   if (app.last_move_to) {
     o.badge.square = app.last_move_to;
-    if (!app.move_texts.empty() && !app.move_annotations_are_comments) {
+    if (!app.move_texts.empty()) {
       const auto it = app.move_annotations.find(static_cast<std::uint32_t>(app.move_texts.size() - 1));
       if (it != app.move_annotations.end()) o.badge.class_text = it->second;
     }

@@ -69,7 +69,6 @@ Task select_pgn_game(App& app, std::uint32_t index) {
   describe_game(app, g.white, g.black, g.result);
   app.loaded_game_tags = loaded_game_tags_of(g);
   app.move_annotations = g.comments;
-  app.move_annotations_are_comments = !g.comments.empty();
   if (app.move_annotations.empty()) {
     const std::uint32_t marked = static_cast<std::uint32_t>(std::min<std::size_t>(10, g.moves.size()));
     for (std::uint32_t ply = 0; ply < marked; ++ply) app.move_annotations[ply] = std::string(book_mark);

@@ -191,7 +191,6 @@ Task restore_main_line(App& app) {
   app.san_moves = snapshot.san_moves;
   app.evals = snapshot.evals;
   app.move_annotations = snapshot.move_annotations;
-  app.move_annotations_are_comments = snapshot.move_annotations_are_comments;
   history_clear_redo(app);
   stamp_annotations(app);  // the snapshot's annotations describe its own line
   const auto cut = static_cast<std::uint32_t>(snapshot.move_texts.size());

@@ -240,7 +240,6 @@ Task on_review_finished(App& app, ReviewFinished& m) {
     return Task::none();
   }
   app.move_annotations = m.result->labels;
-  app.move_annotations_are_comments = false;
   stamp_annotations(app);
   app.saved_main_game = history_snapshot(app);
   set_status_about_line(app, fmt::format("Review Complete! White: {:.1f}% | Black: {:.1f}%", m.result->accuracy[0],

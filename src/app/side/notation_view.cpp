@@ -27,9 +27,8 @@ struct MoveColours {
     // A side line's blue, read on the dark themes as on the light ones.
     variation = side_text_on({0.35f, 0.55f, 0.75f, 1}, bg);
   }
-  // A game's own comment is no class of move: the colour of an annotation without one.
-  Rgba annotation(const std::string& text, bool comment) {
-    const MoveClassColor c = move_class_color(comment ? std::string_view() : std::string_view(text));
+  Rgba annotation(const std::string& text) {
+    const MoveClassColor c = move_class_color(text);
     for (const auto& [from, to] : annotations)
       if (from == c) return to;
     annotations.emplace_back(c, side_text_on(to_rgba(c), background));
@@ -48,7 +47,7 @@ MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, 
   if (!app.move_annotations.empty())
     if (auto it = app.move_annotations.find(ply); it != app.move_annotations.end()) {
       e.annotation = it->second;
-      e.annotation_colour = colours.annotation(it->second, app.move_annotations_are_comments);
+      e.annotation_colour = colours.annotation(it->second);
     }
   if (!app.move_variations.empty())
     if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) {
@@ -113,8 +112,7 @@ std::array<SideCounts, 2> review_counts(const std::map<std::uint32_t, std::strin
 NotationInputs NotationInputs::of(const App& app) {
   return {app.opening_name,   app.move_texts,     app.move_texts_redo,          app.move_annotations,
           app.move_variations, app.mode,          app.review_running,           app.show_review_details,
-          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme, black_moves_first(app),
-          app.move_annotations_are_comments};
+          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme, black_moves_first(app)};
 }
 
 bool NotationInputs::matches(const App& app) const {
@@ -122,8 +120,7 @@ bool NotationInputs::matches(const App& app) const {
          board_theme == app.settings_tab.board_theme && move_texts == app.move_texts &&
          move_texts_redo == app.move_texts_redo && move_annotations == app.move_annotations &&
          move_variations == app.move_variations && opening_name == app.opening_name && game_result == app.game_result &&
-         pgn_line_text == app.pgn_line_text && black_first == black_moves_first(app) &&
-         comments == app.move_annotations_are_comments;
+         pgn_line_text == app.pgn_line_text && black_first == black_moves_first(app);
 }
 
 std::vector<MoveRowView> move_rows(const App& app, const Rgba& background) {
@@ -162,9 +159,7 @@ NotationView notation_view(const App& app) {
   v.number_colour = side_text_on({0.5f, 0.5f, 0.5f, 1}, background);
   v.rows = move_rows(app, background);
   if (app.mode == AppMode::Classroom && !app.review_running) {
-    // A game's own comments grade no move.
-    const std::array<SideCounts, 2> counts =
-        review_counts(app.move_annotations_are_comments ? std::map<std::uint32_t, std::string>{} : app.move_annotations);
+    const std::array<SideCounts, 2> counts = review_counts(app.move_annotations);
     ReviewSummaryView s;
     s.title = fmt::format("📊 Pro Game Analysis Report ({})", app.game_result);
     s.details = app.show_review_details;

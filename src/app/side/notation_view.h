@@ -90,7 +90,6 @@ struct NotationInputs {
   std::string game_result, pgn_line_text;
   BoardTheme board_theme = BoardTheme::Blue;
   bool black_first = false;
-  bool comments = false;
 
   static NotationInputs of(const App& app);
   bool matches(const App& app) const;
