@@ -2,6 +2,7 @@
 // solved puzzle, a pasted line, a set-up with Black to move), read back by pgn-extract.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -34,7 +35,8 @@ struct ReadBack {
 
 // With "-s", pgn-extract says nothing about a file it reads cleanly.
 ReadBack read_back(const fs::path& path, QStringList options = {}) {
-  const fs::path out = path.string() + ".read.pgn";
+  // Written in the test's own folder: the file read may be a fixture of the source tree.
+  const fs::path out = fs::path(std::getenv("TALVORIC_TEST_HOME")) / (path.filename().string() + ".read.pgn");
   fs::remove(out);
   ReadBack r{run_peer(pgn_extract, options << "-o" << qt_path(out) << qt_path(path)), {}};
   r.games = read_text(out);
