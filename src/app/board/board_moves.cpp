@@ -146,12 +146,7 @@ Task free_move(App& app, SquareIndex from, SquareIndex to) {
     app.selection_active = false;
     return ready_message_task(msg::StepForward{});
   }
-  chess::Game played = app.game;
-  if (!played.play(move)) return Task::none();
-  const bool left_line = keep_line_ahead(app);
-  app.game = std::move(played);
-  record_user_ply(app, before, move);
-  if (left_line) stamp_line_left(app);
+  if (!play_new_ply(app, move, ply_texts(before, chess::to_uci(move), app.ui_lang))) return Task::none();
   play_board_sound(app, move_sound_kind(app.game.board(), app.san_moves.back()));
   refresh_opening_name(app);
   return after_move_update(app);

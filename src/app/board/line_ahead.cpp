@@ -21,10 +21,7 @@ void stamp_line_left(App& app) {
   stamp_ply_note(app, app.move_variations_for, static_cast<std::uint32_t>(app.move_texts.size() - 1));
 }
 
-bool play_program_move(App& app, const chess::Move& move, PlyTexts texts) {
-  const std::optional<chess::Board> after = app.game.board().make_move(move);
-  if (!after) return false;
-  if (continues_line_ahead(app, *after)) return history_step_forward(app);
+bool play_new_ply(App& app, const chess::Move& move, PlyTexts texts) {
   chess::Game played = app.game;
   if (!played.play(move)) return false;
   const bool left = keep_line_ahead(app);
@@ -32,4 +29,11 @@ bool play_program_move(App& app, const chess::Move& move, PlyTexts texts) {
   history_play(app, HistoryPly{app.game.board(), std::move(texts.display), std::move(texts.english), app.eval_score});
   if (left) stamp_line_left(app);
   return true;
+}
+
+bool play_program_move(App& app, const chess::Move& move, PlyTexts texts) {
+  const std::optional<chess::Board> after = app.game.board().make_move(move);
+  if (!after) return false;
+  if (continues_line_ahead(app, *after)) return history_step_forward(app);
+  return play_new_ply(app, move, std::move(texts));
 }

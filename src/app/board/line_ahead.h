@@ -16,6 +16,10 @@ bool keep_line_ahead(App& app);
 // After that move: the side line's mark speaks of the move made in its place.
 void stamp_line_left(App& app);
 
+// Plays `move` on `game` and appends it to the history with `texts`; a line ahead is kept as a side
+// line first. False, with nothing changed, when `game` refuses the move.
+bool play_new_ply(App& app, const chess::Move& move, PlyTexts texts);
+
 // A move the program plays on `game` (the book's, the database's or the engine's reply, or the
 // book's move on entering Course): the next move of the line ahead only steps forward (the line
 // keeps its own texts and evaluations); any other is appended after the line ahead is kept as a

@@ -169,13 +169,8 @@ Task play_san_move(App& app, const std::string& san) {
   if (!move) return Task::none();
   if (continues_line_ahead(app, *before.make_move(*move))) return ready_message_task(StepForward{});
   const std::string display = move_display_text(before, chess::to_uci(*move), app.ui_lang).value_or(san);
-  chess::Game played = app.game;
-  if (!played.play(*move)) return Task::none();
-  const bool left_line = keep_line_ahead(app);
-  app.game = std::move(played);
+  if (!play_new_ply(app, *move, PlyTexts{display, san})) return Task::none();
   end_selection(app);
-  history_play(app, {app.game.board(), display, san, app.eval_score});
-  if (left_line) stamp_line_left(app);
   refresh_trainer_moves(app);
   play_board_sound(app, move_sound_kind(app.game.board(), san));
   refresh_opening_name(app);
