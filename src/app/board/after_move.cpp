@@ -31,10 +31,9 @@ std::optional<std::string> fen_opening_lookup(const FenOpeningMap& map, std::str
 }
 
 std::optional<std::string> opening_from_positions(const App& app) {
-  for (auto it = app.positions.rbegin(); it != app.positions.rend(); ++it) {
-    if (fen_fields(it->fen()).size() < 4) continue;
+  // A FEN of fewer than four fields finds nothing: the lookup says so.
+  for (auto it = app.positions.rbegin(); it != app.positions.rend(); ++it)
     if (auto name = fen_opening_lookup(app.fen_openings, it->fen())) return name;
-  }
   return std::nullopt;
 }
 

@@ -71,11 +71,13 @@ std::string opening_name_for_moves(const std::vector<std::string>& san_moves, co
 void refresh_opening_name(App& app) {
   refresh_last_move(app);
 
-  app.opening_name = opening_name_for_moves(app.san_moves, embedded_opening_lines(), app.user_side);
-  app.opening_name_board = app.game.board();
   // Named by position as after every move, so that the name does not change with the way the
-  // board got there.
-  if (auto name = opening_from_positions(app); name && !name->empty()) app.opening_name = *name;
+  // board got there; by the moves only where no position of the game has a name.
+  const std::optional<std::string> by_position = opening_from_positions(app);
+  app.opening_name = by_position && !by_position->empty()
+                         ? *by_position
+                         : opening_name_for_moves(app.san_moves, embedded_opening_lines(), app.user_side);
+  app.opening_name_board = app.game.board();
 
   app.pgn_arrows.clear();
   app.explorer_games.clear();
