@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 int open_regular_file(const std::filesystem::path& path) {
   // The type is looked at first, and the open itself cannot wait (the path may have changed in
@@ -24,6 +25,8 @@ int open_regular_file(const std::filesystem::path& path) {
   }
   return fd;
 }
+
+std::string regular_file_error(int err) { return err == EINVAL ? "not a regular file" : std::strerror(err); }
 
 FdCloser::~FdCloser() {
   if (fd >= 0) ::close(fd);

@@ -2,10 +2,14 @@
 // Opening a file that may be anything: only a regular file is opened. A FIFO would hold the open
 // until a writer comes, a device may act on it or never end.
 #include <filesystem>
+#include <string>
 
 // A descriptor for reading (blocking reads, close-on-exec), or -1 with errno set: EISDIR for a folder,
 // EINVAL for anything else that is no regular file, the system's error otherwise.
 int open_regular_file(const std::filesystem::path& path);
+// The words for errno after open_regular_file failed: "not a regular file" for EINVAL, else the
+// system's ("Is a directory", "Permission denied").
+std::string regular_file_error(int err);
 
 // Closes the descriptor it holds (if any) when it goes.
 struct FdCloser {

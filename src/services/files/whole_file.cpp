@@ -11,18 +11,16 @@
 
 WholeFileRead read_file_checked(const std::filesystem::path& path) {
   using Status = WholeFileRead::Status;
-  // Non-blocking, so a named pipe at the path cannot hang the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Only a regular file is opened, so a named pipe at the path cannot hang the read.
+  const int fd = open_regular_file(path);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) return {Status::Missing, {}, {}};
-    return {Status::Unreadable, {}, std::strerror(err)};
+    return {Status::Unreadable, {}, regular_file_error(err)};
   }
   const FdCloser closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return {Status::Unreadable, {}, std::strerror(errno)};
-  if (S_ISDIR(st.st_mode)) return {Status::Unreadable, {}, std::strerror(EISDIR)};
-  if (!S_ISREG(st.st_mode)) return {Status::Unreadable, {}, "not a regular file"};
 
   WholeFileRead result{Status::Read, {}, {}};
   if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));

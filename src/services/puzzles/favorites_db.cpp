@@ -1,8 +1,6 @@
 #include "services/puzzles/favorites_db.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "services/files/data_folder.h"
+#include "services/files/regular_file.h"
 
 namespace {
 
@@ -46,19 +45,18 @@ constexpr const char* favs_schema =
     "themes TEXT NOT NULL, game_url TEXT NOT NULL, opening_tags TEXT NOT NULL)";
 
 // What stands at the path, looked at without reading it: the system's words for a file that
-// cannot be opened or is no regular file.
-std::optional<std::string> file_problem(const fs::path& path, bool& empty) {
-  empty = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? std::nullopt : std::optional<std::string>(std::strerror(errno));
+// cannot be opened or is no regular file. `nothing_yet`: the path is missing or an empty file.
+std::optional<std::string> file_problem(const fs::path& path, bool& nothing_yet) {
+  nothing_yet = false;
+  const FdCloser file{open_regular_file(path)};
+  if (file.fd < 0) {
+    const int err = errno;
+    nothing_yet = err == ENOENT;
+    return nothing_yet ? std::nullopt : std::optional<std::string>(regular_file_error(err));
+  }
   struct stat st {};
-  const bool stat_ok = ::fstat(fd, &st) == 0;
-  const int err = errno;
-  ::close(fd);
-  if (!stat_ok) return std::string(std::strerror(err));
-  if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
-  if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
-  empty = st.st_size == 0;
+  if (::fstat(file.fd, &st) != 0) return std::string(std::strerror(errno));
+  nothing_yet = st.st_size == 0;
   return std::nullopt;
 }
 
@@ -85,10 +83,9 @@ std::optional<SQLite::Database> establish_connection() { return std::move(connec
 
 std::optional<std::string> favorites_db_problem() {
   const fs::path path = app_data_path("plm.db");
-  bool empty = false;
-  if (auto problem = file_problem(path, empty)) return problem;
-  std::error_code ec;
-  if (empty || !fs::exists(path, ec)) return std::nullopt;  // the first use makes its table
+  bool nothing_yet = false;
+  if (auto problem = file_problem(path, nothing_yet)) return problem;
+  if (nothing_yet) return std::nullopt;  // the first use makes its table
   try {
     SQLite::Database db(path.string(), SQLite::OPEN_READONLY, busy_timeout_ms);
     const int tables = db.execAndGet("SELECT count(*) FROM sqlite_master").getInt();
