@@ -117,13 +117,10 @@ constexpr int max_links = 40;
 LinkEnd follow_links(const fs::path& path) {
   fs::path at = path;
   for (int hops = 0; hops <= max_links; ++hops) {
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {at, {}};
-    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
-    if (n < 0) return {std::nullopt, errno_text(errno)};
-    if (static_cast<std::size_t>(n) >= buf.size()) return {std::nullopt, errno_text(ENAMETOOLONG)};
-    const fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) return {at, {}};
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) return {std::nullopt, ec.message()};
     at = next.is_absolute() ? next : at.parent_path() / next;
   }
   return {std::nullopt, errno_text(ELOOP)};
