@@ -36,6 +36,8 @@ struct WrappedText {
     }
     layout.endLayout();
   }
+  // At least one line's height, whole pixels.
+  int lines_height(int one_line) const { return std::max(one_line, static_cast<int>(std::ceil(height))); }
   QTextLayout layout;
   qreal height = 0;
 };
@@ -45,7 +47,7 @@ int text_height(const QFont& base, const CellText& t, int width) {
   const int one_line = QFontMetrics(f).height();
   // Before the list has a width there is nothing to wrap at.
   if (!t.wrap || width <= 0) return one_line;
-  return std::max(one_line, static_cast<int>(std::ceil(WrappedText(t, f, width).height)));
+  return WrappedText(t, f, width).lines_height(one_line);
 }
 
 // `width`: of the cell's text, inside its padding.
@@ -152,9 +154,10 @@ class CellDelegate : public QStyledItemDelegate {
         p->setFont(f);
         p->setPen(t.colour);
         if (t.wrap) {
-          WrappedText wrapped(t, f, inner.width());
+          // Laid out once for both the drawing and the next line's place.
+          const WrappedText wrapped(t, f, inner.width());
           wrapped.layout.draw(p, QPointF(inner.left(), y));
-          y += text_height(option.font, t, inner.width());
+          y += inner.width() > 0 ? wrapped.lines_height(fm.height()) : fm.height();
           continue;
         }
         const QRect line(inner.left(), y, inner.width(), fm.height());
