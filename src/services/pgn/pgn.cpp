@@ -569,35 +569,64 @@ bool read_block(int fd, std::string& block, std::string_view& data) {
 
 constexpr std::size_t read_block_size = std::size_t{1} << 18;
 
-// The game starts of the file's lines, as read_pgn_lines would hand them over (up to a line past the
-// line limit); 0 when it is no file.
+// Why split_lines stopped.
+enum class SplitEnd { end, stopped, line_too_long };
+
+// Reads the file a block at a time and hands its text on in whole lines: `lines` gets runs of whole
+// lines, each ending in "\n"; `line` gets one line without its "\n" (one carried across blocks, and
+// the last one when the file does not end in a line end). Each returns false to stop, and `first`,
+// which sees the first block before anything is handed on, too. A line longer than pgn_line_limit
+// ends the read.
+template <class First, class Lines, class Line>
+SplitEnd split_lines(int fd, First first, Lines lines, Line line) {
+  std::string pending;  // the start of a line cut by the block boundary, at most pgn_line_limit bytes
+  // A block is far shorter than the line limit, so only a line carried across blocks can reach it.
+  static_assert(read_block_size < pgn_line_limit);
+  std::string block(read_block_size, '\0');
+  bool first_block = true;
+  std::string_view data;
+  while (read_block(fd, block, data)) {
+    if (first_block && !first(data)) return SplitEnd::stopped;
+    first_block = false;
+    std::size_t pos = 0;
+    if (!pending.empty()) {
+      const std::size_t nl = data.find('\n');
+      const std::size_t piece = nl == std::string_view::npos ? data.size() : nl;
+      if (pending.size() + piece > pgn_line_limit) return SplitEnd::line_too_long;
+      pending.append(data.substr(0, piece));
+      if (nl == std::string_view::npos) continue;
+      if (!line(std::string_view(pending))) return SplitEnd::stopped;
+      pending.clear();
+      pos = nl + 1;
+    }
+    const std::size_t last_nl = data.rfind('\n');
+    if (last_nl != std::string_view::npos && last_nl >= pos) {
+      if (!lines(data.substr(pos, last_nl + 1 - pos))) return SplitEnd::stopped;
+      pos = last_nl + 1;
+    }
+    pending.append(data.substr(pos));
+  }
+  if (!pending.empty() && !line(std::string_view(pending))) return SplitEnd::stopped;
+  return SplitEnd::end;
+}
+
+// The game starts of the file's lines, as read_pgn_lines would hand them over; 0 when it is no file.
 std::size_t count_file_game_starts(const std::filesystem::path& path) {
   PgnTextIssue issue = PgnTextIssue::none;
   const FdCloser file{open_pgn_file(path, issue)};
   if (file.fd < 0) return 0;
   GameStartState state;
   std::size_t starts = 0;
-  std::string block(read_block_size, '\0'), pending;
-  std::string_view data;
-  while (read_block(file.fd, block, data)) {
-    std::size_t pos = 0;
-    if (!pending.empty()) {
-      const std::size_t nl = data.find('\n');
-      pending.append(data.substr(0, nl == std::string_view::npos ? data.size() : nl + 1));
-      if (pending.size() > pgn_line_limit) return starts;
-      if (nl == std::string_view::npos) continue;
-      starts += count_game_starts(pending, state);
-      pending.clear();
-      pos = nl + 1;
-    }
-    const std::size_t last_nl = data.rfind('\n');
-    if (last_nl != std::string_view::npos && last_nl >= pos) {
-      starts += count_game_starts(data.substr(pos, last_nl + 1 - pos), state);
-      pos = last_nl + 1;
-    }
-    pending.append(data.substr(pos));
-  }
-  if (!pending.empty()) starts += line_starts_game(pending, state) ? 1 : 0;
+  split_lines(
+      file.fd, [](std::string_view) { return true; },
+      [&](std::string_view lines) {
+        starts += count_game_starts(lines, state);
+        return true;
+      },
+      [&](std::string_view line) {
+        if (line_starts_game(line, state)) ++starts;
+        return true;
+      });
   return starts;
 }
 
@@ -665,40 +694,13 @@ LinesRead read_pgn_lines(const std::filesystem::path& path, std::size_t max_game
     return true;
   };
 
-  std::string pending;  // the start of a line cut by the block boundary, at most pgn_line_limit bytes
-  // A block is far shorter than the line limit, so only a line carried across blocks can reach it.
-  static_assert(read_block_size < pgn_line_limit);
-  std::string block(read_block_size, '\0');
-  bool first_block = true;
-  std::string_view data;
-  while (read_block(file.fd, block, data)) {
-    if (first_block && pgn_text_issue(data) == PgnTextIssue::utf16) {
-      result.issue = PgnTextIssue::utf16;
-      return result;
-    }
-    first_block = false;
-    std::size_t pos = 0;
-    if (!pending.empty()) {
-      const std::size_t nl = data.find('\n');
-      const std::size_t piece = nl == std::string_view::npos ? data.size() : nl;
-      if (pending.size() + piece > pgn_line_limit) {
-        result.issue = PgnTextIssue::line_too_long;
-        return result;
-      }
-      pending.append(data.substr(0, piece));
-      if (nl == std::string_view::npos) continue;
-      if (!take_line(pending)) return result;
-      pending.clear();
-      pos = nl + 1;
-    }
-    const std::size_t last_nl = data.rfind('\n');
-    if (last_nl != std::string_view::npos && last_nl >= pos) {
-      if (!take_lines(data.substr(pos, last_nl + 1 - pos))) return result;
-      pos = last_nl + 1;
-    }
-    pending.append(data.substr(pos));
-  }
-  if (!pending.empty()) take_line(pending);
+  const auto not_utf16 = [&](std::string_view first) {
+    if (pgn_text_issue(first) != PgnTextIssue::utf16) return true;
+    result.issue = PgnTextIssue::utf16;
+    return false;
+  };
+  if (split_lines(file.fd, not_utf16, take_lines, take_line) == SplitEnd::line_too_long)
+    result.issue = PgnTextIssue::line_too_long;
   return result;
 }
 
