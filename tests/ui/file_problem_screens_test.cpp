@@ -22,6 +22,11 @@
 #include "services/puzzles/puzzle_file_check.h"
 #include "services/settings/settings.h"
 #include "support/test_files.h"
+#include "app/shell/file_problems.h"
+#include "ui/board/mode_selector.h"
+#include "ui/board/player_bar.h"
+#include "ui/board/board_widget.h"
+#include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
 
 namespace {
@@ -199,4 +204,41 @@ TEST(FileProblemScreens, EachSaysItWholeInBothThemesAndBothLanguages) {
       }
   std::error_code ec;
   fs::remove_all(data_folder(), ec);
+}
+
+// Three file problems on the status line, at the default size and at 1280 x 800, in a light and a
+// dark theme, in English and Chinese: the lines wrap within the board column and the board, the
+// player bars and the mode selector stay clear of them.
+TEST(FileProblemScreens, ThreeProblemsNeverCoverTheBoard) {
+  for (const QSize size : {QSize(1010, 680), QSize(1280, 800)})
+    for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
+      for (Language lang : {Language::English, Language::Chinese}) {
+        const std::string name = "three-problems-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                                 (theme == BoardTheme::Blue ? "-light" : "-dark") + (lang == Language::English ? "-en" : "-cn");
+        SCOPED_TRACE(name);
+        fresh_data_folder();
+        App app = started(true, theme, lang);
+        FileProblems& p = app.file_problems;
+        p.settings = "line 1, column 3: syntax error while parsing object key - invalid literal; expected string literal";
+        p.settings_kept_as = "settings.json.unreadable";
+        p.explorer_cache = "line 1, column 12: syntax error while parsing array - unexpected end of input; expected ']'";
+        p.favorites = "file is not a database";
+        app.status_text = file_problems_text(p, lang);
+        Window w(std::move(app));
+        w.window.resize(size);
+        w.show(name);
+        auto* status = w.window.findChild<QLabel*>("status_text");
+        ASSERT_NE(status, nullptr);
+        const auto rect_of = [&](const QWidget* widget) { return QRect(widget->mapTo(&w.window, QPoint(0, 0)), widget->size()); };
+        const QRect line = rect_of(status);
+        EXPECT_GE(line.height(), status->heightForWidth(status->width())) << "every wrapped line has its place";
+        const MainScreen* screen = w.window.findChild<MainScreen*>();
+        ASSERT_NE(screen, nullptr);
+        for (const QWidget* other : {static_cast<const QWidget*>(screen->board()), static_cast<const QWidget*>(screen->bottom_bar()),
+                                     static_cast<const QWidget*>(screen->findChild<ModeSelector*>())}) {
+          ASSERT_NE(other, nullptr);
+          EXPECT_FALSE(line.intersects(rect_of(other))) << other->objectName().toStdString() << " is covered";
+        }
+        EXPECT_LE(line.right(), rect_of(screen->board_column()).right()) << "within the board column";
+      }
 }
