@@ -22,7 +22,10 @@
 #include "services/puzzles/puzzle_file_check.h"
 #include "services/settings/settings.h"
 #include "support/test_files.h"
+#include "app/shell/contrast.h"
 #include "app/shell/file_problems.h"
+#include "app/shell/theme.h"
+#include "ui/style_sheet.h"
 #include "ui/board/mode_selector.h"
 #include "ui/board/player_bar.h"
 #include "ui/board/board_widget.h"
@@ -241,4 +244,60 @@ TEST(FileProblemScreens, ThreeProblemsNeverCoverTheBoard) {
         }
         EXPECT_LE(line.right(), rect_of(screen->board_column()).right()) << "within the board column";
       }
+}
+
+// Runs what a task runs off the UI thread here, and hands its messages to update.
+void run_tasks_here(App& app, const Task& task) {
+  for (const auto& effect : task.effects)
+    if (const auto* async = std::get_if<Task::Async>(&effect))
+      if (std::optional<Message> m = async->run()) run_tasks_here(app, update(app, std::move(*m)));
+}
+
+// A save, an append and the puzzle exports that fail, and game files that cannot be opened: each
+// is said whole on the status line (and the library card) in the error colour.
+TEST(FileProblemScreens, FailedWritesAndUnopenableGameFilesSayWhyInTheErrorColour) {
+  const fs::path place = test_home() / "unwritable";
+  fs::remove_all(place);
+  fs::create_directories(place);
+  const fs::path fifo = place / "target.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("loop.pgn", place / "loop.pgn");
+  struct Case {
+    const char* name;
+    PanelTab tab;
+    std::function<void(App&)> act;
+  };
+  const Case cases[] = {
+      {"save-failed", PanelTab::Notation, [&](App& app) { run_tasks_here(app, update(app, msg::SaveGameChosen{fifo.string()})); }},
+      {"append-failed", PanelTab::Notation, [&](App& app) { run_tasks_here(app, update(app, msg::AppendGameChosen{fifo.string()})); }},
+      {"pgn-export-failed", PanelTab::SearchAndPuzzles,
+       [&](App& app) { run_tasks_here(app, update(app, msg::PgnExportChosen{fifo.string()})); }},
+      {"pdf-export-failed", PanelTab::SearchAndPuzzles,
+       [&](App& app) { run_tasks_here(app, update(app, msg::PdfExportChosen{fifo.string()})); }},
+      {"database-link-loop", PanelTab::Explorer,
+       [&](App& app) { run_tasks_here(app, update(app, msg::PgnDatabaseChosen{(place / "loop.pgn").string()})); }},
+      {"open-file-fifo", PanelTab::Explorer, [&](App& app) { run_tasks_here(app, update(app, msg::PgnFileChosen{fifo.string()})); }},
+  };
+  for (const Case& c : cases)
+    for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
+      for (Language lang : {Language::English, Language::Chinese}) {
+        const std::string name = std::string(c.name) + (theme == BoardTheme::Blue ? "-light" : "-dark") +
+                                 (lang == Language::English ? "-en" : "-cn");
+        SCOPED_TRACE(name);
+        fresh_data_folder();
+        App app = started(true, theme, lang);
+        app.puzzle_list = {a_puzzle()};
+        app.mode = c.tab == PanelTab::SearchAndPuzzles ? AppMode::Puzzle : AppMode::Classroom;
+        app.panel_tab = c.tab;
+        c.act(app);
+        ASSERT_FALSE(app.status_text.empty());
+        Window w(std::move(app));
+        w.show(name);
+        auto* status = w.window.findChild<QLabel*>("status_text");
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text().toStdString(), w.app.status_text);
+        const Rgba error = error_text_on(::theme(w.app), ::theme(w.app).background);
+        EXPECT_EQ(status->styleSheet(), QString("color: %1;").arg(qss_colour(error))) << w.app.status_text;
+      }
+  fs::remove_all(place);
 }
