@@ -17,23 +17,14 @@ AtomicWriteResult append_failed(AtomicWriteResult::Status status, int err) {
   return AtomicWriteResult{status, err == EINVAL ? regular_file_error(err) : std::strerror(err)};
 }
 
-bool append_all(int fd, std::string_view bytes, int& err) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
-AtomicWriteResult append_to_file(const std::filesystem::path& path, std::string_view bytes) {
+AtomicWriteResult append_to_file(const std::filesystem::path& given, std::string_view bytes) {
   using Status = AtomicWriteResult::Status;
+  // Through a link the file it leads to is written (and, made for a failed append, removed again).
+  const LinkEnd end = follow_links(given);
+  if (!end.path) return AtomicWriteResult{Status::CreateFailed, end.error};
+  const std::filesystem::path& path = *end.path;
   // The type is looked at before the open, which must not wait for a FIFO's reader or wake a device.
   struct stat st {};
   const bool existed = ::stat(path.c_str(), &st) == 0;
@@ -48,7 +39,7 @@ AtomicWriteResult append_to_file(const std::filesystem::path& path, std::string_
   const off_t old_length = ::lseek(fd, 0, SEEK_END);
   if (old_length < 0) return append_failed(Status::CreateFailed, errno);
   int err = 0;
-  if (append_all(fd, bytes, err) && flush_file_data(fd)) return {};
+  if (write_whole(fd, bytes, err) && flush_file_data(fd)) return {};
   if (err == 0) err = errno;
   if (!existed && old_length == 0) ::unlink(path.c_str());
   else if (::ftruncate(fd, old_length) == 0) flush_file_data(fd);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "services/files/abandoned_file.h"
+#include "services/files/file_sync.h"
 #include "services/files/regular_file.h"
 
 namespace {
@@ -71,25 +72,9 @@ bool create_temp(const fs::path& target, Temp& temp, int& err) {
   return true;
 }
 
-bool write_all(int fd, std::string_view bytes, int& err) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Writes, sets the mode and flushes; closes the descriptor in every case.
 bool fill_temp(Temp& temp, std::string_view bytes, unsigned mode, int& err) {
-  bool ok = write_all(temp.fd, bytes, err);
+  bool ok = write_whole(temp.fd, bytes, err);
   if (ok && ::fchmod(temp.fd, static_cast<mode_t>(mode)) != 0) {
     err = errno;
     ok = false;

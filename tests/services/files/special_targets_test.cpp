@@ -133,10 +133,15 @@ void expect_appends_whole_on_a_full_disk(const fs::path& folder, const std::func
   const std::string old = "[Event \"Old\"]\n\n1. e4 *\n\n";
   write_file(games, old);
   const std::string game = "\n[Event \"Vs Engine\"]\n[Site \"Pellumar\"]\n\n" + std::string(64 * 1024, 'x') + " *\n\n";
+  fs::create_symlink("made.pgn", folder / "linked.pgn");  // a link to a file not made yet
   full(true);
   const AtomicWriteResult failed = append_to_file(games, game);
   const AtomicWriteResult fresh = append_to_file(folder / "fresh.pgn", game);
+  const AtomicWriteResult linked = append_to_file(folder / "linked.pgn", game);
   full(false);
+  EXPECT_EQ(linked.status, AtomicWriteResult::Status::WriteFailed);
+  EXPECT_TRUE(fs::is_symlink(folder / "linked.pgn")) << "the link stays";
+  EXPECT_FALSE(fs::exists(folder / "made.pgn")) << "the file made for it goes";
   EXPECT_EQ(failed.status, AtomicWriteResult::Status::WriteFailed);
   EXPECT_FALSE(failed.error.empty());
   EXPECT_EQ(read_text(games), old) << "no fragment is left at the end";
@@ -145,6 +150,8 @@ void expect_appends_whole_on_a_full_disk(const fs::path& folder, const std::func
   const std::string small = "\n[Event \"Next\"]\n\n1. d4 *\n\n";
   ASSERT_TRUE(append_to_file(games, small).ok());
   EXPECT_EQ(read_text(games), old + small);
+  ASSERT_TRUE(append_to_file(folder / "linked.pgn", small).ok());
+  EXPECT_EQ(read_text(folder / "made.pgn"), small);
 }
 
 TEST(SpecialTargets, AnAppendThatFailsOnAFullDiskLeavesTheFileAsItWas) {
