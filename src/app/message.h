@@ -222,7 +222,12 @@ struct AppendGame {};
 struct AppendGameChosen { std::optional<std::string> path; };
 struct PlaySanMove { std::string san; };
 struct OpenPgnFile {};
-struct PgnFileChosen { std::optional<std::string> path; std::optional<std::string> text; };  // text: once read off the UI thread
+// text: once read off the UI thread; issue: why the file could not be read, when it could not.
+struct PgnFileChosen {
+  std::optional<std::string> path;
+  std::optional<std::string> text = std::nullopt;
+  PgnTextIssue issue = PgnTextIssue::none;
+};
 struct AnalyzePgnText {};
 struct ExplorerGameSelected { std::uint32_t index; };
 struct Startup {};

@@ -62,6 +62,11 @@ void set_failure_status_text(App& app, std::string text) {
   set_standing_status_text(app, std::move(text));
 }
 
+void set_game_failure_status_text(App& app, std::string text) {
+  app.status_failure = text;
+  set_status_text(app, std::move(text));
+}
+
 void set_settings_failure(SettingsTab& tab, std::string text) {
   set_settings_status(tab, std::move(text));
   tab.settings_status_failed = true;

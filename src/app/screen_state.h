@@ -40,6 +40,9 @@ void set_status_about_line(App& app, std::string text);
 void set_standing_status_text(App& app, std::string text);
 // A standing status line that says a failure: drawn in the error colour while it shows.
 void set_failure_status_text(App& app, std::string text);
+// A failure spoken of the game on the board (its save failed): in the error colour, and gone when
+// another game takes the board.
+void set_game_failure_status_text(App& app, std::string text);
 // The names and the result of the game on the board; a new game shows the defaults and has no
 // loaded tags (set them after this, with the game they came with). With loaded tags, they are shown
 // while the record is within the loaded game.

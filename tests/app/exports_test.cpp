@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include "app/board/board_view.h"
 #include "app/exports/board_image.h"
+#include "app/shell/contrast.h"
+#include "app/shell/theme.h"
 #include "app/task_support.h"
 #include "app/update.h"
 #include "services/pgn/pgn_write.h"
@@ -73,13 +76,16 @@ TEST(ExportMessages, FailuresShowOnTheStatusLineAndASuccessClearsThem) {
       {"saved game", msg::SaveGameChosen{missing + ".pgn"}, "Game not saved"},
       {"appended game", msg::AppendGameChosen{missing + ".pgn"}, "Game not appended"},
   };
+  const Rgba error = error_text_on(theme(app), theme(app).background);
   for (const Case& c : cases) {
     app.status_text = "";
     EXPECT_TRUE(update(app, c.message).empty());
     EXPECT_TRUE(app.status_text.starts_with(c.says)) << c.name << ": " << app.status_text;
+    EXPECT_EQ(board_view(app, theme(app), 60).status_colour, error) << c.name << ": said in the error colour";
   }
   update(app, msg::SaveGameChosen{test_home_file("game.pgn").string()});
   EXPECT_EQ(app.status_text, "");
+  EXPECT_EQ(board_view(app, theme(app), 60).status_colour, std::nullopt);
   EXPECT_NE(read_text(test_home_file("game.pgn")).find("1. e4 *"), std::string::npos);
   // A success leaves other texts of the status line alone.
   app.status_text = "Puzzle solved!";
@@ -168,6 +174,7 @@ TEST(ExportMessages, BoardImageIsTheBoardsPixels) {
     if (!c.region) {
       EXPECT_TRUE(written.empty()) << c.name;
       EXPECT_TRUE(app.status_text.starts_with("Board image not saved")) << c.name;
+      EXPECT_EQ(board_view(app, theme(app), 60).status_colour, error_text_on(theme(app), theme(app).background)) << c.name;
       continue;
     }
     ASSERT_EQ(written.size(), 1u) << c.name;

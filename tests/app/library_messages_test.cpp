@@ -2,17 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "app/board/board_view.h"
 #include "app/board/game_loading.h"
 #include "app/exports/update_exports.h"
 #include "app/library/library_tasks.h"
 #include "app/library/library_view.h"
 #include "app/task_support.h"
+#include "app/shell/contrast.h"
+#include "app/shell/theme.h"
 #include "app/update.h"
 #include "services/files/data_folder.h"
 #include "services/i18n/lang.h"
@@ -357,6 +361,87 @@ TEST(LibraryMessages, Utf16FileSaysWhyItHasNoGames) {
     app.status_text = "Correct!";
     EXPECT_EQ(read_both_ways(app, good.string()).database_status, "Correct!");
   }
+}
+
+// Runs what `task` runs off the UI thread, as the given user when one is given (root reads every
+// file, so a file it may not read is tried as nobody), and gives the first GamesLoaded or
+// PgnFileChosen it ends in.
+std::optional<Message> run_file_reads(const Task& task, std::optional<uid_t> as = std::nullopt) {
+  for (const auto& effect : task.effects)
+    if (const auto* async = std::get_if<Task::Async>(&effect)) {
+      if (as && ::seteuid(*as) != 0) return std::nullopt;
+      std::optional<Message> m = async->run();
+      if (as) EXPECT_EQ(::seteuid(0), 0);
+      if (m && (std::holds_alternative<GamesLoaded>(*m) || std::holds_alternative<PgnFileChosen>(*m))) return m;
+    }
+  return std::nullopt;
+}
+
+// A PGN database that cannot be opened says why, on the library card and on the status line in the
+// error colour: at the start, from the settings page, and for Library -> Open File (which leaves the
+// library as it was).
+TEST(LibraryMessages, AGameFileThatCannotBeOpenedSaysWhy) {
+  const ScratchFolder scratch("unopenable");
+  fs::create_symlink("loop.pgn", scratch.path / "loop.pgn");
+  fs::create_symlink("loop.dat", scratch.path / "loop.dat");
+  write_file(scratch.path / "locked.pgn", fetched);
+  ::chmod((scratch.path / "locked.pgn").c_str(), 0);
+  ::chmod(scratch.path.c_str(), 0755);
+  const ::mode_t fifo_mode = 0600;
+  ASSERT_EQ(::mkfifo((scratch.path / "games.fifo").c_str(), fifo_mode), 0);
+  const std::optional<uid_t> as_nobody = ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;
+  struct Case {
+    const char* name;
+    fs::path path;
+    const char* key;
+    std::optional<uid_t> as;
+  };
+  const Case cases[] = {
+      {"a loop of links", scratch.path / "loop.pgn", "games_file_link_loop", std::nullopt},
+      {"a scrambled file in a loop of links", scratch.path / "loop.dat", "games_file_link_loop", std::nullopt},
+      {"no permission", scratch.path / "locked.pgn", "games_file_no_access", as_nobody},
+      {"a FIFO", scratch.path / "games.fifo", "games_file_not_a_file", std::nullopt},
+      {"a device", "/dev/zero", "games_file_not_a_file", std::nullopt},
+  };
+  const fs::path good = scratch.path / "good.pgn";
+  write_file(good, fetched);
+  for (Language lang : {Language::English, Language::Chinese})
+    for (const Case& c : cases)
+      for (const char* how : {"at the start", "from the settings page", "Library -> Open File"}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + how);
+        App app;
+        app.ui_lang = lang;
+        const std::string why = tr(lang, c.key);
+        ASSERT_NE(why, c.key) << "the text is translated";
+        const Rgba error = error_text_on(theme(app), theme(app).background);
+        if (std::string_view(how) == "Library -> Open File") {
+          app.loaded_games = parse_pgn_games(fetched);
+          std::optional<Message> read = run_file_reads(update(app, PgnFileChosen{c.path.string()}), c.as);
+          ASSERT_TRUE(read) << "the read says why it gave nothing";
+          update(app, std::move(*read));
+          EXPECT_EQ(app.status_text, why);
+          EXPECT_EQ(board_view(app, theme(app), 60).status_colour, error);
+          EXPECT_EQ(app.loaded_games.size(), 2u) << "the library is as it was";
+          continue;
+        }
+        app.settings_tab.config.pgn_database_path = c.path.string();
+        const Task task = std::string_view(how) == "at the start" ? update(app, Startup{})
+                                                                  : update(app, PgnDatabaseChosen{c.path.string()});
+        std::optional<Message> loaded = run_file_reads(task, c.as);
+        ASSERT_TRUE(loaded);
+        update(app, std::move(*loaded));
+        EXPECT_EQ(app.status_text, why);
+        EXPECT_EQ(board_view(app, theme(app), 60).status_colour, error);
+        const LibraryCardView card = library_card_view(app, "2026-12-17");
+        EXPECT_EQ(card.left_out, "⚠ " + why) << "the card says it too";
+        EXPECT_EQ(card.loaded, "📊 Loaded Games: 0");
+        // A file that reads takes the words away.
+        std::optional<Message> next = run_file_reads(update(app, PgnDatabaseChosen{good.string()}));
+        ASSERT_TRUE(next);
+        update(app, std::move(*next));
+        EXPECT_EQ(app.status_text, "");
+        EXPECT_EQ(library_card_view(app, "2026-12-17").left_out, std::nullopt);
+      }
 }
 
 TEST(LibraryMessages, AFifoAsTheDatabaseSaysWhyItHasNoGames) {

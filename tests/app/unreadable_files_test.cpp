@@ -3,6 +3,7 @@
 // that fails says why.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -479,6 +480,80 @@ TEST(LinkedUserFiles, WritesGoThroughTheLinks) {
   fs::remove(settings_path());
   fs::remove(explorer_cache_path());
   fs::remove_all(dotfiles);
+}
+
+// settings.json, megadatabase.json and player_ids.txt kept as links to a device or a FIFO (a link
+// to /dev/null to keep nothing): the start says each is no regular file, no write replaces the
+// node or keeps a second name for it, and every save says why, in the error colour.
+TEST(LinkedUserFiles, ALinkToADeviceOrAFifoIsNeverWrittenNorKept) {
+  struct Kind {
+    const char* name;
+    std::function<bool(const fs::path&)> make;
+  };
+  const Kind kinds[] = {
+      {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
+      // As /dev/null, made in the test's folder (only root may make one).
+      {"a device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+  };
+  const char* names[] = {"settings.json", "megadatabase.json", "player_ids.txt"};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    start_with_settings("");
+    fs::remove(settings_path());
+    const fs::path nodes = test_home() / "nodes";
+    fs::remove_all(nodes);
+    fs::create_directories(nodes);
+    if (!kind.make(nodes / "null")) {
+      std::printf("skipped %s: cannot be made here\n", kind.name);
+      continue;
+    }
+    struct stat before {};
+    ::lstat((nodes / "null").c_str(), &before);
+    for (const char* name : names) fs::create_symlink(nodes / "null", app_data_path(name));
+    const auto entries = [](const fs::path& dir) {
+      std::set<std::string> found;
+      for (const auto& e : fs::directory_iterator(dir)) found.insert(e.path().filename().string());
+      return found;
+    };
+    const std::set<std::string> data_before = entries(settings_path().parent_path());
+
+    App app = boot(true);
+    EXPECT_EQ(app.file_problems.settings, "not a regular file");
+    EXPECT_EQ(app.file_problems.explorer_cache, "not a regular file");
+    EXPECT_EQ(app.file_problems.player_ids, "not a regular file");
+    // Nothing promises a copy that will not be made.
+    const std::string said = file_problems_text(app.file_problems, Language::English) + "\n" +
+                             player_ids_problem_text(app.file_problems, Language::English);
+    for (const char* key : {"settings_defaults_not_saved", "explorer_cache_not_saved", "player_ids_not_saved"})
+      EXPECT_NE(said.find(tr(Language::English, key)), std::string::npos) << key << " in " << said;
+    EXPECT_EQ(said.find("kept"), std::string::npos) << said;
+
+    update(app, SettingsPage{settings_msg::SaveSettings{}});
+    EXPECT_EQ(app.settings_tab.settings_status, "Could not save the settings. not a regular file");
+    const AppTheme page = app_theme_for(app.settings_tab.board_theme);
+    EXPECT_EQ(settings_page_view(app.settings_tab).status_colour, error_text_on(page, page.background));
+    EXPECT_NE(app.status_text.find("Could not save the settings. not a regular file"), std::string::npos) << app.status_text;
+    EXPECT_EQ(board_view(app, theme(app), 60).status_colour, error_text_on(theme(app), theme(app).background));
+    app.lichess_id = "kestrel";
+    update(app, Report{report_msg::SaveIds{}});
+    EXPECT_EQ(app.report_status, "Failed to save IDs: not a regular file");
+    EXPECT_TRUE(report_overlay_view(app).failed);
+    update(app, run_only_effect(store_explorer_answer_task("fen", LichessBookResponse{})));
+    EXPECT_EQ(app.file_problems.explorer_save_failed, "not a regular file");
+    save_window_settings(1280, 800, false);  // the window's size is not saved through the link either
+
+    struct stat after {};
+    ::lstat((nodes / "null").c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(entries(nodes), std::set<std::string>{"null"}) << "no second name for the node";
+    EXPECT_EQ(entries(settings_path().parent_path()), data_before) << "no copy kept";
+    for (const char* name : names) EXPECT_TRUE(fs::is_symlink(app_data_path(name))) << name;
+    for (const char* name : names) fs::remove(app_data_path(name));
+    fs::remove_all(nodes);
+  }
+  start_with_settings(write_settings_text(default_settings()));
 }
 
 // A settings save that fails says so on the settings page in the error colour, with the reason.

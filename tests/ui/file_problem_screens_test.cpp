@@ -22,6 +22,14 @@
 #include "services/puzzles/puzzle_file_check.h"
 #include "services/settings/settings.h"
 #include "support/test_files.h"
+#include "app/shell/contrast.h"
+#include "app/shell/file_problems.h"
+#include "app/shell/theme.h"
+#include "ui/style_sheet.h"
+#include "ui/board/mode_selector.h"
+#include "ui/board/player_bar.h"
+#include "ui/board/board_widget.h"
+#include "ui/shell/main_screen.h"
 #include "ui/shell/main_window.h"
 
 namespace {
@@ -199,4 +207,97 @@ TEST(FileProblemScreens, EachSaysItWholeInBothThemesAndBothLanguages) {
       }
   std::error_code ec;
   fs::remove_all(data_folder(), ec);
+}
+
+// Three file problems on the status line, at the default size and at 1280 x 800, in a light and a
+// dark theme, in English and Chinese: the lines wrap within the board column and the board, the
+// player bars and the mode selector stay clear of them.
+TEST(FileProblemScreens, ThreeProblemsNeverCoverTheBoard) {
+  for (const QSize size : {QSize(1010, 680), QSize(1280, 800)})
+    for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
+      for (Language lang : {Language::English, Language::Chinese}) {
+        const std::string name = "three-problems-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                                 (theme == BoardTheme::Blue ? "-light" : "-dark") + (lang == Language::English ? "-en" : "-cn");
+        SCOPED_TRACE(name);
+        fresh_data_folder();
+        App app = started(true, theme, lang);
+        FileProblems& p = app.file_problems;
+        p.settings = "line 1, column 3: syntax error while parsing object key - invalid literal; expected string literal";
+        p.settings_kept_as = "settings.json.unreadable";
+        p.explorer_cache = "line 1, column 12: syntax error while parsing array - unexpected end of input; expected ']'";
+        p.favorites = "file is not a database";
+        app.status_text = file_problems_text(p, lang);
+        Window w(std::move(app));
+        w.window.resize(size);
+        w.show(name);
+        auto* status = w.window.findChild<QLabel*>("status_text");
+        ASSERT_NE(status, nullptr);
+        const auto rect_of = [&](const QWidget* widget) { return QRect(widget->mapTo(&w.window, QPoint(0, 0)), widget->size()); };
+        const QRect line = rect_of(status);
+        EXPECT_GE(line.height(), status->heightForWidth(status->width())) << "every wrapped line has its place";
+        const MainScreen* screen = w.window.findChild<MainScreen*>();
+        ASSERT_NE(screen, nullptr);
+        for (const QWidget* other : {static_cast<const QWidget*>(screen->board()), static_cast<const QWidget*>(screen->bottom_bar()),
+                                     static_cast<const QWidget*>(screen->findChild<ModeSelector*>())}) {
+          ASSERT_NE(other, nullptr);
+          EXPECT_FALSE(line.intersects(rect_of(other))) << other->objectName().toStdString() << " is covered";
+        }
+        EXPECT_LE(line.right(), rect_of(screen->board_column()).right()) << "within the board column";
+      }
+}
+
+// Runs what a task runs off the UI thread here, and hands its messages to update.
+void run_tasks_here(App& app, const Task& task) {
+  for (const auto& effect : task.effects)
+    if (const auto* async = std::get_if<Task::Async>(&effect))
+      if (std::optional<Message> m = async->run()) run_tasks_here(app, update(app, std::move(*m)));
+}
+
+// A save, an append and the puzzle exports that fail, and game files that cannot be opened: each
+// is said whole on the status line (and the library card) in the error colour.
+TEST(FileProblemScreens, FailedWritesAndUnopenableGameFilesSayWhyInTheErrorColour) {
+  const fs::path place = test_home() / "unwritable";
+  fs::remove_all(place);
+  fs::create_directories(place);
+  const fs::path fifo = place / "target.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("loop.pgn", place / "loop.pgn");
+  struct Case {
+    const char* name;
+    PanelTab tab;
+    std::function<void(App&)> act;
+  };
+  const Case cases[] = {
+      {"save-failed", PanelTab::Notation, [&](App& app) { run_tasks_here(app, update(app, msg::SaveGameChosen{fifo.string()})); }},
+      {"append-failed", PanelTab::Notation, [&](App& app) { run_tasks_here(app, update(app, msg::AppendGameChosen{fifo.string()})); }},
+      {"pgn-export-failed", PanelTab::SearchAndPuzzles,
+       [&](App& app) { run_tasks_here(app, update(app, msg::PgnExportChosen{fifo.string()})); }},
+      {"pdf-export-failed", PanelTab::SearchAndPuzzles,
+       [&](App& app) { run_tasks_here(app, update(app, msg::PdfExportChosen{fifo.string()})); }},
+      {"database-link-loop", PanelTab::Explorer,
+       [&](App& app) { run_tasks_here(app, update(app, msg::PgnDatabaseChosen{(place / "loop.pgn").string()})); }},
+      {"open-file-fifo", PanelTab::Explorer, [&](App& app) { run_tasks_here(app, update(app, msg::PgnFileChosen{fifo.string()})); }},
+  };
+  for (const Case& c : cases)
+    for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
+      for (Language lang : {Language::English, Language::Chinese}) {
+        const std::string name = std::string(c.name) + (theme == BoardTheme::Blue ? "-light" : "-dark") +
+                                 (lang == Language::English ? "-en" : "-cn");
+        SCOPED_TRACE(name);
+        fresh_data_folder();
+        App app = started(true, theme, lang);
+        app.puzzle_list = {a_puzzle()};
+        app.mode = c.tab == PanelTab::SearchAndPuzzles ? AppMode::Puzzle : AppMode::Classroom;
+        app.panel_tab = c.tab;
+        c.act(app);
+        ASSERT_FALSE(app.status_text.empty());
+        Window w(std::move(app));
+        w.show(name);
+        auto* status = w.window.findChild<QLabel*>("status_text");
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text().toStdString(), w.app.status_text);
+        const Rgba error = error_text_on(::theme(w.app), ::theme(w.app).background);
+        EXPECT_EQ(status->styleSheet(), QString("color: %1;").arg(qss_colour(error))) << w.app.status_text;
+      }
+  fs::remove_all(place);
 }

@@ -81,6 +81,9 @@ puzzle_file_not_puzzles = 这不是谜题文件（其第一行须列出谜题的
 games_file_utf16 = 此棋局文件为 UTF-16 文本，棋谱库无法读取：请另存为 UTF-8。
 games_file_not_text = 此棋局文件有一行超过 4 MB：这不是 PGN 文本，棋谱库已在此处停止读取。
 games_file_not_a_file = 此棋局文件的位置不是普通文件（命名管道、设备或文件夹）：未读取任何内容。
+games_file_no_access = 你没有读取此棋局文件的权限：未读取任何内容。
+games_file_link_loop = 此棋局文件的位置是一个循环的符号链接：未读取任何内容。
+games_file_cannot_open = 无法打开此棋局文件：未读取任何内容。
 games_past_limit_before = ⚠ 仅读取了前
 games_past_limit_between = 局（共
 games_past_limit_after = 局）。
@@ -90,14 +93,17 @@ settings_saved = 设置已保存。
 error_saving_token = 设置已保存，但令牌保存失败。
 settings_unreadable = 无法读取 settings.json：
 settings_defaults_in_use = 正在使用默认设置。在任何内容替换之前，您的文件会先在旁边保留一份。
+settings_defaults_not_saved = 正在使用默认设置。它不是普通文件，因此在它重新成为普通文件或被删除之前，不会向其写入任何内容。
 settings_kept_as = 您的文件已保留为
 explorer_cache_unreadable = 无法读取 megadatabase.json：
 explorer_cache_kept_on_save = 在保存下一个开局浏览器结果之前，您的文件会先在旁边保留一份。
+explorer_cache_not_saved = 它不是普通文件：在它重新成为普通文件或被删除之前，开局浏览器的结果不会保存到那里。
 explorer_save_failed = 无法保存开局浏览器的结果：
 favorites_db_unreadable = 无法读取 plm.db：
 favorites_not_saved = 在修复或删除该文件之前，无法保存收藏。
 player_ids_unreadable = 无法读取 player_ids.txt：
 player_ids_kept_on_save = ID 为空。保存 ID 会先在旁边保留您的文件，然后再替换它。
+player_ids_not_saved = ID 从空开始。它不是普通文件：在它重新成为普通文件或被删除之前，保存 ID 不会向其写入任何内容。
 
 ## Piece letters of the move notation
 

@@ -81,6 +81,9 @@ puzzle_file_not_puzzles = This is not a puzzle file (its first line must name th
 games_file_utf16 = This game file is UTF-16 text, which the library cannot read: save it as UTF-8.
 games_file_not_text = This game file has a line of over 4 MB: it is not PGN text, so the library stopped reading there.
 games_file_not_a_file = This game file location is not a regular file (a named pipe, a device or a folder): nothing was read from it.
+games_file_no_access = This game file may not be read by you (no permission): nothing was read from it.
+games_file_link_loop = This game file location is a loop of symbolic links: nothing was read from it.
+games_file_cannot_open = This game file could not be opened: nothing was read from it.
 games_past_limit_before = ⚠ Only the first
 games_past_limit_between = of
 games_past_limit_after = games were read.
@@ -90,14 +93,17 @@ settings_saved = Settings saved.
 error_saving_token = Settings saved, but saving the token failed.
 settings_unreadable = settings.json could not be read:
 settings_defaults_in_use = The default settings are in use. Your file is kept beside it before anything replaces it.
+settings_defaults_not_saved = The default settings are in use and are not saved there: remove it, or make it a file, to save settings.
 settings_kept_as = Your file is kept as
 explorer_cache_unreadable = megadatabase.json could not be read:
 explorer_cache_kept_on_save = Your file is kept beside it before the next explorer answer is saved.
+explorer_cache_not_saved = Explorer answers are not saved there: remove it, or make it a file, to save them.
 explorer_save_failed = Explorer answers could not be saved:
 favorites_db_unreadable = plm.db could not be read:
 favorites_not_saved = Favourites cannot be saved until the file is put right or removed.
 player_ids_unreadable = player_ids.txt could not be read:
 player_ids_kept_on_save = The IDs start empty. Save IDs keeps your file beside it before replacing it.
+player_ids_not_saved = The IDs start empty, and Save IDs writes nothing there: remove it, or make it a file, to save them.
 
 ## Piece letters of the move notation
 

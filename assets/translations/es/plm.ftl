@@ -81,6 +81,9 @@ puzzle_file_not_puzzles = No es un archivo de problemas (su primera línea debe 
 games_file_utf16 = Este archivo de partidas está en UTF-16 y la biblioteca no puede leerlo: guárdelo como UTF-8.
 games_file_not_text = Este archivo de partidas tiene una línea de más de 4 MB: no es texto PGN, así que la biblioteca dejó de leer ahí.
 games_file_not_a_file = La ubicación de este archivo de partidas no es un archivo normal (una tubería con nombre, un dispositivo o una carpeta): no se leyó nada.
+games_file_no_access = No tiene permiso para leer este archivo de partidas: no se leyó nada.
+games_file_link_loop = La ubicación de este archivo de partidas es un bucle de enlaces simbólicos: no se leyó nada.
+games_file_cannot_open = No se pudo abrir este archivo de partidas: no se leyó nada.
 games_past_limit_before = ⚠ Solo se leyeron las primeras
 games_past_limit_between = de
 games_past_limit_after = partidas.
@@ -90,14 +93,17 @@ settings_saved = Configuración guardada.
 error_saving_token = Configuración guardada, pero no se pudo guardar el token.
 settings_unreadable = No se pudo leer settings.json:
 settings_defaults_in_use = Se usa la configuración predeterminada. Su archivo se guarda al lado antes de que algo lo reemplace.
+settings_defaults_not_saved = Se usan los ajustes predeterminados. No es un archivo normal, así que no se escribe nada ahí hasta que vuelva a serlo o se elimine.
 settings_kept_as = Su archivo se guardó como
 explorer_cache_unreadable = No se pudo leer megadatabase.json:
 explorer_cache_kept_on_save = Su archivo se guarda al lado antes de que se guarde la próxima respuesta del explorador.
+explorer_cache_not_saved = No es un archivo normal: las respuestas del explorador no se guardan ahí hasta que vuelva a serlo o se elimine.
 explorer_save_failed = No se pudieron guardar las respuestas del explorador:
 favorites_db_unreadable = No se pudo leer plm.db:
 favorites_not_saved = Los favoritos no se pueden guardar hasta que el archivo se corrija o se elimine.
 player_ids_unreadable = No se pudo leer player_ids.txt:
 player_ids_kept_on_save = Los IDs empiezan vacíos. Guardar IDs guarda su archivo al lado antes de reemplazarlo.
+player_ids_not_saved = Los ID empiezan vacíos. No es un archivo normal: Guardar ID no escribe nada ahí hasta que vuelva a serlo o se elimine.
 
 ## Piece letters of the move notation
 

@@ -81,6 +81,9 @@ puzzle_file_not_puzzles = Ce n'est pas un fichier de problèmes (sa première li
 games_file_utf16 = Ce fichier de parties est en UTF-16, que la bibliothèque ne sait pas lire : enregistrez-le en UTF-8.
 games_file_not_text = Ce fichier de parties contient une ligne de plus de 4 Mo : ce n'est pas du texte PGN, la lecture s'est arrêtée là.
 games_file_not_a_file = L'emplacement de ce fichier de parties n'est pas un fichier ordinaire (tube nommé, périphérique ou dossier) : rien n'a été lu.
+games_file_no_access = Vous n'avez pas le droit de lire ce fichier de parties : rien n'a été lu.
+games_file_link_loop = L'emplacement de ce fichier de parties est une boucle de liens symboliques : rien n'a été lu.
+games_file_cannot_open = Ce fichier de parties n'a pas pu être ouvert : rien n'a été lu.
 games_past_limit_before = ⚠ Seules les
 games_past_limit_between = premières des
 games_past_limit_after = parties ont été lues.
@@ -90,14 +93,17 @@ settings_saved = Paramètres enregistrés.
 error_saving_token = Paramètres enregistrés, mais l'enregistrement du jeton a échoué.
 settings_unreadable = Impossible de lire settings.json :
 settings_defaults_in_use = Les paramètres par défaut sont utilisés. Votre fichier est conservé à côté avant que quoi que ce soit ne le remplace.
+settings_defaults_not_saved = Les réglages par défaut sont utilisés. Ce n'est pas un fichier ordinaire : rien n'y est écrit tant qu'il ne l'est pas redevenu ou n'est pas supprimé.
 settings_kept_as = Votre fichier est conservé sous le nom
 explorer_cache_unreadable = Impossible de lire megadatabase.json :
 explorer_cache_kept_on_save = Votre fichier est conservé à côté avant l'enregistrement de la prochaine réponse de l'explorateur.
+explorer_cache_not_saved = Ce n'est pas un fichier ordinaire : les réponses de l'explorateur n'y sont pas enregistrées tant qu'il ne l'est pas redevenu ou n'est pas supprimé.
 explorer_save_failed = Impossible d'enregistrer les réponses de l'explorateur :
 favorites_db_unreadable = Impossible de lire plm.db :
 favorites_not_saved = Les favoris ne peuvent pas être enregistrés tant que le fichier n'est pas corrigé ou supprimé.
 player_ids_unreadable = Impossible de lire player_ids.txt :
 player_ids_kept_on_save = Les identifiants sont vides. Enregistrer les identifiants conserve votre fichier à côté avant de le remplacer.
+player_ids_not_saved = Les identifiants sont vides. Ce n'est pas un fichier ordinaire : Enregistrer les ID n'y écrit rien tant qu'il ne l'est pas redevenu ou n'est pas supprimé.
 
 ## Piece letters of the move notation
 

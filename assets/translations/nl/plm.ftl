@@ -81,6 +81,9 @@ puzzle_file_not_puzzles = Dit is geen puzzelbestand (de eerste regel moet de puz
 games_file_utf16 = Dit partijbestand is UTF-16-tekst, die de bibliotheek niet kan lezen: sla het op als UTF-8.
 games_file_not_text = Dit partijbestand heeft een regel van meer dan 4 MB: dat is geen PGN-tekst, dus de bibliotheek stopte daar met lezen.
 games_file_not_a_file = De locatie van dit partijbestand is geen gewoon bestand (een named pipe, een apparaat of een map): er is niets gelezen.
+games_file_no_access = U mag dit partijbestand niet lezen (geen toestemming): er is niets gelezen.
+games_file_link_loop = De locatie van dit partijbestand is een lus van symbolische koppelingen: er is niets gelezen.
+games_file_cannot_open = Dit partijbestand kon niet worden geopend: er is niets gelezen.
 games_past_limit_before = ⚠ Alleen de eerste
 games_past_limit_between = van de
 games_past_limit_after = partijen zijn gelezen.
@@ -90,14 +93,17 @@ settings_saved = Instellingen opgeslagen.
 error_saving_token = Instellingen opgeslagen, maar het token kon niet worden opgeslagen.
 settings_unreadable = settings.json kon niet worden gelezen:
 settings_defaults_in_use = De standaardinstellingen worden gebruikt. Uw bestand wordt ernaast bewaard voordat iets het vervangt.
+settings_defaults_not_saved = De standaardinstellingen worden gebruikt. Het is geen gewoon bestand, dus er wordt niets naar geschreven tot het dat weer is of verwijderd is.
 settings_kept_as = Uw bestand is bewaard als
 explorer_cache_unreadable = megadatabase.json kon niet worden gelezen:
 explorer_cache_kept_on_save = Uw bestand wordt ernaast bewaard voordat het volgende antwoord van de verkenner wordt opgeslagen.
+explorer_cache_not_saved = Het is geen gewoon bestand: antwoorden van de verkenner worden er niet opgeslagen tot het dat weer is of verwijderd is.
 explorer_save_failed = Antwoorden van de verkenner konden niet worden opgeslagen:
 favorites_db_unreadable = plm.db kon niet worden gelezen:
 favorites_not_saved = Favorieten kunnen niet worden opgeslagen tot het bestand is hersteld of verwijderd.
 player_ids_unreadable = player_ids.txt kon niet worden gelezen:
 player_ids_kept_on_save = De ID's beginnen leeg. ID's opslaan bewaart uw bestand ernaast voordat het wordt vervangen.
+player_ids_not_saved = De ID's beginnen leeg. Het is geen gewoon bestand: ID's opslaan schrijft er niets naar tot het dat weer is of verwijderd is.
 
 ## Piece letters of the move notation
 

@@ -81,6 +81,9 @@ puzzle_file_not_puzzles = Este não é um arquivo de problemas (a primeira linha
 games_file_utf16 = Este arquivo de partidas está em UTF-16, que a biblioteca não consegue ler: salve-o como UTF-8.
 games_file_not_text = Este arquivo de partidas tem uma linha com mais de 4 MB: não é texto PGN, então a biblioteca parou de ler ali.
 games_file_not_a_file = O local deste arquivo de partidas não é um arquivo comum (um pipe nomeado, um dispositivo ou uma pasta): nada foi lido.
+games_file_no_access = Você não tem permissão para ler este arquivo de partidas: nada foi lido.
+games_file_link_loop = O local deste arquivo de partidas é um laço de links simbólicos: nada foi lido.
+games_file_cannot_open = Não foi possível abrir este arquivo de partidas: nada foi lido.
 games_past_limit_before = ⚠ Só as primeiras
 games_past_limit_between = de
 games_past_limit_after = partidas foram lidas.
@@ -90,14 +93,17 @@ settings_saved = Configurações salvas.
 error_saving_token = Configurações salvas, mas não foi possível salvar o token.
 settings_unreadable = Não foi possível ler settings.json:
 settings_defaults_in_use = As configurações padrão estão em uso. Seu arquivo é guardado ao lado antes que algo o substitua.
+settings_defaults_not_saved = As configurações padrão estão em uso. Não é um arquivo comum, então nada é escrito ali até que volte a ser ou seja removido.
 settings_kept_as = Seu arquivo foi guardado como
 explorer_cache_unreadable = Não foi possível ler megadatabase.json:
 explorer_cache_kept_on_save = Seu arquivo é guardado ao lado antes que a próxima resposta do explorador seja salva.
+explorer_cache_not_saved = Não é um arquivo comum: as respostas do explorador não são salvas ali até que volte a ser ou seja removido.
 explorer_save_failed = Não foi possível salvar as respostas do explorador:
 favorites_db_unreadable = Não foi possível ler plm.db:
 favorites_not_saved = Os favoritos não podem ser salvos até que o arquivo seja corrigido ou removido.
 player_ids_unreadable = Não foi possível ler player_ids.txt:
 player_ids_kept_on_save = Os IDs começam vazios. Salvar IDs guarda seu arquivo ao lado antes de substituí-lo.
+player_ids_not_saved = Os IDs começam vazios. Não é um arquivo comum: Salvar IDs não escreve nada ali até que volte a ser ou seja removido.
 
 ## Piece letters of the move notation
 

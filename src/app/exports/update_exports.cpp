@@ -20,11 +20,11 @@ constexpr std::array<std::string_view, 6> failure_openings{
     "PDF export failed", "Unable to write PDF file", "PGN export failed", "Unable to write PGN file",
     "Game not", "Board image not saved"};
 
-// A failure stays on the status line; the next success clears a failure of this group, not the
-// puzzle texts that share the line.
+// A failure stays on the status line, in the error colour; the next success clears a failure of
+// this group, not the puzzle texts that share the line.
 void report(App& app, const ExportResult& result) {
   if (!result.ok()) {
-    set_status_text(app, result.error);
+    set_game_failure_status_text(app, result.error);
     return;
   }
   for (const std::string_view opening : failure_openings)

@@ -50,6 +50,9 @@ const char* pgn_text_issue_key(PgnTextIssue issue) {
     case PgnTextIssue::utf16: return "games_file_utf16";
     case PgnTextIssue::line_too_long: return "games_file_not_text";
     case PgnTextIssue::not_a_file: return "games_file_not_a_file";
+    case PgnTextIssue::no_access: return "games_file_no_access";
+    case PgnTextIssue::link_loop: return "games_file_link_loop";
+    case PgnTextIssue::cannot_open: return "games_file_cannot_open";
     case PgnTextIssue::none: break;
   }
   return nullptr;

@@ -4,6 +4,7 @@
 
 #include "services/library/game_fetch.h"
 #include "services/pgn/pgn.h"
+#include "services/pgn/pgn_open_issue.h"
 
 Task parse_pgn_task(std::string text, std::optional<std::string> file) {
   return Task::async([text = std::move(text), file = std::move(file)]() -> std::optional<Message> {
@@ -24,7 +25,12 @@ Task load_game_file_task(std::string path, GameFileRead read) {
 Task read_pgn_text_task(std::string path) {
   return Task::async([path = std::move(path)]() -> std::optional<Message> {
     auto text = read_whole_file(path);
-    if (!text) return std::nullopt;
+    // A file that cannot be read changes nothing, but the user hears why.
+    if (!text) {
+      const PgnTextIssue issue = pgn_file_open_issue(path);
+      if (issue == PgnTextIssue::none) return std::nullopt;
+      return msg::PgnFileChosen{path, std::nullopt, issue};
+    }
     return msg::PgnFileChosen{path, std::move(text)};
   });
 }

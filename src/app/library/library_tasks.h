@@ -11,8 +11,8 @@
 Task parse_pgn_task(std::string text, std::optional<std::string> file = std::nullopt);
 // The games of a game file (".dat" descrambled; a plain file read as `read` says).
 Task load_game_file_task(std::string path, GameFileRead read);
-// The chosen file read whole off the UI thread; PgnFileChosen comes back with its text (nothing
-// comes back when it cannot be read).
+// The chosen file read whole off the UI thread; PgnFileChosen comes back with its text, or with why
+// it would not open (nothing comes back when it is gone).
 Task read_pgn_text_task(std::string path);
 
 Task open_pgn_dialog();

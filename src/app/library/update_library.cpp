@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/board/game_loading.h"
+#include "app/library/left_out_text.h"
 #include "app/library/library_tasks.h"
 #include "app/library/pgn_line_tags.h"
 #include "app/overloaded.h"
@@ -10,6 +11,7 @@
 #include "app/shell/file_problems.h"
 #include "app/update.h"
 #include "services/files/data_folder.h"
+#include "services/i18n/lang.h"
 #include "services/settings/settings.h"
 
 using namespace msg;
@@ -41,6 +43,11 @@ Task take_fetched_games(App& app, std::string text, const char* file_name) {
 
 Task pgn_file_chosen(App& app, PgnFileChosen& m) {
   if (!m.path) return Task::none();
+  // A file that would not open leaves the library as it is and says why.
+  if (const char* key = pgn_text_issue_key(m.issue)) {
+    set_failure_status_text(app, tr(app.ui_lang, key));
+    return Task::none();
+  }
   // The read runs off the UI thread and comes back here with the text.
   if (!m.text) return read_pgn_text_task(*m.path);
   app.pgn_text = std::move(*m.text);

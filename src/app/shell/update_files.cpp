@@ -12,13 +12,15 @@ using namespace msg;
 
 namespace {
 
-// Says why a file gave no games; the next file read without trouble takes the words away again.
+// Says why a file gave no games, in the error colour; the next file read without trouble takes the
+// words away again.
 void show_file_issue(App& app, PgnTextIssue issue) {
   if (const char* key = pgn_text_issue_key(issue)) {
-    set_status_text(app, tr(app.ui_lang, key));
+    set_failure_status_text(app, tr(app.ui_lang, key));
     return;
   }
-  for (PgnTextIssue shown : {PgnTextIssue::utf16, PgnTextIssue::line_too_long, PgnTextIssue::not_a_file})
+  for (PgnTextIssue shown : {PgnTextIssue::utf16, PgnTextIssue::line_too_long, PgnTextIssue::not_a_file,
+                             PgnTextIssue::no_access, PgnTextIssue::link_loop, PgnTextIssue::cannot_open})
     if (app.status_text == tr(app.ui_lang, pgn_text_issue_key(shown))) app.status_text.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "chess/board.h"
+#include "services/exports/saved_game.h"
 #include "services/files/atomic_file.h"
 #include "services/net/endpoints.h"
 #include "services/pgn/pgn_write.h"
@@ -44,7 +45,9 @@ PuzzlesPgn puzzles_pgn_text(const std::vector<Puzzle>& puzzles, std::string_view
     text += pgn_tag_line("Date", date);
     text += pgn_tag_line("White", solver_white ? "Player" : "Opponent");
     text += pgn_tag_line("Black", solver_white ? "Opponent" : "Player");
-    text += pgn_tag_line("Result", "*");
+    // A solution that ends in mate has a result, which PGN readers check against the last position.
+    const std::string result(result_shown(board).value_or("*"));
+    text += pgn_tag_line("Result", result);
     text += pgn_tag_line("GameID", p.game_url);
     text += pgn_tag_line("FEN", p.fen);
     text += pgn_tag_line("SetUp", "1");
@@ -54,8 +57,9 @@ PuzzlesPgn puzzles_pgn_text(const std::vector<Puzzle>& puzzles, std::string_view
     text += pgn_tag_line("PuzzlePopularity", std::to_string(p.popularity));
     text += pgn_tag_line("PuzzleNbPlays", std::to_string(p.nb_plays));
     text += pgn_tag_line("PuzzleThemes", p.themes);
+    text += '\n';  // the empty line between a game's tags and its moves
     text += numbered_movetext(sans, first_mover, 1);
-    text += " *\n\n";
+    text += " " + result + "\n\n";
   }
   return {std::move(text), {}};
 }

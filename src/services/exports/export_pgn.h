@@ -1,6 +1,7 @@
 #pragma once
 // The puzzle list as a PGN file: one game per puzzle from its FEN, the puzzle's data in tags, the
 // whole solution (the opponent's set-up move first) in standard SAN.
+// A solution that ends in mate (or stalemate) carries its result; the others "*".
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -1,10 +1,6 @@
 #include "services/exports/saved_game.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
+#include "services/files/appended_file.h"
 #include "services/files/atomic_file.h"
 #include "services/pgn/pgn_write.h"
 
@@ -113,11 +109,7 @@ ExportResult append_game_file(const std::vector<chess::Board>& positions, chess:
                               const std::filesystem::path& path, const std::optional<LoadedGameTags>& loaded) {
   SavedGameText game = saved_game_text(positions, user_side, "Pellumar", loaded);
   if (!game.text) return {"Game not appended: " + game.error};
-  const std::string text = '\n' + *game.text;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"), &std::fclose);
-  if (!file) return {"Game not appended: " + std::string(std::strerror(errno))};
-  const auto failed = [] { return ExportResult{"Game not appended: " + std::string(std::strerror(errno))}; };
-  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0) return failed();
-  if (std::fclose(file.release()) != 0) return failed();
+  const AtomicWriteResult written = append_to_file(path, '\n' + *game.text);
+  if (!written.ok()) return {"Game not appended: " + written.error};
   return {{}, 1};
 }

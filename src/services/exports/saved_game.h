@@ -59,7 +59,7 @@ ExportResult save_game_file(const std::vector<chess::Board>& positions, chess::C
                             const std::filesystem::path& path,
                             const std::optional<LoadedGameTags>& loaded = std::nullopt);
 
-// Adds the game, after a line break, to the end of `path` (created when missing).
+// Adds the game, after a line break, to the end of `path` (created when missing), whole or not at all.
 ExportResult append_game_file(const std::vector<chess::Board>& positions, chess::Color user_side,
                               const std::filesystem::path& path,
                               const std::optional<LoadedGameTags>& loaded = std::nullopt);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "services/files/abandoned_file.h"
+#include "services/files/file_sync.h"
+#include "services/files/regular_file.h"
 
 namespace {
 
@@ -70,25 +72,9 @@ bool create_temp(const fs::path& target, Temp& temp, int& err) {
   return true;
 }
 
-bool write_all(int fd, std::string_view bytes, int& err) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Writes, sets the mode and flushes; closes the descriptor in every case.
 bool fill_temp(Temp& temp, std::string_view bytes, unsigned mode, int& err) {
-  bool ok = write_all(temp.fd, bytes, err);
+  bool ok = write_whole(temp.fd, bytes, err);
   if (ok && ::fchmod(temp.fd, static_cast<mode_t>(mode)) != 0) {
     err = errno;
     ok = false;
@@ -118,7 +104,13 @@ LinkEnd follow_links(const fs::path& path) {
   fs::path at = path;
   for (int hops = 0; hops <= max_links; ++hops) {
     std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(at, ec))) return {at, {}};
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) {
+      if (hops == 0) return {at, {}};
+      // A relative link's end is named from its own folder ("dotfiles/settings.json", not
+      // "data/../dotfiles/settings.json"), so what is said of it, and a copy kept beside it, reads plainly.
+      const fs::path folder = fs::canonical(at.has_parent_path() ? at.parent_path() : fs::path("."), ec);
+      return {ec ? at : folder / at.filename(), {}};
+    }
     const fs::path next = fs::read_symlink(at, ec);
     if (ec) return {std::nullopt, ec.message()};
     at = next.is_absolute() ? next : at.parent_path() / next;
@@ -130,10 +122,13 @@ AtomicWriteResult write_file_replacing(const fs::path& given_target, std::string
   const LinkEnd end = follow_links(given_target);
   if (!end.path) return AtomicWriteResult{AtomicWriteResult::Status::CreateFailed, end.error};
   const fs::path& target = *end.path;
-  unsigned mode = 0644;
+  unsigned mode = given_mode.value_or(0644);
   struct stat st {};
-  if (given_mode) mode = *given_mode;
-  else if (::stat(target.c_str(), &st) == 0) mode = (st.st_mode & 07777) | 0600;
+  if (::stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    // A device, a FIFO or a socket is never replaced: through a link it may be /dev/null itself.
+    if (!S_ISREG(st.st_mode)) return AtomicWriteResult{AtomicWriteResult::Status::WriteFailed, regular_file_error(EINVAL)};
+    if (!given_mode) mode = (st.st_mode & 07777) | 0600;
+  }
 
   Temp temp;
   int err = 0;

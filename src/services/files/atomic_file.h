@@ -21,7 +21,8 @@ inline constexpr long stale_temp_age_seconds = 60;
 
 // A target that is a symbolic link (a settings file kept in a dotfiles folder) is written through:
 // the file it leads to is replaced in its own folder and the link stays. A link that leads nowhere
-// gets its file; a loop of links is a CreateFailed.
+// gets its file; a loop of links is a CreateFailed. A target (or a link's end) that is a device, a
+// FIFO or a socket is never written: a WriteFailed "not a regular file".
 // An existing target keeps its permission bits, with read and write for its owner added (a file
 // the program writes must read next time), and a new one gets 0644, unless `mode` says otherwise.
 // CreateFailed: the temporary could not be created. WriteFailed: writing, flushing or the rename
@@ -29,8 +30,9 @@ inline constexpr long stale_temp_age_seconds = 60;
 AtomicWriteResult write_file_replacing(const std::filesystem::path& target, std::string_view bytes,
                                        std::optional<unsigned> mode = std::nullopt);
 
-// The file a path leads to through its symbolic links (the path itself when it is none); none with
-// the system's words when the links loop or cannot be read.
+// The file a path leads to through its symbolic links (the path itself when it is none), named from
+// its folder's real path once a link was followed; none with the system's words when the links loop
+// or cannot be read.
 struct LinkEnd {
   std::optional<std::filesystem::path> path;
   std::string error;

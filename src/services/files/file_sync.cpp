@@ -6,6 +6,21 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+
+bool write_whole(int fd, std::string_view bytes, int& err) {
+  while (!bytes.empty()) {
+    const auto n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 bool flush_file_data(int fd) {
 #if defined(_WIN32)
   return ::_commit(fd) == 0;

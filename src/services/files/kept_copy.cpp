@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "services/files/atomic_file.h"
+#include "services/files/regular_file.h"
 #include "services/files/whole_file.h"
 
 namespace {
@@ -61,6 +62,13 @@ KeptCopy keep_unreadable_file(const fs::path& given, std::time_t now) {
     return out;
   }
   const fs::path& file = *end.path;
+  // A device, a FIFO or a socket holds nothing of the user's to keep, and a second name for it (one
+  // for /dev/null, through a link) is no copy.
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    out.error = regular_file_error(EINVAL);
+    return out;
+  }
   for (int n = 0; n < max_candidates; ++n) {
     const fs::path target = candidate(file, now, n);
     if (::link(file.c_str(), target.c_str()) == 0) {

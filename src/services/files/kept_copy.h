@@ -14,6 +14,7 @@ struct KeptCopy {
 // "<name>.unreadable"; when that is taken, "<name>.unreadable-YYYYMMDD-HHMMSS" of `now` (local time),
 // then with "-2", "-3", ... after it. The copy is a second link to the same file, so it holds exactly
 // what the file held, needs no read permission and costs no space; where the file system has no
-// links, a file we can read is copied. Something that is neither (a folder) is not kept. A symbolic
+// links, a file we can read is copied. Something that is neither (a folder) is not kept, nor is a
+// device, a FIFO or a socket ("not a regular file"), which holds nothing to keep. A symbolic
 // link's file is kept beside that file; a loop of links is not kept.
 KeptCopy keep_unreadable_file(const std::filesystem::path& file, std::time_t now = std::time(nullptr));

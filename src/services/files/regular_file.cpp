@@ -26,7 +26,7 @@ int open_regular_file(const std::filesystem::path& path) {
   return fd;
 }
 
-std::string regular_file_error(int err) { return err == EINVAL ? "not a regular file" : std::strerror(err); }
+std::string regular_file_error(int err) { return err == EINVAL ? not_a_regular_file : std::strerror(err); }
 
 FdCloser::~FdCloser() {
   if (fd >= 0) ::close(fd);

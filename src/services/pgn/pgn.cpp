@@ -20,6 +20,7 @@
 #include "services/pgn/game_starts.h"
 #include "services/pgn/pgn_batch.h"
 #include "services/pgn/pgn_escapes.h"
+#include "services/pgn/pgn_open_issue.h"
 #include "services/pgn/worker_team.h"
 #include "services/files/regular_file.h"
 #include "services/utf8_text.h"
@@ -551,8 +552,9 @@ struct LinesRead {
 // Opens what is at the path if it is a regular file: -1 otherwise, with the issue to say for it.
 int open_pgn_file(const std::filesystem::path& path, PgnTextIssue& issue) {
   const int fd = open_regular_file(path);
-  // Something that is no file (a FIFO, a device, a folder) is said; a missing file gives only no text.
-  if (fd < 0 && (errno == EINVAL || errno == EISDIR)) issue = PgnTextIssue::not_a_file;
+  // Something that is no file (a FIFO, a device, a folder) or a file that cannot be opened is said; a
+  // missing file gives only no text.
+  if (fd < 0) issue = pgn_open_issue(errno);
   return fd;
 }
 

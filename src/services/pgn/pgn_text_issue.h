@@ -9,6 +9,9 @@ enum class PgnTextIssue : std::uint8_t {
   utf16,          // UTF-16 text: the reader takes UTF-8 (and keeps other bytes as U+FFFD)
   line_too_long,  // a line past the read's limit: not PGN text from there on
   not_a_file,     // a FIFO, a device or a folder at the path: never opened for reading
+  no_access,      // the file (or a folder on its way) may not be read by this user
+  link_loop,      // its symbolic links lead round in a loop
+  cannot_open,    // the system refused the open for another reason (an I/O error, too many open files)
 };
 
 // UTF-16 is told by its byte-order mark, or by a NUL beside each of the first ASCII characters.

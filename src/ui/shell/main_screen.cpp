@@ -123,6 +123,7 @@ void MainScreen::lay_out() {
   // The width budget already leaves room for the outer margins. A status message that wraps
   // takes its extra lines from the board's height, so the mode selector stays in the window.
   const float w = static_cast<float>(width()), h = static_cast<float>(height());
+  status_->ensurePolished();  // measured in the font the style sheet gives it
   const int line = QFontMetrics(status_->font()).height();
   auto column_width = [this](const MainLayout& l) {
     // Never narrower than the mode selector: its labels would be cut on a small board.
@@ -136,11 +137,17 @@ void MainScreen::lay_out() {
   // A failure is said in the error colour; other lines take the window's text colour.
   const QString status_sheet = view.status_colour ? QString("color: %1;").arg(qss_colour(*view.status_colour)) : QString();
   if (status_->styleSheet() != status_sheet) status_->setStyleSheet(status_sheet);
-  const int extra_height = status.empty() ? 0 : std::max(0, status_->heightForWidth(column_width(sizes_)) - line);
-  if (extra_height > 0) {
+  // The wrapped height is taken at the column's final width: a smaller board narrows the column,
+  // which may wrap the line once more, so the two are settled together (in a few rounds: each
+  // round only shrinks the board, down to its smallest).
+  int extra_height = 0;
+  for (int round = 0; !status.empty() && round < 8; ++round) {
+    const int need = std::max(0, status_->heightForWidth(column_width(sizes_)) - line);
+    if (need <= extra_height) break;
+    extra_height = need;
     sizes_ = main_layout(app, w, h - static_cast<float>(extra_height));
-    if (sizes_.square_size != s0) view = board_view(app, theme(app), sizes_.square_size);
   }
+  if (sizes_.square_size != s0) view = board_view(app, theme(app), sizes_.square_size);
   const int s = sizes_.square_size;
   const std::vector<std::string> images = view.images;
   const EvalBar bar = view.eval_bar;

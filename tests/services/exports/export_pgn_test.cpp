@@ -1,6 +1,7 @@
 // Puzzle PGN and saved games: standard SAN that pgn-extract replays to the same UCI moves, escaped
 // tags, the solver named on the right side, atomic and reported writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "services/pgn/pgn_write.h"
 #include "services/exports/saved_game.h"
 #include "services/pgn/pgn.h"
+#include "chess/san.h"
+#include "chess/uci.h"
 #include "support/export_peers.h"
 #include "support/positions.h"
 #include "support/test_files.h"
@@ -56,10 +59,17 @@ TEST(PuzzlePgn, TagsInOrderWithTheSolverAsPlayer) {
        "1... O-O 2. bxa8=Q Rxa8 *"},
       {"en passant carries no e.p.", puzzle("e1", "4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "e2e4 d4e3"), 14, "Opponent",
        "Player", "1. e4 dxe3 *"},
+      {"a solution that mates: White's win", puzzle("m1", "6k1/5ppp/8/8/8/8/n4PPP/R5K1 b - - 0 1", "a2c3 a1a8"), 14,
+       "Player", "Opponent", "1... Nc3 2. Ra8# 1-0"},
+      {"Black mates: Black's win",
+       puzzle("m2", "rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2", "g2g4 d8h4"), 14, "Opponent",
+       "Player", "1. g4 Qh4# 0-1"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> lines = lines_of(pgn_of(c.p));
-    ASSERT_EQ(lines.size(), c.tags + 2) << c.name;  // tags, movetext, empty line
+    ASSERT_EQ(lines.size(), c.tags + 3) << c.name;  // tags, empty line, movetext, empty line
+    const std::string result = std::string(c.movetext).substr(std::string(c.movetext).rfind(' ') + 1);
+    EXPECT_EQ(lines[5], "[Result \"" + result + "\"]") << c.name << ": the movetext's result";
     EXPECT_EQ(lines[0], "[Event \"Chess Puzzle\"]") << c.name;
     EXPECT_EQ(lines[1], "[Site \"https://lichess.org/training/" + c.p.puzzle_id + "\"]") << c.name;
     EXPECT_EQ(lines[2], "[Date \"2026.12.16\"]") << c.name;
@@ -69,8 +79,9 @@ TEST(PuzzlePgn, TagsInOrderWithTheSolverAsPlayer) {
     EXPECT_EQ(lines[8], "[SetUp \"1\"]") << c.name;
     EXPECT_EQ(lines[c.tags - 3], "[PuzzlePopularity \"-3\"]") << c.name;
     EXPECT_EQ(lines[c.tags - 1], "[PuzzleThemes \"mate short\"]") << c.name;
-    EXPECT_EQ(lines[c.tags], c.movetext) << c.name;
-    EXPECT_EQ(lines[c.tags + 1], "") << c.name;
+    EXPECT_EQ(lines[c.tags], "") << c.name << ": the empty line between tags and moves";
+    EXPECT_EQ(lines[c.tags + 1], c.movetext) << c.name;
+    EXPECT_EQ(lines[c.tags + 2], "") << c.name;
   }
 }
 
@@ -100,6 +111,59 @@ TEST(PuzzlePgn, BadPuzzlesWriteNothing) {
   EXPECT_EQ(read_text(path), "");  // an empty list writes an empty file
 }
 
+// The result a puzzle's line ends in: a mate's winner, else "*".
+std::string result_of(const Puzzle& p) {
+  chess::Board board = *chess::Board::from_fen(p.fen).board;
+  std::istringstream in(p.moves);
+  for (std::string uci; in >> uci;) board = san_step(board, uci)->after;
+  return std::string(result_shown(board).value_or("*"));
+}
+
+// Puzzles made of the last plies of every game of the fixture collections: their own positions and
+// moves, mates, castling, promotions and en passant among them.
+std::vector<Puzzle> puzzles_from_fixture_games() {
+  std::vector<Puzzle> out;
+  for (const char* file : {"collection.pgn", "old_collection.pgn", "decided_game.pgn", "annotated.pgn", "commented.pgn"}) {
+    for (const PgnGame& game : parse_pgn_games(read_text(fs::path(TALVORIC_FIXTURES) / "pgn" / file))) {
+      std::vector<chess::Board> positions{chess::Board::start()};
+      std::vector<std::string> ucis;
+      for (const std::string_view san : game.moves) {
+        const std::optional<chess::Move> move = chess::parse_san(positions.back(), san);
+        if (!move) break;
+        ucis.push_back(chess::to_uci(*move));
+        positions.push_back(*positions.back().make_move(*move));
+      }
+      // Lines of two to eight plies that end where the game ends.
+      for (const std::size_t length : {std::size_t{2}, std::size_t{5}, std::size_t{8}}) {
+        if (ucis.size() < length) continue;
+        const std::size_t from = ucis.size() - length;
+        Puzzle p = puzzle(("g" + std::to_string(out.size())).c_str(), "", "");
+        p.fen = positions[from].fen();
+        for (std::size_t i = from; i < ucis.size(); ++i) p.moves += (i == from ? "" : " ") + ucis[i];
+        out.push_back(std::move(p));
+      }
+    }
+  }
+  return out;
+}
+
+// The whole file reads with pgn-extract's strict check without a word against it: an empty line
+// after every game's tags, and a line that ends in mate carrying its result.
+TEST(PuzzlePgn, PgnExtractReadsTheWholeExportWithoutAWarning) {
+  if (!fs::exists("/usr/games/pgn-extract")) GTEST_SKIP() << "pgn-extract is not installed";
+  std::vector<Puzzle> list = fixture_puzzles(50);
+  const std::vector<Puzzle> from_games = puzzles_from_fixture_games();
+  list.insert(list.end(), from_games.begin(), from_games.end());
+  std::size_t mates = 0;
+  for (const Puzzle& p : list) mates += result_of(p) != "*";
+  ASSERT_GE(mates, 3u) << "the material holds lines that end in mate";
+  const fs::path path = test_home_file("strict.pgn");
+  ASSERT_TRUE(export_puzzles_pgn(list, path).ok());
+  const PeerRun run = run_peer("/usr/games/pgn-extract", {"-s", "-o", "/dev/null", qt_path(path)});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output, "") << run.output;
+}
+
 // pgn-extract replays the file and writes the moves back as UCI: they must be the puzzles' moves.
 TEST(PuzzlePgn, PgnExtractReplaysTheMovesOfEveryPuzzle) {
   if (!fs::exists("/usr/games/pgn-extract")) GTEST_SKIP() << "pgn-extract is not installed";
@@ -120,7 +184,7 @@ TEST(PuzzlePgn, PgnExtractReplaysTheMovesOfEveryPuzzle) {
   // pgn-extract writes the promotion piece in capitals.
   for (std::string& m : movetexts)
     for (char& c : m) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(movetexts[i], list[i].moves + " *") << list[i].puzzle_id;
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(movetexts[i], list[i].moves + " " + result_of(list[i])) << list[i].puzzle_id;
   EXPECT_NE(replayed.find(R"([Opening "A \"quoted\" \\ opening"])"), std::string::npos) << replayed;
 }
 
@@ -245,16 +309,27 @@ TEST(SavedGame, SaveReplacesAndAppendAdds) {
     EXPECT_NE(run.output.find("2 games matched out of 2"), std::string::npos) << run.output;
   }
 
-  struct Case { const char* name; ExportResult r; };
+  // A FIFO nobody reads: an append would wait for a reader for ever, a save would replace it.
+  const fs::path fifo = test_home_file("games.fifo");
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case { const char* name; ExportResult r; const char* says; };
   const Case failures[] = {
-      {"save into a missing folder", save_game_file(game, chess::Color::White, test_home_file("none/g.pgn"))},
-      {"append into a missing folder", append_game_file(game, chess::Color::White, test_home_file("none/g.pgn"))},
-      {"append onto a folder", append_game_file(game, chess::Color::White, test_home_file(""))},
+      {"save into a missing folder", save_game_file(game, chess::Color::White, test_home_file("none/g.pgn")),
+       "Game not saved: No such file or directory"},
+      {"append into a missing folder", append_game_file(game, chess::Color::White, test_home_file("none/g.pgn")),
+       "Game not appended: No such file or directory"},
+      {"append onto a folder", append_game_file(game, chess::Color::White, test_home_file("")),
+       "Game not appended: Is a directory"},
+      {"save over a FIFO", save_game_file(game, chess::Color::White, fifo), "Game not saved: not a regular file"},
+      {"append onto a FIFO", append_game_file(game, chess::Color::White, fifo), "Game not appended: not a regular file"},
   };
   for (const Case& c : failures) {
     EXPECT_FALSE(c.r.ok()) << c.name;
-    EXPECT_TRUE(c.r.error.starts_with("Game not")) << c.name << ": " << c.r.error;
+    EXPECT_EQ(c.r.error, c.says) << c.name;
   }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  fs::remove(fifo);
 }
 
 }  // namespace
