@@ -155,8 +155,9 @@ namespace report_msg {
 struct LichessIdChanged { std::string text; };
 struct ChessComIdChanged { std::string text; };
 struct GenerateReport {};
-struct LichessReportReady { std::optional<PlayerReport> report; };
-struct ChessComReportReady { std::optional<PlayerReport> report; };
+// problem: why there is no report.
+struct LichessReportReady { std::optional<PlayerReport> report; FetchProblem problem = {}; };
+struct ChessComReportReady { std::optional<PlayerReport> report; FetchProblem problem = {}; };
 struct SaveIds {};
 struct CloseDashboard {};
 }  // namespace report_msg
