@@ -322,6 +322,21 @@ TEST_F(ChessComGames, AnArchiveThatStopsAnsweringEndsTheFetchAndKeepsTheSavedGam
   EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), "[Event \"old\"]\n\n1. e4 *\n\n");
 }
 
+// Every PGN file at hand, odd ones included (CRLF, Latin-1, set-up positions, no Event tags), is
+// games: the check that keeps an error page out never turns real games away.
+TEST(HoldsPgnGame, EveryFixtureFileIsGames) {
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(TALVORIC_FIXTURES "/pgn")) {
+    if (entry.path().extension() != ".pgn") continue;
+    ++files;
+    EXPECT_TRUE(holds_pgn_game(read_text(entry.path()))) << entry.path().filename();
+  }
+  EXPECT_GE(files, 10u);
+  for (const char* page : {"", "\n \n", "<html><body>502 Bad Gateway</body></html>", R"({"error":"Not found"})",
+                           "[Event \"x\"]\n[White \"a\"]\n\n", "1. e5 e4 *"})
+    EXPECT_FALSE(holds_pgn_game(page)) << page;
+}
+
 TEST(ChessComArchiveUrl, OnlyTheConfiguredServiceIsFollowed) {
   struct Case {
     const char* url;
