@@ -368,12 +368,20 @@ struct App {
   std::string chesscom_id;
   std::string report_status = "Ready to analyze your chess profile.";
   bool report_status_failed = false;  // the status says what failed: drawn in the error colour
+  // The last good report of each service: it stays shown through a run until the run makes a new one.
   std::optional<PlayerReport> lichess_report;
   std::optional<PlayerReport> chesscom_report;
+  // The account (as asked, trimmed) the stored report, or the running fetch, is for: a run for
+  // another account drops the report of the one before.
+  std::string lichess_report_id;
+  std::string chesscom_report_id;
   bool report_running = false;
   // Reports of the current run not yet delivered (arrived or failed).
   bool lichess_report_pending = false;
   bool chesscom_report_pending = false;
+  // Why a fetch of the current or last run gave no report; none when it gave one or was not asked for.
+  std::optional<FetchProblem> lichess_report_problem;
+  std::optional<FetchProblem> chesscom_report_problem;
 
   // Pages and tools
   SettingsTab settings_tab;

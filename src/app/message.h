@@ -17,6 +17,7 @@
 #include "services/settings/enums.h"
 #include "services/explorer/explorer_cache.h"
 #include "services/explorer/lichess_book.h"
+#include "services/net/fetch_problem.h"
 #include "services/pgn/pgn_game.h"
 #include "services/pgn/pgn_text_issue.h"
 #include "services/report/player_report.h"
@@ -154,8 +155,9 @@ namespace report_msg {
 struct LichessIdChanged { std::string text; };
 struct ChessComIdChanged { std::string text; };
 struct GenerateReport {};
-struct LichessReportReady { std::optional<PlayerReport> report; };
-struct ChessComReportReady { std::optional<PlayerReport> report; };
+// problem: why there is no report.
+struct LichessReportReady { std::optional<PlayerReport> report; FetchProblem problem = {}; };
+struct ChessComReportReady { std::optional<PlayerReport> report; FetchProblem problem = {}; };
 struct SaveIds {};
 struct CloseDashboard {};
 }  // namespace report_msg
@@ -252,10 +254,11 @@ struct GoToPly { std::uint32_t ply; };
 struct LichessUsernameChanged { std::string text; };
 struct LichessColorSelected { std::uint8_t colour; };
 struct FetchLichessGames {};
-struct LichessGamesFetched { std::optional<std::string> pgn; };
+// problem: why no games came.
+struct LichessGamesFetched { std::optional<std::string> pgn; FetchProblem problem = {}; };
 struct ChessComUsernameChanged { std::string text; };
 struct FetchChessComGames {};
-struct ChessComGamesFetched { std::optional<std::string> text; };
+struct ChessComGamesFetched { std::optional<std::string> text; FetchProblem problem = {}; };
 struct ChessComColorSelected { std::uint8_t colour; };
 struct TogglePanel {};
 // The names are the explorer's labels of the game asked for ("Name (rating)").

@@ -86,4 +86,26 @@ TEST(FailureColour, FetchCardsSayFailuresInTheErrorColourOnTheirCard) {
   }
 }
 
+// "Fetching last 1000 games…" and "Games fetched successfully!" say nothing went wrong: they are
+// drawn in the card's blue, readable on it, and never in the red of an error.
+TEST(FailureColour, LichessTextsOfSuccessAreNotInTheErrorColour) {
+  for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BlueDark, BoardTheme::Red}) {
+    App app;
+    app.settings_tab.board_theme = board_theme;
+    const AppTheme t = theme(app);
+    const Rgba card = *raised_card_style(t).background;
+    app.lichess_username = "kestrel";
+    update(app, msg::FetchLichessGames{});
+    ASSERT_EQ(app.lichess_fetch_status, "Fetching last 1000 games for kestrel...");
+    EXPECT_FALSE(lichess_card_view(app).failure_colour);
+    update(app, msg::LichessGamesFetched{std::string("[Event \"a\"]\n\n1. e4 *\n")});
+    ASSERT_EQ(app.lichess_fetch_status, "Games fetched successfully! Loading into PGN...");
+    EXPECT_FALSE(lichess_card_view(app).failure_colour);
+    EXPECT_GE(contrast_ratio(lichess_status_colour, card), text_contrast);
+    const Rgba error = error_text_on(t, card);
+    EXPECT_GT(lichess_status_colour.b, lichess_status_colour.r) << "blue, not red";
+    EXPECT_LT(error.b, error.r);
+  }
+}
+
 }  // namespace

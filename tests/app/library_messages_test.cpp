@@ -12,10 +12,13 @@
 #include "app/board/board_view.h"
 #include "app/board/game_loading.h"
 #include "app/exports/update_exports.h"
+#include "app/broken_answer_server.h"
+#include "app/library/download_games_view.h"
 #include "app/library/library_tasks.h"
 #include "app/library/library_view.h"
 #include "app/task_support.h"
 #include "app/shell/contrast.h"
+#include "app/shell/styles.h"
 #include "app/shell/theme.h"
 #include "app/update.h"
 #include "services/files/data_folder.h"
@@ -24,6 +27,7 @@
 #include "services/local_http_server.h"
 #include "services/pgn/pgn.h"
 #include "services/recording_server.h"
+#include "services/scrambled_file.h"
 #include "services/settings/settings.h"
 #include "support/test_files.h"
 
@@ -287,6 +291,72 @@ TEST_F(FetchMessages, ChessComFetchFromButtonToLibrary) {
   EXPECT_EQ(games[0].moves, std::vector<std::string>{"d4"});
   // The saved file reads back through the game-file task as the same games.
   EXPECT_EQ(games_of(run_async(load_game_file_task(path, GameFileRead::Limited))), games);
+}
+
+// Broken answers through the messages the Download Games cards send: a good fetch, then each
+// broken answer; the saved games, the library and the database path stay those of the good fetch,
+// and the card says why in the error colour.
+using BrokenDownloads = BrokenAnswerTest;
+
+TEST_F(BrokenDownloads, LichessKeepsTheSavedGamesAndSaysWhy) {
+  for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BlueDark}) {
+    App app;
+    app.settings_tab.board_theme = board_theme;
+    const std::string good = won_games("Me", 5);
+    answer_with([good](const TestRequest&, TestResponse& res) { res.body = good; });
+    update(app, LichessUsernameChanged{"Me"});
+    run_every_task(app, update(app, FetchLichessGames{}));
+    ASSERT_EQ(app.loaded_games.size(), 5u);
+    EXPECT_EQ(app.lichess_fetch_status, "Games fetched successfully! Loading into PGN...");
+    EXPECT_FALSE(lichess_card_view(app).failure_colour) << "success is not said in the error colour";
+    const std::string saved_path = app_data_path("LichessWhite.pgn").string();
+    ASSERT_EQ(per_user_text("LichessWhite.pgn"), good);
+
+    for (const Broken& b : broken_answers()) {
+      answer_with(b.answer);
+      app.panel_tab = PanelTab::DownloadGames;
+      run_every_task(app, update(app, FetchLichessGames{}));
+      EXPECT_FALSE(app.lichess_fetching) << b.name;
+      EXPECT_EQ(per_user_text("LichessWhite.pgn"), good) << b.name << ": the saved games stay";
+      EXPECT_EQ(app.loaded_games.size(), 5u) << b.name << ": the library keeps its games";
+      EXPECT_EQ(app.settings_tab.config.pgn_database_path, saved_path) << b.name;
+      EXPECT_EQ(app.panel_tab, PanelTab::DownloadGames) << b.name << ": the card that says why stays in view";
+      EXPECT_TRUE(app.lichess_fetch_failed) << b.name;
+      EXPECT_NE(app.lichess_fetch_status.find(b.says), std::string::npos) << b.name << ": " << app.lichess_fetch_status;
+      const AppTheme t = theme(app);
+      EXPECT_EQ(lichess_card_view(app).failure_colour, error_text_on(t, *raised_card_style(t).background)) << b.name;
+    }
+  }
+}
+
+TEST_F(BrokenDownloads, ChessComKeepsTheSavedGamesAndSaysWhy) {
+  App app;
+  const std::string list = R"({"archives":[")" + server_.base() + R"(/pub/player/Me/games/2024/03"]})";
+  answer_with([list](const TestRequest& req, TestResponse& res) {
+    res.body = req.path.ends_with("/archives") ? list : chesscom_month(4);
+  });
+  update(app, ChessComUsernameChanged{"Me"});
+  run_every_task(app, update(app, FetchChessComGames{}));
+  ASSERT_EQ(app.loaded_games.size(), 4u);
+  const auto good = read_scrambled_file(app_data_path("ChessComWhite.dat"));
+  ASSERT_TRUE(good);
+
+  // Broken answers for the archive list, and for the month it points at.
+  for (bool month : {false, true}) {
+    for (const Broken& b : broken_answers()) {
+      answer_with([list, month, answer = b.answer](const TestRequest& req, TestResponse& res) {
+        if (month && req.path.ends_with("/archives")) res.body = list;
+        else answer(req, res);
+      });
+      run_every_task(app, update(app, FetchChessComGames{}));
+      const std::string where = std::string(month ? "month: " : "archive list: ") + b.name;
+      EXPECT_FALSE(app.chesscom_fetching) << where;
+      EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), good) << where;
+      EXPECT_EQ(app.loaded_games.size(), 4u) << where;
+      EXPECT_TRUE(chesscom_card_view(app).failure_colour) << where;
+      EXPECT_NE(app.chesscom_fetch_status.find(b.says), std::string::npos) << where << ": " << app.chesscom_fetch_status;
+    }
+  }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/broken_answer_server.h"
 #include "app/report/report_dashboard_view.h"
 #include "app/report/report_overlay_view.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "support/test_files.h"
 
@@ -49,7 +51,7 @@ TEST(ReportMessages, GenerateStartsOneFetchPerGivenId) {
     for (const auto& e : task.effects) EXPECT_TRUE(std::holds_alternative<Task::Async>(e));
     EXPECT_EQ(app.report_running, c.running);
     EXPECT_EQ(app.report_status, c.status);
-    EXPECT_FALSE(app.lichess_report);  // every run starts from no reports
+    EXPECT_FALSE(app.lichess_report);  // reports of no account asked for now go at once
     EXPECT_FALSE(app.chesscom_report);
   }
 }
@@ -82,6 +84,69 @@ TEST(ReportMessages, RunEndsWhenTheLastAskedReportArrivesOrFails) {
     EXPECT_EQ(app.report_status, c.status) << c.name;
     EXPECT_EQ(app.lichess_report.has_value(), c.lichess_ok) << c.name;
   }
+}
+
+// A run shows the last good report of an account until it has made a new one: a failed run leaves
+// it, and says so; a run for another account, or none, drops it.
+TEST(ReportMessages, TheLastGoodReportStaysUntilANewOneIsMade) {
+  App app;
+  send(app, LichessIdChanged{"Kestrel"});
+  send(app, ChessComIdChanged{"kestrel"});
+  send(app, GenerateReport{});
+  send(app, LichessReportReady{report_of(1)});
+  send(app, ChessComReportReady{report_of(2)});
+  ASSERT_EQ(app.report_status, "Analysis Complete!");
+
+  struct Case {
+    const char* name;
+    FetchProblem lichess, chesscom;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"nothing more known", {}, {},
+       "Failed to fetch games. Lichess games could not be fetched. Chess.com games could not be fetched. "
+       "Showing the last Lichess and Chess.com reports."},
+      {"stalled and refused", {FetchFailure::timed_out}, {FetchFailure::error_status, 404},
+       "Failed to fetch games. Lichess did not answer. Chess.com answered 404 Not Found. Try again later. "
+       "Showing the last Lichess and Chess.com reports."},
+      {"no games", {FetchFailure::not_games}, {FetchFailure::no_games},
+       "Failed to fetch games. Lichess's answer held no games. Chess.com has no games of this player. "
+       "Showing the last Lichess and Chess.com reports."},
+  };
+  for (const Case& c : cases) {
+    send(app, LichessIdChanged{" kestrel "});  // the same account, as typed another way
+    send(app, GenerateReport{});
+    EXPECT_EQ(app.lichess_report->wins, 1u) << c.name << ": shown while the run is on";
+    send(app, LichessReportReady{std::nullopt, c.lichess});
+    send(app, ChessComReportReady{std::nullopt, c.chesscom});
+    EXPECT_FALSE(app.report_running) << c.name;
+    EXPECT_EQ(app.report_status, c.status) << c.name;
+    EXPECT_TRUE(report_overlay_view(app).failed) << c.name;
+    EXPECT_EQ(app.lichess_report->wins, 1u) << c.name;
+    EXPECT_EQ(app.chesscom_report->wins, 2u) << c.name;
+  }
+
+  // One new report: it replaces its service's; the other keeps the last one.
+  send(app, GenerateReport{});
+  send(app, LichessReportReady{report_of(7)});
+  send(app, ChessComReportReady{std::nullopt, {FetchFailure::timed_out}});
+  EXPECT_EQ(app.report_status, "Analysis Complete! Chess.com did not answer. Try again later. Showing the last Chess.com report.");
+  EXPECT_EQ(app.lichess_report->wins, 7u);
+  EXPECT_EQ(app.chesscom_report->wins, 2u);
+
+  // Another account's report is not shown for this one; a service left blank shows none.
+  send(app, LichessIdChanged{"falcon"});
+  send(app, ChessComIdChanged{""});
+  send(app, GenerateReport{});
+  EXPECT_FALSE(app.lichess_report);
+  EXPECT_FALSE(app.chesscom_report);
+  send(app, LichessReportReady{std::nullopt, {FetchFailure::no_games}});
+  EXPECT_EQ(app.report_status, "Failed to fetch games. Lichess has no games of this player.");
+  EXPECT_FALSE(app.lichess_report);
+
+  // A report that arrives for no fetch of the run now on is not taken.
+  send(app, ChessComReportReady{report_of(9)});
+  EXPECT_FALSE(app.chesscom_report);
 }
 
 TEST(ReportMessages, OnlyChessComIdCompletesWithItsReport) {
@@ -190,6 +255,58 @@ TEST(ReportDashboardView, DarkThemeColours) {
   EXPECT_TRUE(report_colours(false).white_bar_outlined);
   EXPECT_FALSE(report_colours(true).white_bar_outlined);
   EXPECT_EQ(stat_colour(report_colours(true), StatKind::Highlight), (Rgba{0.7f, 0.4f, 0.9f, 1}));
+}
+
+// Report runs against broken answers, through the messages the report screen sends: a good report
+// of both services, then runs that fail; each ends, says what failed in the error colour, and the
+// good reports stay shown.
+using BrokenReports = BrokenAnswerTest;
+
+TEST_F(BrokenReports, RunsThatFailKeepTheLastGoodReports) {
+  App app;
+  answer_with([](const TestRequest& req, TestResponse& res) {
+    res.body = req.path.starts_with("/api/games/user/") ? won_games("Kestrel", 6)
+               : req.path.ends_with("/pgn")             ? won_games("Kestrel", 2)
+                                                         : "";
+  });
+  send(app, LichessIdChanged{"kestrel"});
+  send(app, ChessComIdChanged{"kestrel"});
+  run_every_task(app, send(app, GenerateReport{}));
+  ASSERT_EQ(app.report_status, "Analysis Complete!");
+  ASSERT_TRUE(app.lichess_report && app.chesscom_report);
+  const PlayerReport lichess = *app.lichess_report;
+  const PlayerReport chesscom = *app.chesscom_report;
+  EXPECT_EQ(lichess.total_games, 6u);
+
+  for (const Broken& b : broken_answers()) {
+    answer_with(b.answer);
+    const std::size_t before = requests().size();
+    Task run = send(app, GenerateReport{});
+    EXPECT_TRUE(app.report_running) << b.name;
+    EXPECT_TRUE(app.lichess_report && app.chesscom_report) << b.name << ": shown while the run is on";
+    run_every_task(app, std::move(run));
+    EXPECT_FALSE(app.report_running) << b.name;
+    EXPECT_EQ(app.lichess_report, lichess) << b.name;
+    EXPECT_EQ(app.chesscom_report, chesscom) << b.name;
+    const ReportOverlayView v = report_overlay_view(app);
+    EXPECT_TRUE(v.failed) << b.name << ": " << v.status;
+    EXPECT_TRUE(v.generate_enabled) << b.name;
+    EXPECT_EQ(v.status.rfind("Failed to fetch games. Lichess", 0), 0u) << b.name << ": " << v.status;
+    EXPECT_NE(v.status.find(b.says), std::string::npos) << b.name << ": " << v.status;
+    EXPECT_NE(v.status.find("Showing the last Lichess and Chess.com reports."), std::string::npos) << v.status;
+    // One request to Lichess; Chess.com's walk goes on past months that fail at once, but a month
+    // that does not answer is its last.
+    EXPECT_EQ(requests().size() - before, std::string(b.says) == "did not answer" ? 2u : 13u) << b.name;
+  }
+}
+
+// The user's own limits: a held connection ends a fetch within about a minute, one that cannot
+// connect within half of one; a stalled report therefore ends within about a minute.
+TEST(ReportStallLimit, TheUsersDefaultEndsAStalledFetchWithinAboutAMinute) {
+  using namespace std::chrono_literals;
+  const HttpTimeouts defaults;
+  EXPECT_EQ(defaults.stall, 60s);
+  EXPECT_EQ(defaults.connect, 30s);
 }
 
 }  // namespace

@@ -232,6 +232,27 @@ TEST(DownloadGamesWidget, AFailedChessComFetchIsSaidInTheErrorColour) {
   EXPECT_TRUE(panel.chesscom().status->styleSheet().contains(qss_colour(chesscom_colour)));
 }
 
+TEST(DownloadGamesWidget, LichessSaysSuccessInItsBlueAndAFailureInTheErrorColour) {
+  Sent sent;
+  DownloadGamesPanel panel(sent.sink());
+  panel.show();
+  App app;
+  app.lichess_username = "kestrel";
+  update(app, msg::FetchLichessGames{});
+  update(app, msg::LichessGamesFetched{std::nullopt, {FetchFailure::not_games}});
+  panel.render(app);
+  EXPECT_EQ(panel.lichess().status->text(), "Failed to fetch: Lichess's answer held no games. Your saved games are kept.");
+  const FetchCardView failed = lichess_card_view(app);
+  ASSERT_TRUE(failed.failure_colour);
+  EXPECT_TRUE(panel.lichess().status->styleSheet().contains(qss_colour(*failed.failure_colour)));
+
+  update(app, msg::FetchLichessGames{});
+  panel.render(app);
+  EXPECT_FALSE(panel.lichess().status->styleSheet().contains(qss_colour(*failed.failure_colour)));
+  EXPECT_TRUE(panel.lichess().status->styleSheet().contains(qss_colour(lichess_status_colour)))
+      << panel.lichess().status->styleSheet().toStdString();
+}
+
 TEST(AboutWidget, TitleWithTheVersion) {
   AboutPanel about;
   EXPECT_EQ(about.title()->text(), "Talvoric v4.5.0");

@@ -22,7 +22,9 @@ FetchCardView lichess_card_view(const App& app);
 FetchCardView chesscom_card_view(const App& app);
 
 inline constexpr Rgba lichess_waiting_colour{0.24f, 0.52f, 0.78f, 1};
-inline constexpr Rgba lichess_status_colour{0.8f, 0.2f, 0.2f, 1};
+// A Lichess status that says nothing went wrong: the card's blue, deep enough to read on the card;
+// the red of an error is kept for failures.
+inline constexpr Rgba lichess_status_colour{0.15f, 0.42f, 0.68f, 1};
 inline constexpr Rgba chesscom_colour{0.41f, 0.65f, 0.31f, 1};
 
 // "Talvoric v4.5.0".

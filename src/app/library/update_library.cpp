@@ -1,5 +1,6 @@
 // Game library and online-games messages: opening and parsing PGN collections, the search box,
 // the pasted PGN line, and the Lichess and Chess.com fetch cards.
+#include <string_view>
 #include <utility>
 
 #include "app/board/game_loading.h"
@@ -8,6 +9,7 @@
 #include "app/library/pgn_line_tags.h"
 #include "app/overloaded.h"
 #include "app/screen_state.h"
+#include "app/shell/fetch_problem_text.h"
 #include "app/shell/file_problems.h"
 #include "app/update.h"
 #include "services/files/data_folder.h"
@@ -77,10 +79,23 @@ Task fetch_lichess(App& app) {
   return fetch_lichess_games_task(name, app.lichess_color ? "black" : "white");
 }
 
+// Why a fetch gave no games, after the card's own words for a failure; the saved games are kept.
+std::string fetch_failure_text(std::string_view failed, std::string_view service, const FetchProblem& problem,
+                               std::string_view unknown) {
+  if (problem.failure == FetchFailure::unknown) return std::string(unknown);
+  if (problem.failure == FetchFailure::no_games)
+    return std::string(failed) + ": " + std::string(service) + " has no games of this player with that colour.";
+  std::string text = std::string(failed) + ": " + fetch_problem_reason(service, problem);
+  if (problem.failure == FetchFailure::timed_out) text += " Try again later.";
+  if (problem.failure == FetchFailure::not_games) text += " Your saved games are kept.";
+  return text;
+}
+
 Task lichess_fetched(App& app, LichessGamesFetched& m) {
   app.lichess_fetching = false;
   if (!m.pgn) {
-    app.lichess_fetch_status = "Failed to fetch. Check username or internet connection.";
+    app.lichess_fetch_status = fetch_failure_text("Failed to fetch", "Lichess", m.problem,
+                                                  "Failed to fetch. Check username or internet connection.");
     app.lichess_fetch_failed = true;
     return Task::none();
   }
@@ -103,7 +118,8 @@ Task fetch_chesscom(App& app) {
 Task chesscom_fetched(App& app, ChessComGamesFetched& m) {
   app.chesscom_fetching = false;
   if (!m.text) {
-    app.chesscom_fetch_status = "Failed to fetch Chess.com games.";
+    app.chesscom_fetch_status =
+        fetch_failure_text("Failed to fetch Chess.com games", "Chess.com", m.problem, "Failed to fetch Chess.com games.");
     app.chesscom_fetch_failed = true;
     return Task::none();
   }

@@ -5,7 +5,9 @@
 
 #include "app/overloaded.h"
 #include "app/update.h"
+#include "app/shell/fetch_problem_text.h"
 #include "app/shell/file_problems.h"
+#include "services/ascii_text.h"
 #include "services/report/player_ids_file.h"
 #include "services/report/player_report_fetch.h"
 
@@ -20,12 +22,23 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+bool same_account(std::string_view a, std::string_view b) { return ascii_lower(a) == ascii_lower(b); }
+
+// A report stays until the run makes a new one for the same account; one of another account, or of a
+// service the run does not ask for, goes at once.
+void keep_report_for(std::optional<PlayerReport>& report, std::string& report_id, const std::string& asked) {
+  if (asked.empty() || !same_account(report_id, asked)) report.reset();
+  report_id = asked;
+}
+
 Task generate_report(App& app) {
-  app.lichess_report.reset();
-  app.chesscom_report.reset();
   // A name typed with a stray blank is still the same account.
   const std::string lichess(trimmed(app.lichess_id));
   const std::string chesscom(trimmed(app.chesscom_id));
+  keep_report_for(app.lichess_report, app.lichess_report_id, lichess);
+  keep_report_for(app.chesscom_report, app.chesscom_report_id, chesscom);
+  app.lichess_report_problem.reset();
+  app.chesscom_report_problem.reset();
   app.lichess_report_pending = !lichess.empty();
   app.chesscom_report_pending = !chesscom.empty();
   if (lichess.empty() && chesscom.empty()) {
@@ -40,31 +53,71 @@ Task generate_report(App& app) {
   Task task;
   if (!lichess.empty())
     task.then(Task::async([lichess]() -> std::optional<Message> {
-      return msg::Report{LichessReportReady{fetch_report_lichess(lichess)}};
+      FetchedReport fetched = fetch_report_lichess(lichess);
+      return msg::Report{LichessReportReady{std::move(fetched.report), fetched.problem}};
     }));
   if (!chesscom.empty())
     task.then(Task::async([chesscom]() -> std::optional<Message> {
-      return msg::Report{ChessComReportReady{fetch_report_chesscom(chesscom)}};
+      FetchedReport fetched = fetch_report_chesscom(chesscom);
+      return msg::Report{ChessComReportReady{std::move(fetched.report), fetched.problem}};
     }));
   return task;
+}
+
+// A new report takes the place of the last one; a failure keeps the last one and says why.
+void take_report(std::optional<PlayerReport>& stored, std::optional<FetchProblem>& problem, bool& pending,
+                 std::optional<PlayerReport>& arrived, const FetchProblem& why) {
+  if (!pending) return;  // not asked for by the run now on
+  pending = false;
+  if (arrived) {
+    stored = std::move(arrived);
+    problem.reset();
+  } else {
+    problem = why;
+  }
+}
+
+// "Lichess did not answer."
+std::string failure_sentence(std::string_view service, const FetchProblem& problem) {
+  std::string text = fetch_problem_reason(service, problem);
+  return text.empty() ? fmt::format("{} games could not be fetched.", service) : text;
 }
 
 // The run ends when every report it asked for has arrived or failed, in whichever order.
 void report_arrived(App& app) {
   if (!app.report_running || app.lichess_report_pending || app.chesscom_report_pending) return;
   app.report_running = false;
-  const bool lichess_failed = !trimmed(app.lichess_id).empty() && !app.lichess_report;
-  const bool chesscom_failed = !trimmed(app.chesscom_id).empty() && !app.chesscom_report;
+  const bool lichess_asked = !app.lichess_report_id.empty();
+  const bool chesscom_asked = !app.chesscom_report_id.empty();
+  const auto& lichess_problem = app.lichess_report_problem;
+  const auto& chesscom_problem = app.chesscom_report_problem;
   // A report that lacks one of the accounts it was asked for says so as a failure too.
-  app.report_status_failed = lichess_failed || chesscom_failed;
-  if (!app.lichess_report && !app.chesscom_report)
-    app.report_status = "Failed to fetch games. Check the IDs or your internet connection.";
-  else if (lichess_failed)
-    app.report_status = "Analysis Complete! Lichess games could not be fetched.";
-  else if (chesscom_failed)
-    app.report_status = "Analysis Complete! Chess.com games could not be fetched.";
-  else
+  app.report_status_failed = lichess_problem || chesscom_problem;
+  if (!app.report_status_failed) {
     app.report_status = "Analysis Complete!";
+    return;
+  }
+  const auto failed_with = [&](FetchFailure f) {
+    return (lichess_problem && lichess_problem->failure == f) || (chesscom_problem && chesscom_problem->failure == f);
+  };
+  const bool made_one = (lichess_asked && !lichess_problem) || (chesscom_asked && !chesscom_problem);
+  // The last good report of a service that failed is still the one shown.
+  const bool lichess_kept = lichess_problem && app.lichess_report;
+  const bool chesscom_kept = chesscom_problem && app.chesscom_report;
+  const bool known_why = (lichess_problem && lichess_problem->failure != FetchFailure::unknown) ||
+                         (chesscom_problem && chesscom_problem->failure != FetchFailure::unknown);
+  if (!made_one && !known_why && !lichess_kept && !chesscom_kept) {
+    app.report_status = "Failed to fetch games. Check the IDs or your internet connection.";
+    return;
+  }
+  std::string status = made_one ? "Analysis Complete!" : "Failed to fetch games.";
+  if (lichess_problem) status += " " + failure_sentence("Lichess", *lichess_problem);
+  if (chesscom_problem) status += " " + failure_sentence("Chess.com", *chesscom_problem);
+  if (failed_with(FetchFailure::timed_out)) status += " Try again later.";
+  if (lichess_kept && chesscom_kept) status += " Showing the last Lichess and Chess.com reports.";
+  else if (lichess_kept) status += " Showing the last Lichess report.";
+  else if (chesscom_kept) status += " Showing the last Chess.com report.";
+  app.report_status = std::move(status);
 }
 
 void save_ids(App& app) {
@@ -97,14 +150,14 @@ std::optional<Task> update_report(App& app, Message& message) {
                         },
                         [&](GenerateReport&) { return generate_report(app); },
                         [&](LichessReportReady& m) {
-                          app.lichess_report = std::move(m.report);
-                          app.lichess_report_pending = false;
+                          take_report(app.lichess_report, app.lichess_report_problem, app.lichess_report_pending,
+                                      m.report, m.problem);
                           report_arrived(app);
                           return Task::none();
                         },
                         [&](ChessComReportReady& m) {
-                          app.chesscom_report = std::move(m.report);
-                          app.chesscom_report_pending = false;
+                          take_report(app.chesscom_report, app.chesscom_report_problem, app.chesscom_report_pending,
+                                      m.report, m.problem);
                           report_arrived(app);
                           return Task::none();
                         },

@@ -8,6 +8,7 @@
 #include "services/files/data_folder.h"
 #include "services/net/endpoints.h"
 #include "services/net/http.h"
+#include "services/pgn/pgn.h"
 #include "services/scrambled_file.h"
 
 namespace {
@@ -17,24 +18,34 @@ constexpr const char* games_user_agent = "Talvoric/1.0";
 constexpr std::uint64_t max_games_body = 64ull * 1024 * 1024;
 constexpr std::uint64_t max_archive_list_body = 1024 * 1024;
 
+struct GamesAnswer {
+  std::optional<std::string> body;
+  FetchProblem problem;  // when body is none
+};
+
 // The body of a complete 2xx answer; an error page is not games.
-std::optional<std::string> get_body(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_body) {
+GamesAnswer get_body(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_body) {
   HttpRequest request;
   request.url = url;
   request.headers = std::move(headers);
   request.user_agent = games_user_agent;
   request.max_body_bytes = max_body;
   HttpResponse response = http_send(request);
-  if (!response.ok || !is_success_status(response.head.status)) return std::nullopt;
-  return std::move(response.body);
+  if (!response.ok || !is_success_status(response.head.status)) return {std::nullopt, fetch_problem_of(response)};
+  return {std::move(response.body), {}};
 }
 
-std::optional<nlohmann::json> get_json(const std::string& url, std::uint64_t max_body) {
-  auto body = get_body(url, {{"Accept", "application/json"}}, max_body);
-  if (!body) return std::nullopt;
-  nlohmann::json json = nlohmann::json::parse(*body, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) return std::nullopt;
-  return json;
+struct GamesJsonAnswer {
+  std::optional<nlohmann::json> json;
+  FetchProblem problem;  // when json is none
+};
+
+GamesJsonAnswer get_json(const std::string& url, std::uint64_t max_body) {
+  auto answer = get_body(url, {{"Accept", "application/json"}}, max_body);
+  if (!answer.body) return {std::nullopt, answer.problem};
+  nlohmann::json json = nlohmann::json::parse(*answer.body, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) return {std::nullopt, {FetchFailure::not_games}};
+  return {std::move(json), {}};
 }
 
 std::string player_name(const nlohmann::json& game, const char* side) {
@@ -64,33 +75,58 @@ bool is_chesscom_archive_url(std::string_view url, std::string_view service_base
   return true;
 }
 
-std::optional<std::string> fetch_lichess_games(const std::string& username, const std::string& colour) {
-  auto body = get_body(lichess_games_url(username, colour), {{"Accept", "application/x-chess-pgn"}}, max_games_body);
-  if (!body || all_blank(*body)) return std::nullopt;
-  // Saving is best effort: the games are delivered even when the file cannot be written.
-  write_file_atomically(app_data_path(colour == "white" ? "LichessWhite.pgn" : "LichessBlack.pgn"), *body);
-  return body;
+bool holds_pgn_game(std::string_view text) {
+  const PgnFileGames first = parse_pgn_collection(text, 1, 1);
+  return !first.games.empty() || first.left_out.set_up > 0;
 }
 
-std::optional<std::string> fetch_chesscom_games(const std::string& username, bool as_black) {
+FetchedGames fetch_lichess_games(const std::string& username, const std::string& colour) {
+  GamesAnswer answer = get_body(lichess_games_url(username, colour), {{"Accept", "application/x-chess-pgn"}}, max_games_body);
+  if (!answer.body) return {std::nullopt, answer.problem};
+  if (all_blank(*answer.body)) return {std::nullopt, {FetchFailure::no_games}};
+  // A page that is no PGN must not take the place of the games saved before.
+  if (!holds_pgn_game(*answer.body)) return {std::nullopt, {FetchFailure::not_games}};
+  // Saving is best effort: the games are delivered even when the file cannot be written.
+  write_file_atomically(app_data_path(colour == "white" ? "LichessWhite.pgn" : "LichessBlack.pgn"), *answer.body);
+  return {std::move(answer.body), {}};
+}
+
+FetchedGames fetch_chesscom_games(const std::string& username, bool as_black) {
   const std::string base = endpoints().chess_com_api;
-  const auto list = get_json(chesscom_archives_url(username), max_archive_list_body);
-  if (!list || !list->is_object()) return std::nullopt;
-  const auto archives = list->find("archives");
-  if (archives == list->end() || !archives->is_array() || archives->empty()) return std::nullopt;
+  const GamesJsonAnswer list = get_json(chesscom_archives_url(username), max_archive_list_body);
+  if (!list.json) return {std::nullopt, list.problem};
+  if (!list.json->is_object()) return {std::nullopt, {FetchFailure::not_games}};
+  const auto archives = list.json->find("archives");
+  if (archives == list.json->end() || !archives->is_array()) return {std::nullopt, {FetchFailure::not_games}};
+  if (archives->empty()) return {std::nullopt, {FetchFailure::no_games}};
 
   const std::string wanted = ascii_lower(username);
   const char* side = as_black ? "black" : "white";
   std::size_t count = 0;
   std::string collected;
+  bool month_read = false;                  // some archive answered with its games
+  std::optional<FetchProblem> first_skip;  // why the first archive passed over gave nothing
+  const auto skip = [&](FetchProblem why) {
+    if (!first_skip) first_skip = why;
+  };
   for (auto entry = archives->rbegin(); entry != archives->rend() && count < fetched_game_limit; ++entry) {
-    if (!entry->is_string()) continue;
-    const std::string& url = entry->get_ref<const std::string&>();
-    if (!is_chesscom_archive_url(url, base)) continue;
-    const auto month = get_json(url, max_games_body);
-    if (!month || !month->is_object()) continue;
-    const auto games = month->find("games");
-    if (games == month->end() || !games->is_array()) continue;
+    if (!entry->is_string() || !is_chesscom_archive_url(entry->get_ref<const std::string&>(), base)) {
+      skip({FetchFailure::not_games});
+      continue;
+    }
+    const GamesJsonAnswer month = get_json(entry->get_ref<const std::string&>(), max_games_body);
+    // A service that stopped answering would keep the user waiting once more for every month.
+    if (!month.json && month.problem.failure == FetchFailure::timed_out) return {std::nullopt, month.problem};
+    if (!month.json) {
+      skip(month.problem);
+      continue;
+    }
+    const auto games = month.json->find("games");  // end() for what is no object
+    if (games == month.json->end() || !games->is_array()) {
+      skip({FetchFailure::not_games});
+      continue;
+    }
+    month_read = true;
     for (const auto& game : *games) {
       if (count >= fetched_game_limit) break;
       if (!game.is_object() || player_name(game, side) != wanted) continue;
@@ -101,7 +137,8 @@ std::optional<std::string> fetch_chesscom_games(const std::string& username, boo
       ++count;
     }
   }
-  if (all_blank(collected)) return std::nullopt;
+  if (all_blank(collected)) return {std::nullopt, month_read || !first_skip ? FetchProblem{FetchFailure::no_games} : *first_skip};
+  if (!holds_pgn_game(collected)) return {std::nullopt, {FetchFailure::not_games}};
   write_scrambled_file(app_data_path(as_black ? "ChessComBlack.dat" : "ChessComWhite.dat"), collected);
-  return collected;
+  return {std::move(collected), {}};
 }

@@ -120,6 +120,7 @@ int on_xfer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto stall = t.request->stall_timeout;
   if (stall.count() > 0 && Clock::now() - t.last_activity > stall) {
     t.failure = fmt::format("Operation timed out: no data received for {} ms", stall.count());
+    t.response.timed_out = true;
     return 1;
   }
   return 0;
@@ -195,6 +196,7 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
   const CURLcode rc = lib->easy_perform(c);
   if (rc != CURLE_OK) {
     t.response.ok = false;
+    if (rc == CURLE_OPERATION_TIMEDOUT) t.response.timed_out = true;
     if (!t.failure.empty()) t.response.error = t.failure;
     else if (errbuf[0] != '\0') t.response.error = trim_blank(errbuf);
     else t.response.error = lib->easy_strerror(rc);

@@ -53,6 +53,7 @@ struct HttpResponseHead {
 struct HttpResponse {
   bool ok = false;      // false: no complete answer (see error); head holds what had arrived
   std::string error;    // transport or refusal text when !ok
+  bool timed_out = false;  // !ok because the connect or stall time-out ran out: the service is not answering
   HttpResponseHead head;
   std::string body;     // empty when the body was streamed to a callback
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "services/ascii_text.h"
 #include "services/net/endpoints.h"
 #include "services/net/http.h"
 
@@ -19,9 +20,14 @@ constexpr std::uint64_t max_month_bytes = 32ull << 20;
 constexpr auto lichess_deadline = minutes(5);
 constexpr auto month_deadline = minutes(2);
 
-// The body of a 2xx answer, or none.
-std::optional<std::string> fetch_text(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_bytes,
-                                      steady_clock::duration time_limit) {
+struct ReportAnswer {
+  std::optional<std::string> body;
+  FetchProblem problem;  // when body is none
+};
+
+// The body of a 2xx answer, or why there is none.
+ReportAnswer fetch_text(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_bytes,
+                  steady_clock::duration time_limit) {
   HttpRequest request;
   request.url = url;
   request.headers = std::move(headers);
@@ -30,25 +36,39 @@ std::optional<std::string> fetch_text(const std::string& url, std::vector<HttpHe
   const auto deadline = steady_clock::now() + time_limit;
   std::string body;
   int status = 0;
+  bool late = false;
   HttpStream stream;
   stream.on_head = [&](const HttpResponseHead& head) {
     status = head.status;
     return is_success_status(status);  // an error page is not worth reading
   };
   stream.on_chunk = [&](std::string_view chunk) {
-    if (body.size() + chunk.size() > max_bytes || steady_clock::now() > deadline) return false;
+    if (body.size() + chunk.size() > max_bytes) return false;
+    late = steady_clock::now() > deadline;
+    if (late) return false;
     body.append(chunk);
     return true;
   };
   const HttpResponse response = http_send(request, stream);
-  if (!response.ok || !is_success_status(status)) return std::nullopt;
-  return body;
+  if (response.ok && is_success_status(status)) return {std::move(body), {}};
+  if (late) return {std::nullopt, {FetchFailure::timed_out}};
+  return {std::nullopt, fetch_problem_of(response, status)};
 }
 
 std::size_t count_games(std::string_view text) {
   std::size_t n = 0;
   for (auto p = text.find("[Event"); p != std::string_view::npos; p = text.find("[Event", p + 1)) ++n;
   return n;
+}
+
+// The analysis of the text, unless it holds no game of the player: a report of zeros would pass for
+// one of a player who never won, lost or drew.
+FetchedReport report_of(const std::string& text, const std::string& player_id, const char* source) {
+  if (all_blank(text)) return {std::nullopt, {FetchFailure::no_games}};
+  PlayerReport report = analyze_player_games(text, player_id, source);
+  if (report.total_games == 0)
+    return {std::nullopt, {count_games(text) == 0 ? FetchFailure::not_games : FetchFailure::no_games}};
+  return {std::move(report), {}};
 }
 
 }  // namespace
@@ -60,30 +80,39 @@ std::vector<year_month> report_month_walk(year_month_day today, int count) {
   return out;
 }
 
-std::optional<PlayerReport> fetch_report_lichess(const std::string& player_id) {
+FetchedReport fetch_report_lichess(const std::string& player_id) {
   const std::string url = endpoints().lichess_api + "/api/games/user/" + percent_encode(player_id) + "?max=500&opening=true";
-  const auto body = fetch_text(url, {{"Accept", "application/x-chess-pgn"}}, max_lichess_bytes, lichess_deadline);
-  if (!body) return std::nullopt;
-  return analyze_player_games(*body, player_id, "Lichess");
+  const ReportAnswer answer = fetch_text(url, {{"Accept", "application/x-chess-pgn"}}, max_lichess_bytes, lichess_deadline);
+  if (!answer.body) return {std::nullopt, answer.problem};
+  return report_of(*answer.body, player_id, "Lichess");
 }
 
-std::optional<PlayerReport> fetch_report_chesscom(const std::string& player_id) {
+FetchedReport fetch_report_chesscom(const std::string& player_id) {
   return fetch_report_chesscom(player_id, year_month_day{floor<days>(system_clock::now())});
 }
 
-std::optional<PlayerReport> fetch_report_chesscom(const std::string& player_id, year_month_day today) {
+FetchedReport fetch_report_chesscom(const std::string& player_id, year_month_day today) {
   const std::string base = endpoints().chess_com_api + "/pub/player/" + percent_encode(player_id) + "/games/";
   std::string buffer;
+  bool answered = false;                        // some month gave a 2xx answer
+  std::optional<FetchProblem> first_failure;  // of the months skipped
   for (const year_month ym : report_month_walk(today, chesscom_months)) {
     const std::string url =
         fmt::format("{}{}/{:02}/pgn", base, static_cast<int>(ym.year()), static_cast<unsigned>(ym.month()));
-    const auto body = fetch_text(url, {}, max_month_bytes, month_deadline);
-    if (body && !body->empty()) {
-      buffer += *body;
-      buffer += '\n';
+    const ReportAnswer answer = fetch_text(url, {}, max_month_bytes, month_deadline);
+    // A service that stopped answering would keep the user waiting once more for every month.
+    if (!answer.body && answer.problem.failure == FetchFailure::timed_out) return {std::nullopt, answer.problem};
+    if (!answer.body) {
+      if (!first_failure) first_failure = answer.problem;
+    } else {
+      answered = true;
+      if (!answer.body->empty()) {
+        buffer += *answer.body;
+        buffer += '\n';
+      }
     }
     if (count_games(buffer) > chesscom_enough_games) break;
   }
-  if (buffer.empty()) return std::nullopt;
-  return analyze_player_games(buffer, player_id, "Chess.com");
+  if (buffer.empty()) return {std::nullopt, answered || !first_failure ? FetchProblem{FetchFailure::no_games} : *first_failure};
+  return report_of(buffer, player_id, "Chess.com");
 }

@@ -45,10 +45,10 @@ using LichessGames = GameFetch;
 
 TEST_F(LichessGames, BodyIsDeliveredAndSavedByColour) {
   handler_ = [](const TestRequest&, TestResponse& res) { res.body = two_games; };
-  EXPECT_EQ(fetch_lichess_games("Tester", "white"), two_games);
+  EXPECT_EQ(fetch_lichess_games("Tester", "white").pgn, two_games);
   EXPECT_EQ(per_user_text("LichessWhite.pgn"), two_games);
   EXPECT_FALSE(saved("LichessBlack.pgn"));
-  EXPECT_EQ(fetch_lichess_games("Tester", "black"), two_games);
+  EXPECT_EQ(fetch_lichess_games("Tester", "black").pgn, two_games);
   EXPECT_EQ(per_user_text("LichessBlack.pgn"), two_games);
 
   const TestRequest req = requests().front();
@@ -75,20 +75,53 @@ TEST_F(LichessGames, FailuresGiveNoneAndWriteNothing) {
   struct Case {
     const char* name;
     std::function<void(TestResponse&)> answer;
+    FetchProblem problem;
   };
   const Case cases[] = {
-      {"empty body (no games of that colour)", [](TestResponse& r) { r.body = ""; }},
-      {"only white space", [](TestResponse& r) { r.body = " \n\r\n\t"; }},
-      {"404 page", [](TestResponse& r) { r.status = 404; r.reason = "Not Found"; r.body = "<html>No such user</html>"; }},
-      {"429 rate limit", [](TestResponse& r) { r.status = 429; r.reason = "Too Many Requests"; r.body = two_games; }},
-      {"connection dropped mid-body", [](TestResponse& r) { r.body = "[Event"; r.announced_length = 5000; }},
-      {"no answer at all", [](TestResponse& r) { r.drop = true; }},
+      {"empty body (no games of that colour)", [](TestResponse& r) { r.body = ""; }, {FetchFailure::no_games}},
+      {"only white space", [](TestResponse& r) { r.body = " \n\r\n\t"; }, {FetchFailure::no_games}},
+      {"404 page", [](TestResponse& r) { r.status = 404; r.reason = "Not Found"; r.body = "<html>No such user</html>"; },
+       {FetchFailure::error_status, 404}},
+      {"429 rate limit", [](TestResponse& r) { r.status = 429; r.reason = "Too Many Requests"; r.body = two_games; },
+       {FetchFailure::error_status, 429}},
+      {"500", [](TestResponse& r) { r.status = 500; r.reason = "Internal Server Error"; r.body = two_games; },
+       {FetchFailure::error_status, 500}},
+      {"a 200 page that is no PGN",
+       [](TestResponse& r) { r.body = "<!DOCTYPE html>\n<html><head><title>lichess.org</title></head><body>Oops</body></html>\n"; },
+       {FetchFailure::not_games}},
+      {"garbage JSON with status 200", [](TestResponse& r) { r.body = R"({"error":"Not found"}, [1, 2)"; },
+       {FetchFailure::not_games}},
+      {"a tag section without one legal move", [](TestResponse& r) { r.body = "[Event \"x\"]\n\n1. Ke2 *\n"; },
+       {FetchFailure::not_games}},
+      {"connection dropped mid-body", [](TestResponse& r) { r.body = "[Event"; r.announced_length = 5000; },
+       {FetchFailure::unknown}},
+      {"no answer at all", [](TestResponse& r) { r.drop = true; }, {FetchFailure::unknown}},
   };
   for (const auto& c : cases) {
     handler_ = [&](const TestRequest&, TestResponse& res) { c.answer(res); };
-    EXPECT_EQ(fetch_lichess_games("Tester", "white"), std::nullopt) << c.name;
+    const FetchedGames fetched = fetch_lichess_games("Tester", "white");
+    EXPECT_EQ(fetched.pgn, std::nullopt) << c.name;
+    EXPECT_EQ(fetched.problem, c.problem) << c.name;
     EXPECT_FALSE(saved("LichessWhite.pgn")) << c.name;
   }
+}
+
+// The games saved by the last good fetch are the user's library: an answer that is no games leaves
+// the file as it was, byte for byte.
+TEST_F(LichessGames, AnAnswerThatIsNoGamesLeavesTheSavedGamesAsTheyWere) {
+  handler_ = [](const TestRequest&, TestResponse& res) { res.body = two_games; };
+  ASSERT_TRUE(fetch_lichess_games("Tester", "white").pgn);
+  for (const char* page : {"<html><body>We are down for maintenance</body></html>", "{\"games\": nul", "\x89PNG\r\n\x1a\n"}) {
+    handler_ = [page](const TestRequest&, TestResponse& res) { res.body = page; };
+    EXPECT_EQ(fetch_lichess_games("Tester", "white").problem, FetchProblem{FetchFailure::not_games}) << page;
+    EXPECT_EQ(per_user_text("LichessWhite.pgn"), two_games) << page;
+  }
+  // Games set up from another position are games, only not ones the library shows.
+  const std::string set_up = "[Event \"x\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/4k3/8/8/4K3/8 w - - 0 1\"]\n\n1. Kd3 *\n";
+  handler_ = [&](const TestRequest&, TestResponse& res) { res.body = set_up; };
+  EXPECT_EQ(fetch_lichess_games("Tester", "white").pgn, set_up);
+  EXPECT_TRUE(holds_pgn_game(two_games));
+  EXPECT_FALSE(holds_pgn_game(""));
 }
 
 TEST_F(LichessGames, ServerThatStopsAnsweringEndsInNone) {
@@ -97,7 +130,9 @@ TEST_F(LichessGames, ServerThatStopsAnsweringEndsInNone) {
     gate_.wait();
     res.body = two_games;
   };
-  EXPECT_EQ(fetch_lichess_games("Tester", "white"), std::nullopt);
+  const FetchedGames fetched = fetch_lichess_games("Tester", "white");
+  EXPECT_EQ(fetched.pgn, std::nullopt);
+  EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::timed_out});
   EXPECT_FALSE(saved("LichessWhite.pgn"));
 }
 
@@ -130,7 +165,7 @@ TEST_F(ChessComGames, NewestArchiveFirstUpToAThousandGames) {
     else
       res.body = month_json(10, "tester", "white", 1200);
   };
-  const auto text = fetch_chesscom_games("tester", false);
+  const auto text = fetch_chesscom_games("tester", false).pgn;
   ASSERT_TRUE(text);
   std::size_t games = 0;
   for (auto pos = text->find("[Event"); pos != std::string::npos; pos = text->find("[Event", pos + 1)) ++games;
@@ -150,16 +185,16 @@ TEST_F(ChessComGames, OnlyGamesWithThePlayerOnTheChosenSide) {
       res.body = R"({"archives":[")" + base + R"(/m/1"]})";
     else
       res.body = R"({"games":[)"
-                 R"({"white":{"username":"Opponent"},"black":{"username":"MagnusFan"},"pgn":"B1"},)"
-                 R"({"white":{"username":"magnusfan"},"black":{"username":"x"},"pgn":"W1"},)"
-                 R"({"white":{"username":"x"},"black":{"username":"MAGNUSFAN"},"pgn":"B2"},)"
+                 R"({"white":{"username":"Opponent"},"black":{"username":"MagnusFan"},"pgn":"1. e4 *"},)"
+                 R"({"white":{"username":"magnusfan"},"black":{"username":"x"},"pgn":"1. c4 *"},)"
+                 R"({"white":{"username":"x"},"black":{"username":"MAGNUSFAN"},"pgn":"1. d4 *"},)"
                  R"({"white":{"username":"x"},"black":{"username":"magnusfan"}},)"
                  R"({"white":{"username":"x"},"black":{"username":"magnusfan"},"pgn":7},)"
-                 R"({"black":"magnusfan","pgn":"B3"},)"
+                 R"({"black":"magnusfan","pgn":"1. f4 *"},)"
                  R"(42]})";
   };
-  EXPECT_EQ(fetch_chesscom_games("MagnusFan", true), "B1\n\nB2\n\n") << "letter case ignored, the side respected";
-  EXPECT_EQ(read_scrambled_file(app_data_path("ChessComBlack.dat")), "B1\n\nB2\n\n");
+  EXPECT_EQ(fetch_chesscom_games("MagnusFan", true).pgn, "1. e4 *\n\n1. d4 *\n\n") << "letter case ignored, the side respected";
+  EXPECT_EQ(read_scrambled_file(app_data_path("ChessComBlack.dat")), "1. e4 *\n\n1. d4 *\n\n");
   EXPECT_EQ(requests().front().path, "/pub/player/MagnusFan/games/archives") << "the name is sent as typed";
 }
 
@@ -174,7 +209,9 @@ TEST_F(ChessComGames, ArchivesOffTheServiceAreNotFollowed) {
                  R"("ftp://127.0.0.1/x", "file:///etc/passwd", 17, null,")" +
                  base + R"(@127.0.0.1:)" + std::to_string(outsider.port()) + R"(/x"]})";
   };
-  EXPECT_EQ(fetch_chesscom_games("tester", false), std::nullopt);
+  const FetchedGames fetched = fetch_chesscom_games("tester", false);
+  EXPECT_EQ(fetched.pgn, std::nullopt);
+  EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::not_games}) << "an archive list that leads nowhere";
   EXPECT_EQ(outsider.requests(), 0);
   EXPECT_EQ(requests().size(), 1u) << "only the archive list was asked for";
   EXPECT_FALSE(saved("ChessComWhite.dat"));
@@ -192,19 +229,24 @@ TEST_F(ChessComGames, FailuresGiveNoneAndWriteNothing) {
     const char* name;
     std::string archives;  // the archive list's answer body; status 404 when empty
     std::string month;     // every month's answer body; status 404 when empty
+    FetchProblem problem;
   };
   const std::string one = R"({"archives":[")" + base + R"(/m/1"]})";
   const Case cases[] = {
-      {"404 for the player", "", ""},
-      {"not JSON", "<html>oops</html>", ""},
-      {"no archives member", R"({"code":0,"message":"User not found"})", ""},
-      {"archives not an array", R"({"archives":"x"})", ""},
-      {"no archives", R"({"archives":[]})", ""},
-      {"month is an error page", one, ""},
-      {"month without games", one, R"({"games":{}})"},
-      {"no game of the player", one, month_json(3, "someone", "white")},
-      {"games of the other colour only", one, month_json(3, "tester", "black")},
-      {"only blank PGN texts", one, R"({"games":[{"white":{"username":"tester"},"pgn":" \n "}]})"},
+      {"404 for the player", "", "", {FetchFailure::error_status, 404}},
+      {"not JSON", "<html>oops</html>", "", {FetchFailure::not_games}},
+      {"garbage JSON", R"({"archives":[)", "", {FetchFailure::not_games}},
+      {"no archives member", R"({"code":0,"message":"User not found"})", "", {FetchFailure::not_games}},
+      {"archives not an array", R"({"archives":"x"})", "", {FetchFailure::not_games}},
+      {"no archives", R"({"archives":[]})", "", {FetchFailure::no_games}},
+      {"month is an error page", one, "", {FetchFailure::error_status, 404}},
+      {"month is garbage JSON", one, R"({"games":[{"pgn":)", {FetchFailure::not_games}},
+      {"month without games", one, R"({"games":{}})", {FetchFailure::not_games}},
+      {"no game of the player", one, month_json(3, "someone", "white"), {FetchFailure::no_games}},
+      {"games of the other colour only", one, month_json(3, "tester", "black"), {FetchFailure::no_games}},
+      {"only blank PGN texts", one, R"({"games":[{"white":{"username":"tester"},"pgn":" \n "}]})", {FetchFailure::no_games}},
+      {"PGN texts that are no games", one, R"({"games":[{"white":{"username":"tester"},"pgn":"<html>gone</html>"}]})",
+       {FetchFailure::not_games}},
   };
   for (const auto& c : cases) {
     handler_ = [&](const TestRequest& req, TestResponse& res) {
@@ -217,7 +259,9 @@ TEST_F(ChessComGames, FailuresGiveNoneAndWriteNothing) {
         res.body = body;
       }
     };
-    EXPECT_EQ(fetch_chesscom_games("tester", false), std::nullopt) << c.name;
+    const FetchedGames fetched = fetch_chesscom_games("tester", false);
+    EXPECT_EQ(fetched.pgn, std::nullopt) << c.name;
+    EXPECT_EQ(fetched.problem, c.problem) << c.name;
     EXPECT_FALSE(saved("ChessComWhite.dat")) << c.name;
   }
 }
@@ -234,7 +278,7 @@ TEST_F(ChessComGames, ABrokenMonthIsSkipped) {
       res.body = month_json(2, "tester", "white");
     }
   };
-  const auto text = fetch_chesscom_games("tester", false);
+  const auto text = fetch_chesscom_games("tester", false).pgn;
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "[Event \"G0\"]\n\n1. e4 *\n\n[Event \"G1\"]\n\n1. e4 *\n\n");
 }
@@ -250,8 +294,47 @@ TEST_F(ChessComGames, ServerThatStopsAnsweringEndsInNone) {
     gate_.wait();
     res.body = month_json(2, "tester", "white");
   };
-  EXPECT_EQ(fetch_chesscom_games("tester", false), std::nullopt);
+  const FetchedGames fetched = fetch_chesscom_games("tester", false);
+  EXPECT_EQ(fetched.pgn, std::nullopt);
+  EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::timed_out});
   EXPECT_FALSE(saved("ChessComWhite.dat"));
+}
+
+// The first archive that does not answer ends the fetch: the older ones are not tried, the games of
+// the newer ones are not saved in place of the file of the last whole fetch.
+TEST_F(ChessComGames, AnArchiveThatStopsAnsweringEndsTheFetchAndKeepsTheSavedGames) {
+  set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 300ms});
+  const std::string base = server_.base();
+  handler_ = [&](const TestRequest& req, TestResponse& res) {
+    if (req.path.ends_with("/archives"))
+      res.body = R"({"archives":[")" + base + R"(/m/1",")" + base + R"(/m/2",")" + base + R"(/m/3"]})";
+    else if (req.path == "/m/3")
+      res.body = month_json(2, "tester", "white");
+    else
+      gate_.wait();
+  };
+  write_scrambled_file(app_data_path("ChessComWhite.dat"), "[Event \"old\"]\n\n1. e4 *\n\n");
+  const FetchedGames fetched = fetch_chesscom_games("tester", false);
+  gate_.open();
+  EXPECT_EQ(fetched.pgn, std::nullopt);
+  EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::timed_out});
+  EXPECT_EQ(paths(), (std::vector<std::string>{"/pub/player/tester/games/archives", "/m/3", "/m/2"}));
+  EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), "[Event \"old\"]\n\n1. e4 *\n\n");
+}
+
+// Every PGN file at hand, odd ones included (CRLF, Latin-1, set-up positions, no Event tags), is
+// games: the check that keeps an error page out never turns real games away.
+TEST(HoldsPgnGame, EveryFixtureFileIsGames) {
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(TALVORIC_FIXTURES "/pgn")) {
+    if (entry.path().extension() != ".pgn") continue;
+    ++files;
+    EXPECT_TRUE(holds_pgn_game(read_text(entry.path()))) << entry.path().filename();
+  }
+  EXPECT_GE(files, 10u);
+  for (const char* page : {"", "\n \n", "<html><body>502 Bad Gateway</body></html>", R"({"error":"Not found"})",
+                           "[Event \"x\"]\n[White \"a\"]\n\n", "1. e5 e4 *"})
+    EXPECT_FALSE(holds_pgn_game(page)) << page;
 }
 
 TEST(ChessComArchiveUrl, OnlyTheConfiguredServiceIsFollowed) {

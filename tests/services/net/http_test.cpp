@@ -227,13 +227,14 @@ TEST_F(HttpTest, TransportFailuresEndTheRequestWithAText) {
     const char* name;
     std::string url;
     std::uint64_t max_body;
+    bool timed_out;  // only a service that stops answering is told apart from other failures
   };
   const Case cases[] = {
-      {"connection closed mid-body", url("/cut"), 0},
-      {"connection closed before any answer", url("/drop"), 0},
-      {"server answers nothing", url("/stall"), 0},
-      {"nobody listening", "http://127.0.0.1:" + std::to_string(closed_port) + "/hello", 0},
-      {"body over the limit", url("/big"), 1000},
+      {"connection closed mid-body", url("/cut"), 0, false},
+      {"connection closed before any answer", url("/drop"), 0, false},
+      {"server answers nothing", url("/stall"), 0, true},
+      {"nobody listening", "http://127.0.0.1:" + std::to_string(closed_port) + "/hello", 0, false},
+      {"body over the limit", url("/big"), 1000, false},
   };
   for (const auto& c : cases) {
     HttpRequest request;
@@ -244,7 +245,9 @@ TEST_F(HttpTest, TransportFailuresEndTheRequestWithAText) {
     const HttpResponse r = http_send(request);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_FALSE(r.error.empty()) << c.name;
+    EXPECT_EQ(r.timed_out, c.timed_out) << c.name;
   }
+  EXPECT_FALSE(http_get(url("/hello")).timed_out);
 }
 
 TEST_F(HttpTest, RequestsRunFromManyThreadsAtOnce) {

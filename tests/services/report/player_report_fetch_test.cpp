@@ -43,24 +43,43 @@ using ReportFetch = RecordingServerTest;
 
 TEST_F(ReportFetch, LichessAsksForTheExportWithAnEncodedId) {
   handler_ = [](const TestRequest&, TestResponse& res) { res.body = games("Kestrel", 3); };
-  const auto report = fetch_report_lichess("Kes trel/x");
-  ASSERT_TRUE(report);
+  const FetchedReport other = fetch_report_lichess("Kes trel/x");
   const auto sent = requests();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].target, "/api/games/user/Kes%20trel%2Fx?max=500&opening=true");
   EXPECT_EQ(sent[0].header("Accept"), "application/x-chess-pgn");
   EXPECT_EQ(sent[0].header("User-Agent"), "Talvoric");
-  EXPECT_EQ(report->source, "Lichess");
-  EXPECT_EQ(report->total_games, 0u);  // the name is Kes trel/x, not Kestrel
+  // The games name Kestrel, not Kes trel/x: none of them is the player's.
+  EXPECT_FALSE(other.report);
+  EXPECT_EQ(other.problem, FetchProblem{FetchFailure::no_games});
 
-  EXPECT_EQ(fetch_report_lichess("kestrel")->wins, 3u);
+  const FetchedReport report = fetch_report_lichess("kestrel");
+  ASSERT_TRUE(report.report);
+  EXPECT_EQ(report.report->source, "Lichess");
+  EXPECT_EQ(report.report->wins, 3u);
 }
 
-TEST_F(ReportFetch, LichessAccountWithoutGamesGivesAReportOfZeroGames) {
-  handler_ = [](const TestRequest&, TestResponse& res) { res.body = ""; };
-  const auto report = fetch_report_lichess("kestrel");
-  ASSERT_TRUE(report);
-  EXPECT_EQ(report->total_games, 0u);
+// A report of zeros would read as a player who never won, lost or drew: an answer without a game of
+// the player gives no report, and says which kind of answer it was.
+TEST_F(ReportFetch, LichessAnswerWithoutAGameOfThePlayerGivesNoReport) {
+  struct Case {
+    const char* name;
+    std::string body;
+    FetchFailure failure;
+  };
+  const Case cases[] = {
+      {"an account without games", "", FetchFailure::no_games},
+      {"only white space", "\n\n", FetchFailure::no_games},
+      {"a 200 page that is no PGN", "<!DOCTYPE html><html><body>Service unavailable</body></html>", FetchFailure::not_games},
+      {"garbage JSON", R"({"error":"rate limited")", FetchFailure::not_games},
+      {"games of somebody else", games("Falcon", 4), FetchFailure::no_games},
+  };
+  for (const Case& c : cases) {
+    handler_ = [&](const TestRequest&, TestResponse& res) { res.body = c.body; };
+    const FetchedReport r = fetch_report_lichess("kestrel");
+    EXPECT_FALSE(r.report) << c.name;
+    EXPECT_EQ(r.problem, FetchProblem{c.failure}) << c.name;
+  }
 }
 
 TEST_F(ReportFetch, LichessErrorAnswerIsAFailedFetch) {
@@ -70,7 +89,9 @@ TEST_F(ReportFetch, LichessErrorAnswerIsAFailedFetch) {
       res.reason = "Error";
       res.body = games("Kestrel", 2);  // not to be read as games
     };
-    EXPECT_FALSE(fetch_report_lichess("kestrel")) << status;
+    const FetchedReport r = fetch_report_lichess("kestrel");
+    EXPECT_FALSE(r.report) << status;
+    EXPECT_EQ(r.problem, (FetchProblem{FetchFailure::error_status, status})) << status;
   }
 }
 
@@ -80,8 +101,10 @@ TEST_F(ReportFetch, LichessServerThatStopsAnsweringTimesOut) {
     gate_.wait();
     res.body = games("Kestrel", 1);
   };
-  EXPECT_FALSE(fetch_report_lichess("kestrel"));
+  const FetchedReport r = fetch_report_lichess("kestrel");
   gate_.open();
+  EXPECT_FALSE(r.report);
+  EXPECT_EQ(r.problem, FetchProblem{FetchFailure::timed_out});
 }
 
 TEST_F(ReportFetch, ChessComWalkStopsOnceMoreThan499Games) {
@@ -89,7 +112,7 @@ TEST_F(ReportFetch, ChessComWalkStopsOnceMoreThan499Games) {
     if (req.path == "/pub/player/Kestrel/games/2024/03/pgn") res.body = games("kestrel", 300);
     else if (req.path == "/pub/player/Kestrel/games/2024/02/pgn") res.body = games("kestrel", 300, "0-1");
   };
-  const auto report = fetch_report_chesscom("Kestrel", 2024y / March / 31);
+  const auto report = fetch_report_chesscom("Kestrel", 2024y / March / 31).report;
   ASSERT_TRUE(report);
   EXPECT_EQ(paths(), (std::vector<std::string>{"/pub/player/Kestrel/games/2024/03/pgn", "/pub/player/Kestrel/games/2024/02/pgn"}));
   EXPECT_EQ(report->source, "Chess.com");
@@ -102,7 +125,7 @@ TEST_F(ReportFetch, ChessComWalkStopsOnceMoreThan499Games) {
 
 TEST_F(ReportFetch, ChessComSkipsFailedAndErrorMonths) {
   set_default_http_timeouts(HttpTimeouts{2000ms, 200ms});
-  handler_ = [this](const TestRequest& req, TestResponse& res) {
+  handler_ = [](const TestRequest& req, TestResponse& res) {
     if (req.path.ends_with("/2024/03/pgn")) {
       res.status = 500;
       res.reason = "Internal Server Error";
@@ -110,15 +133,15 @@ TEST_F(ReportFetch, ChessComSkipsFailedAndErrorMonths) {
     } else if (req.path.ends_with("/2024/02/pgn")) {
       res.body = games("kestrel", 2);
     } else if (req.path.ends_with("/2024/01/pgn")) {
-      gate_.wait();  // hangs until the client gives up
+      res.body = "[Event";
+      res.announced_length = 5000;  // cut off mid-body
     } else if (req.path.ends_with("/2023/12/pgn")) {
       res.drop = true;
     } else if (req.path.ends_with("/2023/11/pgn")) {
       res.body = games("kestrel", 1, "1/2-1/2");
     }
   };
-  const auto report = fetch_report_chesscom("kestrel", 2024y / March / 1);
-  gate_.open();
+  const auto report = fetch_report_chesscom("kestrel", 2024y / March / 1).report;
   ASSERT_TRUE(report);
   EXPECT_EQ(requests().size(), 12u);
   EXPECT_EQ(report->wins, 2u);
@@ -126,13 +149,52 @@ TEST_F(ReportFetch, ChessComSkipsFailedAndErrorMonths) {
   EXPECT_EQ(report->total_games, 3u);
 }
 
-TEST_F(ReportFetch, ChessComWithoutAnyGamesGivesNoReport) {
-  handler_ = [](const TestRequest& req, TestResponse& res) {
-    if (req.path.ends_with("/2024/05/pgn")) res.status = 404, res.reason = "Not Found", res.body = "{\"code\":0}";
+// Twelve months that each wait out the stall limit kept the screen waiting twelve times as long: the
+// first month that does not answer ends the walk, whatever the months before it gave.
+TEST_F(ReportFetch, ChessComMonthThatStopsAnsweringEndsTheWalk) {
+  set_default_http_timeouts(HttpTimeouts{2000ms, 200ms});
+  handler_ = [this](const TestRequest& req, TestResponse& res) {
+    if (req.path.ends_with("/2024/03/pgn")) res.body = games("kestrel", 2);
+    else gate_.wait();  // accepts the request and never answers
   };
-  EXPECT_FALSE(fetch_report_chesscom("kestrel", 2024y / May / 15));
-  EXPECT_EQ(requests().size(), 12u);
-  EXPECT_EQ(requests().back().path, "/pub/player/kestrel/games/2023/06/pgn");
+  const FetchedReport r = fetch_report_chesscom("kestrel", 2024y / March / 1);
+  gate_.open();
+  EXPECT_FALSE(r.report);
+  EXPECT_EQ(r.problem, FetchProblem{FetchFailure::timed_out});
+  EXPECT_EQ(paths(), (std::vector<std::string>{"/pub/player/kestrel/games/2024/03/pgn", "/pub/player/kestrel/games/2024/02/pgn"}));
+}
+
+TEST_F(ReportFetch, ChessComWithoutAnyGamesGivesNoReport) {
+  struct Case {
+    const char* name;
+    TestHandler answer;
+    FetchProblem problem;
+  };
+  const Case cases[] = {
+      {"empty months, one 404",
+       [](const TestRequest& req, TestResponse& res) {
+         if (req.path.ends_with("/2024/05/pgn")) res.status = 404, res.reason = "Not Found", res.body = "{\"code\":0}";
+       },
+       {FetchFailure::no_games}},
+      {"every month 404 (no such player)",
+       [](const TestRequest&, TestResponse& res) { res.status = 404, res.reason = "Not Found", res.body = "{\"code\":0}"; },
+       {FetchFailure::error_status, 404}},
+      {"every month 500",
+       [](const TestRequest&, TestResponse& res) { res.status = 500, res.reason = "Internal Server Error"; },
+       {FetchFailure::error_status, 500}},
+      {"200 pages that are no PGN",
+       [](const TestRequest&, TestResponse& res) { res.body = "<html><body>Maintenance</body></html>"; },
+       {FetchFailure::not_games}},
+  };
+  for (const Case& c : cases) {
+    handler_ = c.answer;
+    const std::size_t before = requests().size();
+    const FetchedReport r = fetch_report_chesscom("kestrel", 2024y / May / 15);
+    EXPECT_FALSE(r.report) << c.name;
+    EXPECT_EQ(r.problem, c.problem) << c.name;
+    EXPECT_EQ(requests().size() - before, 12u) << c.name;
+    EXPECT_EQ(requests().back().path, "/pub/player/kestrel/games/2023/06/pgn") << c.name;
+  }
 }
 
 }  // namespace

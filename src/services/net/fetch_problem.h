@@ -1,0 +1,29 @@
+#pragma once
+// Why a fetch from an online service gave nothing, so the screen can say so in its own words.
+#include <cstdint>
+
+#include "services/net/http.h"
+
+enum class FetchFailure : std::uint8_t {
+  unknown,       // no whole answer (no connection, a broken transfer), or nothing more is known
+  timed_out,     // the service stopped answering: a fetch of several requests ends at that one
+  error_status,  // an error answer such as 404 or 500
+  not_games,     // an answer in which no game could be read: an error page, JSON of another shape
+  no_games,      // the service has no games of the player (an empty answer)
+};
+
+struct FetchProblem {
+  FetchFailure failure = FetchFailure::unknown;
+  int status = 0;  // of an error answer
+  friend bool operator==(const FetchProblem&, const FetchProblem&) = default;
+};
+
+// What a request that gave no 2xx body says about the service: `status` is the status line seen,
+// if any (a callback may have stopped the transfer at the head).
+inline FetchProblem fetch_problem_of(const HttpResponse& response, int status) {
+  // An error answer says more than the transfer that was cut short because of it.
+  if (status != 0 && !is_success_status(status)) return {FetchFailure::error_status, status};
+  if (response.timed_out) return {FetchFailure::timed_out};
+  return {};
+}
+inline FetchProblem fetch_problem_of(const HttpResponse& response) { return fetch_problem_of(response, response.head.status); }
