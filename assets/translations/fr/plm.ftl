@@ -84,6 +84,7 @@ games_file_not_a_file = L'emplacement de ce fichier de parties n'est pas un fich
 games_past_limit_before = ⚠ Seules les
 games_past_limit_between = premières des
 games_past_limit_after = parties ont été lues.
+games_cut_short = ⚠ Parties arrêtées avant la fin, à un coup qui n'a pas pu être lu :
 error_reading_config = Impossible de créer le fichier des paramètres.
 error_saving = Impossible d'enregistrer les paramètres.
 settings_saved = Paramètres enregistrés.
