@@ -71,7 +71,7 @@ inline constexpr const char* walk_library =
     "{A walk's game.} 1. e4 e5 {solid} {[%clk 0:01:00]} {and sound} 2. Nf3 (2. f4 {the gambit} exf4) (2. Bc4) Nc6 3. Bb5 a6\n"
     "4. Ba4 Nf6 5. O-O Be7 1-0\n\n"
     "[White \"Polgar, J.\"]\n[Black \"Kasparov, G.\"]\n[Result \"0-1\"]\n\n"
-    "1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 4. e3 O-O 0-1\n\n"
+    "{Notes by the winner.} 1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 4. e3 O-O 0-1\n\n"
     "[White \"Anand, V.\"]\n[Black \"Carlsen, M.\"]\n[Result \"1/2-1/2\"]\n\n"
     "1. e4 c5 2. e5 d5 3. exd6 e6 4. dxe7 Qd7 5. exf8=N Kxf8 1/2-1/2\n";
 
@@ -738,6 +738,7 @@ class Walk {
     seen("state: engine lines shown", engine_lines_view(app).shown);
     seen("state: annotations", !app.move_annotations.empty());
     seen("state: variations", !app.move_variations.empty());
+    seen("state: opening text", !app.start_note.empty());
     seen("state: hint", app.hint_square.has_value());
     seen("state: book moves", !app.book_moves.empty());
     seen("state: database arrows", !app.pgn_arrows.empty());
