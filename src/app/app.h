@@ -262,6 +262,9 @@ struct App {
   // Made for: the game and the position each ply's note describes (the position that ply led to).
   std::map<std::uint32_t, ShownStamp> move_annotations_for;
   std::map<std::uint32_t, ShownStamp> move_variations_for;
+  // The loaded game's comments before its first move, shown where its notation begins.
+  std::string start_note;
+  std::uint64_t start_note_for = 0;  // made for: the game (game_id)
   std::optional<GameSnapshot> saved_main_game;  // made for: its `game`
   std::optional<Takeback> takeback;
   // The names and the result shown: the loaded game's while the record is within it (its moves, or

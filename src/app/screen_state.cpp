@@ -192,6 +192,7 @@ void settle_screen_state(App& app) {
   if (app.review_running && app.review_game != app.game_id) app.review_running = false;
   drop_stale_notes(app, app.move_annotations, app.move_annotations_for);
   drop_stale_notes(app, app.move_variations, app.move_variations_for);
+  if (!app.start_note.empty() && app.start_note_for != app.game_id) app.start_note.clear();
 
   // What describes the position shown.
   if (app.opening_name_board != shown) {

@@ -75,3 +75,11 @@ class LoopHarness {
   std::vector<PlatformOp> ops_;  // platform operations run on the UI thread only
   runtime::Loop<Message, PlatformOp> loop_;
 };
+
+// Opens the PGN file in the library as Open File does, the loop run without subscriptions until it
+// comes to rest; false when it does not.
+inline bool open_in_library(App& app, const std::string& file) {
+  LoopHarness harness(app, /*with_subscriptions=*/false);
+  harness.dispatch(msg::PgnFileChosen{file});
+  return harness.run_until_quiet();
+}

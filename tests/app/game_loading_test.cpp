@@ -7,6 +7,13 @@
 #include <string>
 
 #include "app/board/board_helpers.h"
+#include "app/library/library_view.h"
+#include "app/side/notation_view.h"
+#include "app/side/reference_db_view.h"
+#include "app/update.h"
+#include "board_test_support.h"
+#include "engine_app_support.h"
+#include "services/i18n/lang.h"
 #include "services/pgn/pgn.h"
 #include "support/test_files.h"
 
@@ -266,3 +273,132 @@ TEST(LoadPgnLine, TheLibraryCountsTheGamesItLeftOut) {
   EXPECT_EQ(app.loaded_games.size(), 3u);
   EXPECT_EQ(app.loaded_games_left_out, (PgnLeftOut{1, 0}));
 }
+
+// Annotated files as the library loads them, through update: the notes the notation shows under each
+// move and in each side line, the game's opening text, and the card's words on games cut short.
+namespace annotated {
+
+using namespace msg;
+
+
+std::string fixture(const char* name) { return std::string(TALVORIC_FIXTURES) + "/pgn/" + name; }
+
+// The file opened in the library, as Open File does it.
+App library_with(const char* name) {
+  App app = board_test_app();
+  app.explorer_online = false;
+  EXPECT_TRUE(open_in_library(app, fixture(name)));
+  return app;
+}
+
+// What the notation shows under each move: its notes and its side lines, by ply.
+struct ShownNotes {
+  std::map<std::uint32_t, std::string> notes, side_lines;
+};
+
+ShownNotes shown_notes(const App& app) {
+  ShownNotes shown;
+  for (const MoveRowView& row : notation_view(app).rows)
+    for (const std::optional<MoveEntryView>& e : {row.white, row.black}) {
+      if (!e) continue;
+      if (e->annotation) shown.notes[e->ply] = *e->annotation;
+      if (e->variation) shown.side_lines[e->ply] = *e->variation;
+    }
+  return shown;
+}
+
+TEST(AnnotatedGames, AStudyChapterShowsEachNoteUnderItsMoveAndEachSideLineWithItsOwn) {
+  App app = library_with("study_chapter.pgn");
+  ASSERT_EQ(app.loaded_games.size(), 1u);
+  update(app, ExplorerGameSelected{0});
+  const NotationView v = notation_view(app);
+  ASSERT_TRUE(v.start_note);
+  EXPECT_EQ(*v.start_note, "This chapter shows why 5...Nxd5 is risky in the Two Knights Defense.");
+  const ShownNotes shown = shown_notes(app);
+  EXPECT_EQ(shown.notes, (std::map<std::uint32_t, std::string>{{9, "Natural, but risky."},
+                                                                {10, "The Fried Liver."},
+                                                                {12, "And the king is drawn out."},
+                                                                {14, "Bringing more pieces.\nWhite threatens Nxd5."}}));
+  EXPECT_EQ(shown.side_lines,
+            (std::map<std::uint32_t, std::string>{
+                {9, "↳ 5... Na5! {The main line.} 6. Bb5+ c6 7. dxc6 bxc6 8. Be2 h6 (8... Bd6 9. d3) 9. Nf3"},
+                {10, "↳ 6. d4! {Better: the Lolli attack.} 6... Bb4+ (6... exd4 7. O-O) 7. c3"},
+                {13, "↳ 7... Kg8?? {Loses at once.} 8. Bxd5+ Be6 9. Bxe6#"}}));
+  for (const auto& [ply, note] : shown.notes) EXPECT_EQ(note.find("[%"), std::string::npos) << "no command shows, ply " << ply;
+
+  // The opening text belongs to the game: another game on the board takes it away.
+  update(app, GoToPly{5});
+  EXPECT_TRUE(notation_view(app).start_note) << "it stays while the game is walked through";
+  update(app, PgnLineChanged{"1. d4 d5 *"});
+  update(app, AnalyzePgnLine{});
+  EXPECT_FALSE(notation_view(app).start_note);
+}
+
+TEST(AnnotatedGames, SeveralSideLinesOfOneMoveEachShowOnALineOfTheirOwn) {
+  App app = board_test_app();
+  update(app, GamesLoaded{parse_pgn_games("[Event \"x\"]\n\n1. e4 e5 2. Nf3 (2. f4 {the King's Gambit} exf4) (2. Bc4) Nc6 *\n")});
+  update(app, ExplorerGameSelected{0});
+  EXPECT_EQ(shown_notes(app).side_lines,
+            (std::map<std::uint32_t, std::string>{{2, "↳ 2. f4 {the King's Gambit} exf4\n↳ 2. Bc4"}}));
+}
+
+TEST(AnnotatedGames, CommentLinesWrappedNotesAndClocksReadAsWritten) {
+  {
+    // A comment line beginning "[Diagram]" neither ends the game nor adds one.
+    App app = library_with("comment_tag_line.pgn");
+    ASSERT_EQ(app.loaded_games.size(), 2u);
+    EXPECT_FALSE(library_card_view(app, "2026-01-01").left_out);
+    update(app, ExplorerGameSelected{0});
+    EXPECT_EQ(app.move_texts_redo.size(), 15u);
+    EXPECT_EQ(shown_notes(app).notes,
+              (std::map<std::uint32_t, std::string>{{5, "The Winawer. Black pins the knight at once and [Diagram] White now has a choice."}}));
+  }
+  {
+    App app = library_with("wrapped_comments.pgn");
+    update(app, ExplorerGameSelected{0});
+    EXPECT_EQ(shown_notes(app).notes.at(30), "The famous queen sacrifice. The King has no escape.");
+    EXPECT_EQ(shown_notes(app).notes.at(17), "Black tries to drive the bishop away, but this move already loses material.");
+  }
+  {
+    // A game with a clock on every move and nothing else to say is a game without comments.
+    App app = library_with("clock_commands.pgn");
+    ASSERT_EQ(app.loaded_games.size(), 2u);
+    update(app, ExplorerGameSelected{0});
+    EXPECT_EQ(shown_notes(app).notes.at(12), "(0.12 \u2192 -2.90) Blunder. Nf3 was best.");
+    EXPECT_EQ(shown_notes(app).notes.size(), 2u);
+    update(app, ExplorerGameSelected{1});
+    const ShownNotes clocks_only = shown_notes(app);
+    EXPECT_EQ(clocks_only.notes.size(), 9u);
+    for (const auto& [ply, note] : clocks_only.notes) EXPECT_EQ(note, "📖 Book") << ply;
+  }
+  {
+    // The byte-order mark takes nothing from the first game.
+    App app = library_with("bom_white_first.pgn");
+    ASSERT_EQ(app.loaded_games.size(), 2u);
+    update(app, ExplorerGameSelected{0});
+    EXPECT_EQ(app.white_name, "Petrova, Elena (2210)");
+  }
+}
+
+TEST(AnnotatedGames, TheCardCountsGamesCutShortAtAMoveThatCouldNotBeRead) {
+  App app = library_with("null_moves.pgn");
+  ASSERT_EQ(app.loaded_games.size(), 3u);
+  const struct {
+    Language lang;
+    const char* text;
+  } cases[] = {
+      {Language::English, "⚠ Games that end early, at a move that could not be read: 2"},
+      {Language::Chinese, "⚠ 在无法读取的着法处提前结束的棋局数：2"},
+      {Language::Spanish, "⚠ Partidas que terminan antes de tiempo, en una jugada que no se pudo leer: 2"},
+  };
+  for (const auto& c : cases) {
+    app.ui_lang = c.lang;
+    EXPECT_EQ(library_card_view(app, "2026-01-01").left_out, c.text);
+    EXPECT_EQ(reference_db_view(app).left_out, c.text) << "the Training database says it too";
+  }
+  // The first game stops before its null move: the moves before it are loaded.
+  update(app, ExplorerGameSelected{0});
+  EXPECT_EQ(app.move_texts_redo.size(), 17u);
+}
+
+}  // namespace annotated

@@ -138,11 +138,7 @@ TEST(SavedGameFlow, AnOldCollectionOpensWithEveryGameAndSavesThemAsTheyWere) {
   const std::string file = std::string(TALVORIC_FIXTURES) + "/pgn/old_collection.pgn";
   App app = board_test_app();
   app.explorer_online = false;
-  {
-    LoopHarness harness(app, /*with_subscriptions=*/false);
-    harness.dispatch(PgnFileChosen{file});
-    ASSERT_TRUE(harness.run_until_quiet());
-  }
+  ASSERT_TRUE(open_in_library(app, file));
   ASSERT_EQ(app.loaded_games.size(), 3u);
   const LibraryCardView card = library_card_view(app, "2026-12-17");
   EXPECT_EQ(card.loaded, "📊 Loaded Games: 3");
@@ -290,11 +286,7 @@ TEST(SavedGameFlow, ALoadedGameSavedPartWayOrPlayedOnClaimsOnlyWhatItHolds) {
     SCOPED_TRACE(c.name);
     App app = board_test_app();
     app.explorer_online = false;
-    {
-      LoopHarness harness(app, /*with_subscriptions=*/false);
-      harness.dispatch(PgnFileChosen{file});
-      ASSERT_TRUE(harness.run_until_quiet());
-    }
+    ASSERT_TRUE(open_in_library(app, file));
     update(app, ExplorerGameSelected{0});
     for (const Message& m : c.steps) update(app, Message(m));
 
@@ -339,17 +331,17 @@ TEST(SavedGameFlow, EachGameOfAFileSavesAsPgnExtractReadsItInTheFile) {
   // names with escapes. Each game, saved at its last move and appended, is the game pgn-extract reads
   // in the file: the same players as written (escapes and all), result and plies, without a word against it.
   const QStringList plies{"-s", "--plycount"};
-  for (const char* name : {"no_event_tags.pgn", "glyphs_apart.pgn", "commented.pgn", "escaped_names.pgn"}) {
+  // And the annotated files as other programs write them: comment lines that begin with a bracket, a
+  // byte-order mark, brackets inside comments, a study chapter, clocks, notes wrapped at 80 columns.
+  for (const char* name : {"no_event_tags.pgn", "glyphs_apart.pgn", "commented.pgn", "escaped_names.pgn",
+                           "comment_tag_line.pgn", "bom_white_first.pgn", "comment_brackets.pgn", "study_chapter.pgn",
+                           "clock_commands.pgn", "wrapped_comments.pgn"}) {
     SCOPED_TRACE(name);
     const std::string file = std::string(TALVORIC_FIXTURES) + "/pgn/" + name;
     const ReadBack source = read_back(file, plies);
     App app = board_test_app();
     app.explorer_online = false;
-    {
-      LoopHarness harness(app, /*with_subscriptions=*/false);
-      harness.dispatch(PgnFileChosen{file});
-      ASSERT_TRUE(harness.run_until_quiet());
-    }
+    ASSERT_TRUE(open_in_library(app, file));
     ASSERT_EQ(app.loaded_games.size(), tag_values(source.games, "White").size());
     const fs::path collection = test_home_file("each_game_collection.pgn");
     fs::remove(collection);
@@ -370,4 +362,37 @@ TEST(SavedGameFlow, EachGameOfAFileSavesAsPgnExtractReadsItInTheFile) {
     for (const char* tag : {"Event", "White", "Black", "Result", "PlyCount"})
       EXPECT_EQ(tag_values(all.games, tag), tag_values(source.games, tag)) << tag;
   }
+}
+
+TEST(SavedGameFlow, AGameCutShortAtANullMoveSavesWhatItHoldsAndClaimsNoResult) {
+  if (!fs::exists(pgn_extract)) GTEST_SKIP() << "pgn-extract is not installed";
+  // The file's games stop at a null move ("Z0", "--"): saved whole as loaded, they hold the moves
+  // before it, and the file's result is not theirs to claim.
+  const std::string file = std::string(TALVORIC_FIXTURES) + "/pgn/null_moves.pgn";
+  App app = board_test_app();
+  app.explorer_online = false;
+  ASSERT_TRUE(open_in_library(app, file));
+  ASSERT_EQ(app.loaded_games.size(), 3u);
+  const struct {
+    const char* result;
+    const char* plies;
+  } expected[] = {{"*", "17"}, {"*", "9"}, {"1/2-1/2", "10"}};
+  const fs::path collection = test_home_file("cut_short_collection.pgn");
+  fs::remove(collection);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    update(app, ExplorerGameSelected{i});
+    update(app, GoToPly{static_cast<std::uint32_t>(app.loaded_games[i].moves.size())});
+    const fs::path saved = test_home_file("cut_short.pgn");
+    update(app, SaveGameChosen{saved.string()});
+    const ReadBack back = read_back(saved, {"-s", "--plycount"});
+    EXPECT_EQ(back.run.output, "") << read_text(saved);
+    EXPECT_EQ(tag_values(back.games, "Result"), std::vector<std::string>{expected[i].result});
+    EXPECT_EQ(tag_values(back.games, "PlyCount"), std::vector<std::string>{expected[i].plies});
+    EXPECT_EQ(tag_values(back.games, "Event"), std::vector<std::string>{"Training analysis"}) << "still the file's game";
+    update(app, AppendGameChosen{collection.string()});
+  }
+  const ReadBack all = read_back(collection, {"-s", "--plycount"});
+  EXPECT_EQ(all.run.output, "") << read_text(collection);
+  EXPECT_EQ(tag_values(all.games, "Result"), (std::vector<std::string>{"*", "*", "1/2-1/2"}));
 }

@@ -68,9 +68,10 @@ inline std::vector<Puzzle> walk_puzzles() {
 // A small library: comments, variations, a promotion, castling, an en-passant capture.
 inline constexpr const char* walk_library =
     "[White \"Tal, M.\"]\n[Black \"Botvinnik, M.\"]\n[Result \"1-0\"]\n\n"
-    "1. e4 e5 {solid} 2. Nf3 (2. f4 exf4) Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 1-0\n\n"
+    "{A walk's game.} 1. e4 e5 {solid} {[%clk 0:01:00]} {and sound} 2. Nf3 (2. f4 {the gambit} exf4) (2. Bc4) Nc6 3. Bb5 a6\n"
+    "4. Ba4 Nf6 5. O-O Be7 1-0\n\n"
     "[White \"Polgar, J.\"]\n[Black \"Kasparov, G.\"]\n[Result \"0-1\"]\n\n"
-    "1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 4. e3 O-O 0-1\n\n"
+    "{Notes by the winner.} 1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 4. e3 O-O 0-1\n\n"
     "[White \"Anand, V.\"]\n[Black \"Carlsen, M.\"]\n[Result \"1/2-1/2\"]\n\n"
     "1. e4 c5 2. e5 d5 3. exd6 e6 4. dxe7 Qd7 5. exf8=N Kxf8 1/2-1/2\n";
 
@@ -157,6 +158,12 @@ struct Model {
     std::vector<chess::Board> line;  // the loaded game's: a record off it is a game of the board
   };
   std::optional<Names> names;
+  // The opening text the notation must show for one game: the library game's.
+  struct StartNote {
+    std::uint64_t game;
+    std::string text;
+  };
+  std::optional<StartNote> start_note;
   bool typing = false;  // a puzzle number was typed and not yet gone to
   // The game and position each user arrow was drawn on.
   struct Drawn {
@@ -587,6 +594,7 @@ class Walk {
     std::optional<Model::Review> running;
     std::string shown_fen;
     bool is_review = false, is_engine_report = false, is_library_game = false, is_line = false, is_go = false;
+    std::string library_start_comment;  // of the library game selected
     std::optional<Model::Review> review;
     std::string report_fen;
     std::vector<chess::Board> redo;
@@ -634,7 +642,10 @@ class Walk {
     b.is_step_back = std::holds_alternative<StepBack>(m) || (pressed && pressed->key == event::Key::ArrowLeft) ||
                      (tool && std::holds_alternative<toolbar_msg::TakebackPressed>(tool->message));
     b.is_step_forward = std::holds_alternative<StepForward>(m) || (pressed && pressed->key == event::Key::ArrowRight);
-    if (std::holds_alternative<ExplorerGameSelected>(m)) b.is_library_game = true;
+    if (const auto* e = std::get_if<ExplorerGameSelected>(&m)) {
+      b.is_library_game = true;
+      if (e->index < app.loaded_games.size()) b.library_start_comment = app.loaded_games[e->index].start_comment;
+    }
     b.is_hint = tool && std::holds_alternative<toolbar_msg::HintPressed>(tool->message);
     b.is_favourite = tool && std::holds_alternative<toolbar_msg::FavoritePressed>(tool->message);
     if (const auto* c = std::get_if<SquareClicked>(&m)) b.clicked = c->square;
@@ -694,6 +705,7 @@ class Walk {
     if (before.is_library_game && app.game_id != before.game) {
       model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result, line()};
       model_.note_sources.push_back({app.game_id, line(), app.move_annotations});
+      model_.start_note = Model::StartNote{app.game_id, before.library_start_comment};
     }
     if (before.is_line && app.game_id != before.game)
       model_.names = Model::Names{app.game_id, app.white_name, app.black_name, app.game_result, line()};
@@ -726,6 +738,7 @@ class Walk {
     seen("state: engine lines shown", engine_lines_view(app).shown);
     seen("state: annotations", !app.move_annotations.empty());
     seen("state: variations", !app.move_variations.empty());
+    seen("state: opening text", !app.start_note.empty());
     seen("state: hint", app.hint_square.has_value());
     seen("state: book moves", !app.book_moves.empty());
     seen("state: database arrows", !app.pgn_arrows.empty());
@@ -761,6 +774,7 @@ class Walk {
     check_engine();
     check_decorations();
     check_notes();
+    check_start_note();
     check_game_texts(before);
     check_puzzle();
     check_record();
@@ -913,6 +927,15 @@ class Walk {
 
   // Every annotation comes from a review or a library game of this game, ply by ply on its line; no
   // variation marker stands under the very move it gives.
+  // The opening text shown is the library game's while that game is on the board, and only then.
+  void check_start_note() {
+    const bool loaded = model_.start_note && model_.start_note->game == app.game_id;
+    if (app.start_note != (loaded ? model_.start_note->text : std::string()))
+      fail(fmt::format("the opening text \"{}\" is not the one of the game on the board", app.start_note));
+    else if (notation_view(app).start_note.value_or("") != app.start_note)
+      fail("the notation does not show the game's opening text");
+  }
+
   void check_notes() {
     const std::vector<chess::Board> now = line();
     for (const auto& [ply, text] : app.move_annotations) {
@@ -932,9 +955,14 @@ class Walk {
         return;
       }
       const auto move = move_between(now[ply], now[ply + 1]);
-      const auto first = chess::parse_san(now[ply], first_variation_move(text));
-      if (first && move && *first == *move)
-        fail(fmt::format("the variation marker \"{}\" stands under its own first move (ply {})", text, ply));
+      // Each side line of the move, one a line.
+      for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const auto first = chess::parse_san(now[ply], first_variation_move(std::string_view(text).substr(at, end - at)));
+        if (first && move && *first == *move)
+          fail(fmt::format("the variation marker \"{}\" stands under its own first move (ply {})", text, ply));
+        at = end + 1;
+      }
     }
   }
 

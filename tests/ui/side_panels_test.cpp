@@ -17,6 +17,7 @@
 #include "app/board/game_loading.h"
 #include "app/screen_state.h"
 #include "app/update.h"
+#include "services/pgn/pgn.h"
 #include "ui/pages/side_panel.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/top_level_view.h"
@@ -274,6 +275,36 @@ TEST(NotationPanel, AGamesLongCommentAndSideLineAreReadWholeOverTheLinesTheyTake
     // Room for the move and every line of the note: none is cut short.
     EXPECT_GE(inner.height() + 2, QFontMetrics(move).height() + wrapped.height());
   }
+}
+
+TEST(NotationPanel, AGamesOpeningTextStandsAboveItsFirstMoveAndEachNoteOnALineOfItsOwn) {
+  SidePanelsWindow w;
+  update(w.app, msg::GamesLoaded{parse_pgn_games(
+                    "[Event \"x\"]\n\n{A chapter's text,\nwrapped as files wrap it.} 1. e4 {Best by test.} {[%csl Re4]} "
+                    "{The centre is taken.} (1. d4 {Queen's pawn.}) (1. c4) e5 2. Nf3 *\n")});
+  update(w.app, msg::ExplorerGameSelected{0});
+  w.show();
+  CellList* list = w.side().notation_panel()->move_list();
+  ASSERT_EQ(list->rows().size(), 3u) << "the opening text, then the two rows of moves";
+  const CellRow& opening = list->rows()[0];
+  ASSERT_EQ(opening.cells.size(), 1u);
+  ASSERT_EQ(opening.cells[0].lines.size(), 1u);
+  EXPECT_EQ(opening.cells[0].lines[0].text, "A chapter's text, wrapped as files wrap it.");
+  EXPECT_TRUE(opening.cells[0].lines[0].wrap);
+  const Cell& e4 = list->rows()[1].cells[1];
+  std::vector<QString> lines;
+  for (const CellText& t : e4.lines) lines.push_back(t.text);
+  EXPECT_EQ(lines, (std::vector<QString>{"e4", "Best by test.", "The centre is taken.", "↳ 1. d4 {Queen's pawn.}", "↳ 1. c4"}));
+  // The opening text is no button; the moves below it still send their plies, the current one lit.
+  w.sent.clear();
+  click_cell(list, 0, 0);
+  EXPECT_TRUE(w.sent.empty());
+  click_cell(list, 1, 2);
+  ASSERT_TRUE(w.last<msg::GoToPly>());
+  EXPECT_EQ(w.last<msg::GoToPly>()->ply, 2u);
+  w.deliver();
+  EXPECT_TRUE(list->rows()[1].cells[2].background.isValid());
+  EXPECT_EQ(list->rows()[0].cells[0].lines[0].text, "A chapter's text, wrapped as files wrap it.");
 }
 
 TEST(CellListWrap, ANarrowerListGivesWrappedTextMoreLines) {

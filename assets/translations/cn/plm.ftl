@@ -87,6 +87,7 @@ games_file_cannot_open = 无法打开此棋局文件：未读取任何内容。
 games_past_limit_before = ⚠ 仅读取了前
 games_past_limit_between = 局（共
 games_past_limit_after = 局）。
+games_cut_short = ⚠ 在无法读取的着法处提前结束的棋局数：
 error_reading_config = 无法创建设置文件。
 error_saving = 无法保存设置。
 settings_saved = 设置已保存。

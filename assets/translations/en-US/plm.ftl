@@ -87,6 +87,7 @@ games_file_cannot_open = This game file could not be opened: nothing was read fr
 games_past_limit_before = ⚠ Only the first
 games_past_limit_between = of
 games_past_limit_after = games were read.
+games_cut_short = ⚠ Games that end early, at a move that could not be read:
 error_reading_config = Could not create the settings file.
 error_saving = Could not save the settings.
 settings_saved = Settings saved.

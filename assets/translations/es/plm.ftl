@@ -87,6 +87,7 @@ games_file_cannot_open = No se pudo abrir este archivo de partidas: no se leyó 
 games_past_limit_before = ⚠ Solo se leyeron las primeras
 games_past_limit_between = de
 games_past_limit_after = partidas.
+games_cut_short = ⚠ Partidas que terminan antes de tiempo, en una jugada que no se pudo leer:
 error_reading_config = No se pudo crear el archivo de configuración.
 error_saving = No se pudo guardar la configuración.
 settings_saved = Configuración guardada.

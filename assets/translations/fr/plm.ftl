@@ -87,6 +87,7 @@ games_file_cannot_open = Ce fichier de parties n'a pas pu être ouvert : rien n'
 games_past_limit_before = ⚠ Seules les
 games_past_limit_between = premières des
 games_past_limit_after = parties ont été lues.
+games_cut_short = ⚠ Parties arrêtées avant la fin, à un coup qui n'a pas pu être lu :
 error_reading_config = Impossible de créer le fichier des paramètres.
 error_saving = Impossible d'enregistrer les paramètres.
 settings_saved = Paramètres enregistrés.

@@ -87,6 +87,7 @@ games_file_cannot_open = Dit partijbestand kon niet worden geopend: er is niets 
 games_past_limit_before = ⚠ Alleen de eerste
 games_past_limit_between = van de
 games_past_limit_after = partijen zijn gelezen.
+games_cut_short = ⚠ Partijen die eerder eindigen, bij een zet die niet gelezen kon worden:
 error_reading_config = Het instellingenbestand kon niet worden aangemaakt.
 error_saving = De instellingen konden niet worden opgeslagen.
 settings_saved = Instellingen opgeslagen.

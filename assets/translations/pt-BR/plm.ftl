@@ -87,6 +87,7 @@ games_file_cannot_open = Não foi possível abrir este arquivo de partidas: nada
 games_past_limit_before = ⚠ Só as primeiras
 games_past_limit_between = de
 games_past_limit_after = partidas foram lidas.
+games_cut_short = ⚠ Partidas que terminam antes do fim, num lance que não pôde ser lido:
 error_reading_config = Não foi possível criar o arquivo de configurações.
 error_saving = Não foi possível salvar as configurações.
 settings_saved = Configurações salvas.

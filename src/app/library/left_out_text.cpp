@@ -45,6 +45,13 @@ std::optional<std::string> past_limit_text(const PgnLeftOut& left_out, std::size
                      grouped(in_text, lang), tr(lang, "games_past_limit_after"));
 }
 
+std::optional<std::string> cut_short_text(const PgnLeftOut& left_out, Language lang) {
+  if (left_out.cut_short == 0) return std::nullopt;
+  // Chinese sets no space after its full-width colon.
+  return fmt::format("{}{}{}", tr(lang, "games_cut_short"), lang == Language::Chinese ? "" : " ",
+                     grouped(left_out.cut_short, lang));
+}
+
 const char* pgn_text_issue_key(PgnTextIssue issue) {
   switch (issue) {
     case PgnTextIssue::utf16: return "games_file_utf16";
@@ -69,6 +76,7 @@ std::optional<std::string> collection_notes(PgnTextIssue issue, const PgnLeftOut
   if (const char* key = pgn_text_issue_key(issue)) add("⚠ " + tr(lang, key));
   add(past_limit_text(left_out, read, lang));
   add(left_out_text(left_out));
+  add(cut_short_text(left_out, lang));
   if (notes.empty()) return std::nullopt;
   return notes;
 }

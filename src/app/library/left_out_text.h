@@ -16,8 +16,12 @@ std::optional<std::string> left_out_text(const PgnLeftOut& left_out);
 // none when no game lay past the limit.
 std::optional<std::string> past_limit_text(const PgnLeftOut& left_out, std::size_t read, Language lang);
 
-// The card's notes, one a line: why the file gave no games, the games past the limit, those left out;
-// none when there is nothing to say.
+// "⚠ Games that end early, at a move that could not be read: 3" in the language (those read only up to
+// such a move); none when there is none.
+std::optional<std::string> cut_short_text(const PgnLeftOut& left_out, Language lang);
+
+// The card's notes, one a line: why the file gave no games, the games past the limit, those left out,
+// those cut short; none when there is nothing to say.
 std::optional<std::string> collection_notes(PgnTextIssue issue, const PgnLeftOut& left_out, std::size_t read,
                                             Language lang);
 

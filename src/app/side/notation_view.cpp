@@ -51,7 +51,9 @@ MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, 
     }
   if (!app.move_variations.empty())
     if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) {
-      e.variation = "↳ " + it->second;
+      // Each side line of the move on a line of its own.
+      std::string& shown = e.variation.emplace("↳ " + it->second);
+      for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1)) shown.insert(at + 1, "↳ ");
       e.variation_colour = colours.variation;
     }
   return e;
@@ -112,7 +114,8 @@ std::array<SideCounts, 2> review_counts(const std::map<std::uint32_t, std::strin
 NotationInputs NotationInputs::of(const App& app) {
   return {app.opening_name,   app.move_texts,     app.move_texts_redo,          app.move_annotations,
           app.move_variations, app.mode,          app.review_running,           app.show_review_details,
-          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme, black_moves_first(app)};
+          app.game_result,    app.pgn_line_text, app.settings_tab.board_theme, black_moves_first(app),
+          app.start_note};
 }
 
 bool NotationInputs::matches(const App& app) const {
@@ -120,7 +123,7 @@ bool NotationInputs::matches(const App& app) const {
          board_theme == app.settings_tab.board_theme && move_texts == app.move_texts &&
          move_texts_redo == app.move_texts_redo && move_annotations == app.move_annotations &&
          move_variations == app.move_variations && opening_name == app.opening_name && game_result == app.game_result &&
-         pgn_line_text == app.pgn_line_text && black_first == black_moves_first(app);
+         pgn_line_text == app.pgn_line_text && black_first == black_moves_first(app) && start_note == app.start_note;
 }
 
 std::vector<MoveRowView> move_rows(const App& app, const Rgba& background) {
@@ -158,6 +161,10 @@ NotationView notation_view(const App& app) {
   v.opening_colour = side_text_on({0.1f, 0.5f, 0.8f, 1}, background);
   v.number_colour = side_text_on({0.5f, 0.5f, 0.5f, 1}, background);
   v.rows = move_rows(app, background);
+  if (!app.start_note.empty()) {
+    v.start_note = app.start_note;
+    v.start_note_colour = side_text_on(to_rgba(move_class_color(app.start_note)), background);
+  }
   if (app.mode == AppMode::Classroom && !app.review_running) {
     const std::array<SideCounts, 2> counts = review_counts(app.move_annotations);
     ReviewSummaryView s;

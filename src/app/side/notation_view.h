@@ -21,9 +21,9 @@ struct MoveEntryView {
   Rgba colour;
   bool current = false;  // the move that led to the position on the board
   bool upcoming = false;
-  std::optional<std::string> annotation;
+  std::optional<std::string> annotation;  // the move's notes, one a line ("\n" between them)
   Rgba annotation_colour;
-  std::optional<std::string> variation;  // "↳ {}"
+  std::optional<std::string> variation;  // "↳ {}", one a line for each side line of the move
   Rgba variation_colour;
   friend bool operator==(const MoveEntryView&, const MoveEntryView&) = default;
 };
@@ -69,6 +69,9 @@ struct NotationView {
   std::optional<std::string> opening;
   Rgba opening_colour;
   Rgba number_colour;  // the move numbers
+  // The game's comments before its first move, one a line: shown where the notation begins.
+  std::optional<std::string> start_note;
+  Rgba start_note_colour;
   std::vector<MoveRowView> rows;
   std::optional<ReviewSummaryView> summary;  // Classroom only, not while a review runs
   std::string pgn_text;
@@ -90,6 +93,7 @@ struct NotationInputs {
   std::string game_result, pgn_line_text;
   BoardTheme board_theme = BoardTheme::Blue;
   bool black_first = false;
+  std::string start_note;
 
   static NotationInputs of(const App& app);
   bool matches(const App& app) const;

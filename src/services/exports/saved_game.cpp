@@ -40,7 +40,8 @@ std::string loaded_tag_lines(const LoadedGameTags& loaded, std::string_view resu
 }  // namespace
 
 LoadedGameTags loaded_game_tags_of(const PgnGame& game) {
-  return {game.tags, game.result, game.position_hashes};
+  // A game cut short at a move that could not be read is not all there: its result is not of these moves.
+  return {game.tags, game.cut_short ? "*" : game.result, game.position_hashes};
 }
 
 std::optional<std::string_view> result_shown(const chess::Board& position) {

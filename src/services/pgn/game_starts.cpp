@@ -3,60 +3,80 @@
 #include <string.h>
 
 #include "services/ascii_text.h"
+#include "services/pgn/pgn_escapes.h"
 
 namespace {
 
-// The "\n[" at or after `from`: one look at most bytes, as glibc's memmem does it.
-std::size_t find_line_bracket(std::string_view text, std::size_t from) {
-  if (from >= text.size()) return std::string_view::npos;
-  const void* at = memmem(text.data() + from, text.size() - from, "\n[", 2);
-  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+// Moves over one line of movetext, as the movetext reader reads it: a brace comment may run on past
+// the line, a ";" comment ends with it. Returns whether the line holds anything but blanks.
+bool pass_movetext_line(std::string_view line, bool& in_comment) {
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  bool any = false;
+  while (at < end) {
+    if (in_comment) {
+      any = true;
+      const void* close = memchr(at, '}', static_cast<std::size_t>(end - at));
+      if (!close) return true;
+      in_comment = false;
+      at = static_cast<const char*>(close) + 1;
+      continue;
+    }
+    const char c = *at++;
+    if (c == '{') in_comment = true;
+    else if (c == ';') return true;
+    else if (!any) any = !is_ascii_blank(c);
+  }
+  return any;
+}
+
+bool is_tag_name_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '+' ||
+         c == '#' || c == '=' || c == ':' || c == '-';
 }
 
 }  // namespace
 
-GameStartFinder::GameStartFinder(std::string_view text, GameStartState state, bool at_game)
-    : text_(text), movetext_(state.movetext) {
-  if (at_game) {
-    first_ = false;
-    movetext_ = false;
-    const std::size_t end = text_.find('\n');
-    accounted_ = search_ = end == std::string_view::npos ? text_.size() : end;
-  }
+bool is_tag_pair_line(std::string_view line) {
+  if (!is_tag_line_start(line, 0)) return false;
+  std::size_t at = 2;
+  while (at < line.size() && is_tag_name_char(line[at])) ++at;
+  const std::size_t name_end = at;
+  while (at < line.size() && is_ascii_blank(line[at])) ++at;
+  if (at == name_end || at >= line.size() || line[at] != '"') return false;
+  const std::size_t close = pgn_string_end(line.substr(at + 1));
+  if (close == std::string_view::npos) return false;
+  return trim_blank(line.substr(at + 1 + close + 1)) == "]";
 }
 
-bool GameStartFinder::tag_line(std::size_t at) {
-  // Only the text since the last tag line decides, and its first non-blank byte is soon found.
-  if (!movetext_) movetext_ = !all_blank(text_.substr(accounted_, at - accounted_));
-  const bool starts = movetext_;
-  movetext_ = false;
-  const std::size_t end = text_.find('\n', at);
-  accounted_ = search_ = end == std::string_view::npos ? text_.size() : end;
-  return starts;
+bool line_starts_game(std::string_view line, GameStartState& state) {
+  if (state.in_comment ? is_tag_pair_line(line) : is_tag_line_start(line, 0)) {
+    const bool starts = state.movetext;
+    state = {false, false};
+    return starts;
+  }
+  if (pass_movetext_line(line, state.in_comment)) state.movetext = true;
+  return false;
+}
+
+GameStartFinder::GameStartFinder(std::string_view text, GameStartState state, bool at_game)
+    : text_(text), state_(state) {
+  if (at_game) {
+    state_ = {false, false};
+    const std::size_t end = text_.find('\n');
+    at_ = end == std::string_view::npos ? text_.size() : end + 1;
+  }
 }
 
 std::size_t GameStartFinder::next() {
-  if (first_) {
-    first_ = false;
-    if (is_tag_line_start(text_, 0) && tag_line(0)) return 0;
+  while (at_ < text_.size()) {
+    const std::size_t start = at_;
+    const void* nl = memchr(text_.data() + start, '\n', text_.size() - start);
+    const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text_.data()) : text_.size();
+    at_ = nl ? end + 1 : end;
+    if (line_starts_game(text_.substr(start, end - start), state_)) return start;
   }
-  for (;;) {
-    const std::size_t nl = find_line_bracket(text_, search_);
-    if (nl == std::string_view::npos) {
-      search_ = text_.size();
-      return std::string_view::npos;
-    }
-    const std::size_t at = nl + 1;
-    if (!is_tag_line_start(text_, at)) {
-      search_ = at;
-      continue;
-    }
-    if (tag_line(at)) return at;
-  }
-}
-
-GameStartState GameStartFinder::state() const {
-  return {movetext_ || !all_blank(text_.substr(std::min(accounted_, text_.size())))};
+  return std::string_view::npos;
 }
 
 std::size_t count_game_starts(std::string_view lines, GameStartState& state) {
@@ -65,14 +85,4 @@ std::size_t count_game_starts(std::string_view lines, GameStartState& state) {
   while (finder.next() != std::string_view::npos) ++count;
   state = finder.state();
   return count;
-}
-
-bool line_starts_game(std::string_view line, GameStartState& state) {
-  if (is_tag_line_start(line, 0)) {
-    const bool starts = state.movetext;
-    state.movetext = false;
-    return starts;
-  }
-  if (!all_blank(line)) state.movetext = true;
-  return false;
 }

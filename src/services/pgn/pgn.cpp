@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include "chess/polyglot.h"
 #include "chess/san.h"
 #include "services/pgn/game_starts.h"
+#include "services/pgn/pgn_comment.h"
 #include "services/pgn/pgn_batch.h"
 #include "services/pgn/pgn_escapes.h"
 #include "services/pgn/pgn_open_issue.h"
@@ -209,17 +211,24 @@ bool is_skipped_token(std::string_view t) {
 }
 
 // How the movetext reader sees a byte: blanks and "." separate move tokens; brackets open and close
-// comments and side lines.
+// comments and side lines, and ";" opens a comment that runs to the line's end.
 enum class CharClass : std::uint8_t { other, separator, bracket };
 
 constexpr std::array<CharClass, 256> char_classes = [] {
   std::array<CharClass, 256> classes{};
   for (const char c : {' ', '\t', '\n', '\r', '\f', '\v', '.'}) classes[static_cast<unsigned char>(c)] = CharClass::separator;
-  for (const char c : {'(', ')', '{', '}'}) classes[static_cast<unsigned char>(c)] = CharClass::bracket;
+  for (const char c : {'(', ')', '{', '}', ';'}) classes[static_cast<unsigned char>(c)] = CharClass::bracket;
   return classes;
 }();
 
 inline CharClass char_class(char c) { return char_classes[static_cast<unsigned char>(c)]; }
+
+// Where the comment that starts at `at` (just after its "{" or ";") ends: at its "}", or at the line's
+// end; `end` when it runs to the end of the text.
+const char* comment_end(const char* at, const char* end, char opened) {
+  const void* close = memchr(at, opened == '{' ? '}' : '\n', static_cast<std::size_t>(end - at));
+  return close ? static_cast<const char*>(close) : end;
+}
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
@@ -263,47 +272,36 @@ std::uint64_t start_key() {
   return key;
 }
 
-// Walks the pieces of the movetext in order, replaying the moves while they stay legal.
+// Walks the pieces of the movetext in order, replaying the moves while they stay legal. It reads
+// comments as the PGN standard does: a brace comment ends only at "}" ("(", "{" and ";" are words
+// in it), a ";" comment at the line's end; comments inside a side line are the side line's own.
 class MovetextReader {
  public:
   MovetextReader(PgnGame& game, Scratch& scratch)
       : game_(game), scratch_(scratch), comment_(scratch.comment), variation_(scratch.variation), san_(scratch.san) {
     scratch_.moves.clear();
     scratch_.hashes.clear();
-    comment_.clear();
-    variation_.clear();
   }
 
   void read(std::string_view text) {
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at < end) {
-      if (comment_depth_ || variation_depth_) {
-        // Inside a comment or a side line only the brackets matter; the text between them is kept.
-        const char* run = at;
-        while (run < end && char_class(*run) != CharClass::bracket) ++run;
-        (comment_depth_ ? comment_ : variation_).append(at, static_cast<std::size_t>(run - at));
-        if (run == end) break;
-        bracket(*run);
-        at = run + 1;
-        continue;
-      }
       switch (char_class(*at)) {
-        case CharClass::bracket:
-          bracket(*at);
-          ++at;
-          break;
         case CharClass::separator:
           ++at;
           break;
         case CharClass::other: {
-          // A move token runs to the next separator or bracket.
+          // A move token runs to the next separator, bracket or ";".
           const char* token_end = at + 1;
           while (token_end < end && char_class(*token_end) == CharClass::other) ++token_end;
           move_piece(std::string_view(at, static_cast<std::size_t>(token_end - at)));
           at = token_end;
           break;
         }
+        case CharClass::bracket:
+          at = bracket(at, end);
+          break;
       }
     }
     game_.moves = scratch_.moves;
@@ -311,43 +309,78 @@ class MovetextReader {
   }
 
  private:
-  // Brackets are counted before anything else, so round brackets inside a comment still open and close
-  // a side line. A move token never spans one: every bracket ends the token before it.
-  void bracket(char ch) {
-    switch (ch) {
-      case '(':
-        if (variation_depth_) variation_.push_back(ch);
-        ++variation_depth_;
-        break;
-      case ')':
-        if (variation_depth_ == 1) {
-          store(game_.variations, variation_);
-          variation_depth_ = 0;
-        } else if (variation_depth_ > 1) {
-          variation_.push_back(ch);
-          --variation_depth_;
-        }  // a stray closing bracket only separates tokens
-        break;
-      case '{':
-        ++comment_depth_;
-        break;
-      default:  // '}'
-        if (comment_depth_ == 1) {
-          store(game_.comments, comment_);
-          comment_depth_ = 0;
-        } else if (comment_depth_ > 1) {
-          --comment_depth_;
-        }
-        break;
+  // The piece that the bracket at `at` opens; returns where reading goes on.
+  const char* bracket(const char* at, const char* end) {
+    const char ch = *at++;
+    if (ch == '{' || ch == ';') {
+      const char* close = comment_end(at, end, ch);
+      // A brace comment left open swallows the rest of the game's text, and is no note.
+      if (ch == '{' && close == end) return end;
+      comment_.clear();
+      if (append_comment_words(std::string_view(at, static_cast<std::size_t>(close - at)), comment_))
+        add_note(ply_ == 0 ? game_.start_comment : game_.comments[ply_ - 1], comment_);
+      // A ";" comment's line end still parts what comes before and after it.
+      return close == end || ch == ';' ? close : close + 1;
     }
+    if (ch == '(') return side_line(at, end);
+    return at;  // a stray closing bracket only separates tokens
   }
 
-  // A comment belongs to the move it follows, a side line to the move it replaces: the last one read.
-  // Before the first move there is none to stand under.
-  void store(std::map<std::uint32_t, std::string>& where, std::string& buffer) {
-    const std::string_view text = trim_blank(buffer);
-    if (!text.empty() && ply_ > 0) where.insert_or_assign(ply_ - 1, std::string(text));
-    buffer.clear();
+  // Reads a side line from just after its "(" to its ")", with the side lines and comments inside it;
+  // returns where reading goes on. One left open swallows the rest of the game's text.
+  const char* side_line(const char* at, const char* end) {
+    variation_.clear();
+    std::size_t depth = 1;
+    bool space = false;
+    // Each piece of the text after one blank at most; none at the start.
+    const auto put = [&](std::string_view piece) {
+      if (space && !variation_.empty()) variation_ += ' ';
+      space = false;
+      variation_ += piece;
+    };
+    while (at < end) {
+      const char ch = *at;
+      if (is_ascii_blank(ch)) {
+        space = true;
+        ++at;
+      } else if (ch == '{' || ch == ';') {
+        const char* close = comment_end(at + 1, end, ch);
+        if (ch == '{' && close == end) return end;
+        comment_.clear();
+        if (append_comment_words(std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), comment_)) {
+          put("{");
+          variation_ += comment_;
+          variation_ += '}';
+        } else {
+          space = true;  // a comment of commands only: the words around it stay apart
+        }
+        at = close == end || ch == ';' ? close : close + 1;
+      } else if (ch == '(') {
+        ++depth;
+        put("(");
+        ++at;
+      } else if (ch == ')') {
+        ++at;
+        if (--depth == 0) {
+          if (!variation_.empty() && ply_ > 0) add_note(game_.variations[ply_ - 1], variation_);
+          return at;
+        }
+        space = false;
+        variation_ += ')';
+      } else {
+        const char* word_end = at + 1;
+        while (word_end < end && !is_ascii_blank(*word_end) && char_class(*word_end) != CharClass::bracket) ++word_end;
+        put(std::string_view(at, static_cast<std::size_t>(word_end - at)));
+        at = word_end;
+      }
+    }
+    return end;
+  }
+
+  // A move's notes of one kind, in the file's order, one a line.
+  static void add_note(std::string& notes, const std::string& note) {
+    if (!notes.empty()) notes += '\n';
+    notes += note;
   }
 
   // A token holds no blank: the reader ends tokens at blanks.
@@ -359,6 +392,7 @@ class MovetextReader {
     const auto move = chess::parse_san(board_, san_);
     if (!move) {
       replaying_ = false;
+      game_.cut_short = !scratch_.moves.empty();
       return;
     }
     const chess::Board before = board_;
@@ -374,8 +408,6 @@ class MovetextReader {
   std::uint64_t key_ = start_key();
   bool replaying_ = true;
   std::uint32_t ply_ = 0;
-  std::size_t comment_depth_ = 0;
-  std::size_t variation_depth_ = 0;
   std::string &comment_, &variation_, &san_;
 };
 
@@ -462,7 +494,7 @@ class GameCollector {
     std::size_t kept = base;
     for (std::size_t i = base; i < games_.size() && kept < max_games_; ++i) {
       switch (kinds_[i - base]) {
-        case ChunkKind::game: break;
+        case ChunkKind::game: left_out_.cut_short += games_[i].cut_short ? 1 : 0; break;
         case ChunkKind::set_up: ++left_out_.set_up; continue;
         case ChunkKind::no_moves: ++left_out_.no_moves; continue;
         case ChunkKind::nothing: continue;
@@ -571,6 +603,11 @@ bool read_block(int fd, std::string& block, std::string_view& data) {
 
 constexpr std::size_t read_block_size = std::size_t{1} << 18;
 
+// UTF-8's byte-order mark, which some programs write before the first line: no part of it.
+void drop_utf8_mark(std::string_view& text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+}
+
 // Why split_lines stopped.
 enum class SplitEnd { end, stopped, line_too_long };
 
@@ -588,7 +625,10 @@ SplitEnd split_lines(int fd, First first, Lines lines, Line line) {
   bool first_block = true;
   std::string_view data;
   while (read_block(fd, block, data)) {
-    if (first_block && !first(data)) return SplitEnd::stopped;
+    if (first_block) {
+      if (!first(data)) return SplitEnd::stopped;
+      drop_utf8_mark(data);
+    }
     first_block = false;
     std::size_t pos = 0;
     if (!pending.empty()) {
@@ -708,6 +748,7 @@ LinesRead read_pgn_lines(const std::filesystem::path& path, std::size_t max_game
 
 // The games of a whole text, on `threads` threads (0 counts as 1).
 PgnFileGames collect_text(std::string_view text, std::size_t max_games, unsigned threads) {
+  drop_utf8_mark(text);
   std::string decoded;
   if (!is_valid_utf8(text)) {
     decoded = utf8_by_line(text);

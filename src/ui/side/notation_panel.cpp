@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string_view>
 
 #include "app/shell/theme.h"
 #include "ui/pages/page_widgets.h"
@@ -15,12 +17,21 @@
 
 namespace {
 
+// A game's comments and side lines run to many words: each is read whole, over as many lines as it
+// takes, and the next begins on a line of its own.
+void add_note_lines(Cell& c, std::string_view notes, const QColor& colour, int pixel_size) {
+  for (std::size_t at = 0; at <= notes.size();) {
+    const std::size_t end = std::min(notes.find('\n', at), notes.size());
+    c.lines.push_back({shown_text(notes.substr(at, end - at)), colour, pixel_size, false, true});
+    at = end + 1;
+  }
+}
+
 Cell move_cell(const MoveEntryView& e) {
   Cell c;
   c.lines.push_back({shown_text(e.text), to_qcolor(e.colour), 14});
-  // A game's comments and side lines run to many words: they are read whole, over as many lines as they take.
-  if (e.annotation) c.lines.push_back({shown_text(*e.annotation), to_qcolor(e.annotation_colour), 12, false, true});
-  if (e.variation) c.lines.push_back({shown_text(*e.variation), to_qcolor(e.variation_colour), 11, false, true});
+  if (e.annotation) add_note_lines(c, *e.annotation, to_qcolor(e.annotation_colour), 12);
+  if (e.variation) add_note_lines(c, *e.variation, to_qcolor(e.variation_colour), 11);
   c.click = static_cast<int>(e.go_to);
   c.padding = QMargins(8, 4, 8, 4);
   if (e.current) c.background = QColor::fromRgbF(0.5f, 0.7f, 0.3f, 0.15f);
@@ -39,6 +50,17 @@ CellRow move_row(const MoveRowView& r, const QColor& number_colour) {
   row.cells.push_back(std::move(number));
   row.cells.push_back(r.white ? move_cell(*r.white) : Cell{});
   row.cells.push_back(r.black ? move_cell(*r.black) : Cell{});
+  return row;
+}
+
+// The game's comments before its first move, across the list's width above the first move.
+CellRow start_note_row(const std::string& note, const QColor& colour) {
+  CellRow row;
+  row.padding = QMargins(0, 1, 0, 5);
+  Cell cell;
+  add_note_lines(cell, note, colour, 12);
+  cell.padding = QMargins(8, 4, 8, 4);
+  row.cells.push_back(std::move(cell));
   return row;
 }
 
@@ -159,13 +181,16 @@ void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
     set_text_colour(opening_, v.opening_colour);
   }
 
-  if (!shown_ || shown_->rows != v.rows || shown_->number_colour != v.number_colour) {
+  if (!shown_ || shown_->rows != v.rows || shown_->number_colour != v.number_colour ||
+      shown_->start_note != v.start_note || shown_->start_note_colour != v.start_note_colour) {
     std::vector<CellRow> rows;
-    rows.reserve(v.rows.size());
+    rows.reserve(v.rows.size() + 1);
+    if (v.start_note) rows.push_back(start_note_row(*v.start_note, to_qcolor(v.start_note_colour)));
     int current_row = -1;
     for (std::size_t i = 0; i < v.rows.size(); ++i) {
+      if ((v.rows[i].white && v.rows[i].white->current) || (v.rows[i].black && v.rows[i].black->current))
+        current_row = static_cast<int>(rows.size());
       rows.push_back(move_row(v.rows[i], to_qcolor(v.number_colour)));
-      if ((v.rows[i].white && v.rows[i].white->current) || (v.rows[i].black && v.rows[i].black->current)) current_row = static_cast<int>(i);
     }
     moves_->set_rows(std::move(rows));
     moves_->show_row(current_row >= 0 ? current_row : 0);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -135,17 +136,19 @@ TEST(ParsePgnGames, CommentsAndVariationsByPly) {
       {"a comment stands under the move it follows", "1. e4 {good} e5 {fine}", {{0, "good"}, {1, "fine"}}, {}},
       {"a variation stands under the move it replaces", "1. e4 e5 2. Nf3 (2. f4 exf4) Nc6", {}, {{2, "2. f4 exf4"}}},
       {"a black variation under black's move", "1. e4 e5 (1... c5) 2. Nf3", {}, {{1, "1... c5"}}},
-      {"brackets inside a comment are taken as a variation pair", "1. e4 {good (really)} e5", {{0, "good really"}}, {}},
-      {"a comment before the first move stands under none", "{start} 1. e4 e5 {after e5}", {{1, "after e5"}}, {}},
+      {"brackets inside a comment are its words", "1. e4 {good (really)} e5", {{0, "good (really)"}}, {}},
+      {"a comment before the first move stands under no move", "{start} 1. e4 e5 {after e5}", {{1, "after e5"}}, {}},
       {"a variation before the first move stands under none", "(1. d4 d5) 1. e4 e5", {}, {}},
       {"nested variation kept whole", "1. e4 e5 (1... c5 2. Nf3 (2. c3) d6) 2. Nf3",
        {},
        {{1, "1... c5 2. Nf3 (2. c3) d6"}}},
-      {"comment inside a variation is taken out of it", "1. e4 (1. d4 {queen pawn} d5) e5",
-       {{0, "queen pawn"}},
-       {{0, "1. d4  d5"}}},
-      {"later piece with the same key replaces", "1. e4 {one} {two} (1. d4) (1. c4) e5", {{0, "two"}}, {{0, "1. c4"}}},
-      {"nested comment braces", "1. e4 {a {b} c} e5", {{0, "a b c"}}, {}},
+      {"a comment inside a side line is the side line's", "1. e4 (1. d4 {queen pawn} d5) e5",
+       {},
+       {{0, "1. d4 {queen pawn} d5"}}},
+      {"every comment and side line of a move is kept, in order", "1. e4 {one} {two} (1. d4) (1. c4) e5",
+       {{0, "one\ntwo"}}, {{0, "1. d4\n1. c4"}}},
+      {"a brace inside a comment is a word of it: the comment ends at the first closing one", "1. e4 {a {b} c} e5",
+       {{0, "a {b"}}, {}},
       {"a glyph apart from its move is no move", "1. e4 e5 2. Nf3 !? {sharp} Nc6", {{2, "sharp"}}, {}},
       {"blank comment is skipped", "1. e4 {   } e5", {}, {}},
   };
@@ -156,6 +159,91 @@ TEST(ParsePgnGames, CommentsAndVariationsByPly) {
     EXPECT_EQ(games[0].comments, c.comments);
     EXPECT_EQ(games[0].variations, c.variations);
   }
+}
+
+TEST(ParsePgnGames, CommentsAsThePgnStandardReadsThem) {
+  struct Case {
+    const char* name;
+    const char* movetext;
+    std::size_t plies;
+    std::string start;
+    std::map<std::uint32_t, std::string> comments;
+    std::map<std::uint32_t, std::string> variations = {};
+  };
+  const Case cases[] = {
+      // Brackets: only "}" ends a brace comment, so no bracket in it opens a side line or swallows moves.
+      {"an unbalanced round bracket in a comment", "1. e4 {see (1} e5 2. Nf3 {no :-(} Nc6 3. Bb5", 5, "",
+       {{0, "see (1"}, {2, "no :-("}}},
+      {"a closing round bracket in a comment", "1. e4 {a smile :-)} e5 2. Nf3", 3, "", {{0, "a smile :-)"}}},
+      {"a semicolon in a brace comment is a word", "1. e4 {first; second} e5", 2, "", {{0, "first; second"}}},
+      // ";" comments run to the line's end.
+      {"a semicolon comment runs to the line end", "1. e4 ; best by test (and more {than that\ne5 2. Nf3", 3, "",
+       {{0, "best by test (and more {than that"}}},
+      {"a semicolon comment at the text's end", "1. e4 e5 ; the end", 2, "", {{1, "the end"}}},
+      {"a semicolon ends a move token", "1. e4; so\ne5", 2, "", {{0, "so"}}},
+      // Commands for programs are no words.
+      {"a clock on every move shows nothing", "1. e4 {[%clk 0:01:00]} e5 { [%eval 0.17] [%clk 0:00:59] } 2. Nf3", 3, "", {}},
+      {"words around commands stay", "1. e4 {Good. [%csl Rg2,Re5][%cal Rg5e5] Strong.} e5", 2, "", {{0, "Good. Strong."}}},
+      {"a command without its closing bracket is text", "1. e4 {[%clk 0:01} e5", 2, "", {{0, "[%clk 0:01"}}},
+      {"a bracket that is no command stays", "1. e4 {[1] and [Diagram]} e5", 2, "", {{0, "[1] and [Diagram]"}}},
+      // Line breaks and runs of blanks are one space.
+      {"a comment wrapped over lines", "1. e4 {The\nKing and two\r\ngrandmasters  \t met} e5", 2, "",
+       {{0, "The King and two grandmasters met"}}},
+      // Several comments after one move are all kept, in the file's order; commands alone add none.
+      {"several comments after a move", "1. e4 e5 2. Qh5 {And king was trapped.} {[%csl Re1]} {Or not.} Nc6", 4, "",
+       {{2, "And king was trapped.\nOr not."}}},
+      // A comment before the first move belongs to the game's start.
+      {"comments before the first move", "{A chapter.} {[%cal Ge2e4]} { Two\nlines. } 1. e4 e5", 2, "A chapter.\nTwo lines.", {}},
+      // A side line's comments are its own text, never a main-line move's.
+      {"a side line's comments stay in it", "1. e4 e5 2. Nf3 (2. Bc4 {The bishop first.} Nf6 {[%csl Gf6]}) Nc6 {Main.}", 4,
+       "", {{3, "Main."}}, {{2, "2. Bc4 {The bishop first.} Nf6"}}},
+      {"nested side lines with comments", "1. e4 e5 2. Nf3 (2. Bc4 Nf6 (2... Bc5 {the other (really)} 3. Qh5) 3. d3) Nc6", 4, "",
+       {}, {{2, "2. Bc4 Nf6 (2... Bc5 {the other (really)} 3. Qh5) 3. d3"}}},
+      {"a closing bracket in a side line's comment", "1. e4 e5 2. f4 (2. Nf3 {a trap :-)} Nc6) exf4 3. Nf3", 5, "", {},
+       {{2, "2. Nf3 {a trap :-)} Nc6"}}},
+      {"a semicolon comment in a side line", "1. e4 (1. d4 ; queen's pawn)\nd5) e5", 2, "", {},
+       {{0, "1. d4 {queen's pawn)} d5"}}},
+      {"a side line wrapped over lines", "1. e4 e5 2. Nf3 (2. f4\n  exf4 3. Nf3) Nc6", 4, "", {}, {{2, "2. f4 exf4 3. Nf3"}}},
+      {"a comment left open in a side line swallows the rest", "1. e4 e5 (1... c5 {open 2. Nf3", 2, "", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto games = parse_pgn_games(c.movetext);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].moves.size(), c.plies);
+    EXPECT_EQ(games[0].start_comment, c.start);
+    EXPECT_EQ(games[0].comments, c.comments);
+    EXPECT_EQ(games[0].variations, c.variations);
+    EXPECT_FALSE(games[0].cut_short);
+  }
+}
+
+TEST(ParsePgnGames, AGameCutAtAMoveThatCannotBeReadSaysSo) {
+  const struct {
+    const char* name;
+    const char* movetext;
+    std::size_t plies;
+    bool cut_short;
+  } cases[] = {
+      {"a null move Z0", "1. e4 e5 2. Nf3 Z0 3. Bc4 Nf6 1-0", 3, true},
+      {"a null move --", "1. e4 e5 2. Nf3 -- 3. Bc4 1-0", 3, true},
+      {"an illegal move", "1. e4 e5 2. Ke3 Nc6 *", 2, true},
+      {"a typo", "1. e4 e5 2. Nf3 Nc66 3. Bb5 *", 3, true},
+      {"a whole game", "1. e4 e5 2. Nf3 Nc6 {done} 1-0", 4, false},
+      {"glyphs, numbers and results are no moves", "1. e4 $1 e5 !? 2. Nf3 1/2-1/2 *", 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PgnFileGames read = parse_pgn_collection(c.movetext);
+    ASSERT_EQ(read.games.size(), 1u);
+    EXPECT_EQ(read.games[0].moves.size(), c.plies);
+    EXPECT_EQ(read.games[0].cut_short, c.cut_short);
+    EXPECT_EQ(read.left_out.cut_short, c.cut_short ? 1u : 0u);
+  }
+  // A first move that cannot be read leaves the game out: it is not one cut short.
+  const PgnFileGames none = parse_pgn_collection("[Event \"a\"]\n\n1. Z0 e5 *\n");
+  EXPECT_TRUE(none.games.empty());
+  EXPECT_EQ(none.left_out, (PgnLeftOut{.set_up = 0, .no_moves = 1}));
 }
 
 TEST(ParsePgnGames, PositionHashesArePolyglotKeysOfTheReplay) {
@@ -178,7 +266,8 @@ TEST(ParsePgnGames, PositionHashesArePolyglotKeysOfTheReplay) {
   EXPECT_EQ(g.date, "2021");
   EXPECT_EQ(g.moves[8], "O-O");
   EXPECT_EQ(g.comments.count(0), 0u) << "the opening remarks stand under no move";
-  EXPECT_EQ(g.comments.at(4), "Ruy the Spanish Lopez");
+  EXPECT_EQ(g.start_comment, "Opening remarks") << "but at the game's start";
+  EXPECT_EQ(g.comments.at(4), "Ruy (the Spanish) Lopez");
   EXPECT_EQ(g.variations.at(2), "2. Bc4 Nf6 (2... Bc5 3. Qh5) 3. d3");
 }
 
@@ -206,9 +295,89 @@ TEST(ParsePgnGames, FixtureFiles) {
   const auto crlf = parse_pgn_games(read_text(pgn_fixture("crlf.pgn")));
   EXPECT_EQ(crlf[0].result, "0-1");
   EXPECT_EQ(crlf[0].date, "1999");
-  EXPECT_EQ(crlf[0].comments.at(2), "Queen's\r\ngambit");
+  EXPECT_EQ(crlf[0].comments.at(2), "Queen's gambit") << "a line break in a comment is a space";
   const auto broken = parse_pgn_games(read_text(pgn_fixture("broken.pgn")));
   EXPECT_EQ(broken[0].comments.at(2), "never replayed");  // comments are kept past the illegal move
+}
+
+TEST(ParsePgnGames, AnnotatedFilesAsOtherProgramsWriteThem) {
+  // A ChessBase-style export wrapped at 80 columns, whose comment has a line beginning "[Diagram]".
+  const PgnFileGames diagram = load_pgn_file(pgn_fixture("comment_tag_line.pgn"));
+  ASSERT_EQ(diagram.games.size(), 2u);
+  EXPECT_EQ(diagram.left_out, PgnLeftOut{}) << "no phantom game";
+  EXPECT_EQ(diagram.games[0].moves.size(), 15u);
+  EXPECT_EQ(diagram.games[0].comments,
+            (std::map<std::uint32_t, std::string>{{5, "The Winawer. Black pins the knight at once and [Diagram] White now has a choice."}}));
+  EXPECT_EQ(diagram.games[1].comments.at(7), "The classical move order; compare [1] in the notes of round 4.");
+
+  // A byte-order mark before a first tag that is not Event.
+  const PgnFileGames bom = load_pgn_file(pgn_fixture("bom_white_first.pgn"));
+  ASSERT_EQ(bom.games.size(), 2u);
+  EXPECT_EQ(bom.games[0].white, "Petrova, Elena (2210)");
+  EXPECT_EQ(bom.games[0].tags.get(PgnTags::White), "Petrova, Elena");
+
+  // Round brackets inside comments, balanced or not.
+  const PgnFileGames brackets = load_pgn_file(pgn_fixture("comment_brackets.pgn"));
+  ASSERT_EQ(brackets.games.size(), 1u);
+  EXPECT_EQ(brackets.games[0].moves.size(), 20u);
+  EXPECT_EQ(brackets.games[0].comments, (std::map<std::uint32_t, std::string>{{5, "see (1"},
+                                                                               {6, "no :-("},
+                                                                               {11, "the bishop goes to b7 (or a6, as in game 2"},
+                                                                               {17, "good (really)"}}));
+  EXPECT_TRUE(brackets.games[0].variations.empty());
+
+  // A Lichess study chapter: its text before the first move, nested side lines with comments, several
+  // comments on one move, board commands.
+  const PgnFileGames study = load_pgn_file(pgn_fixture("study_chapter.pgn"));
+  ASSERT_EQ(study.games.size(), 1u);
+  const PgnGame& chapter = study.games[0];
+  EXPECT_EQ(chapter.moves.size(), 21u);
+  EXPECT_EQ(chapter.start_comment, "This chapter shows why 5...Nxd5 is risky in the Two Knights Defense.");
+  EXPECT_EQ(chapter.comments, (std::map<std::uint32_t, std::string>{{9, "Natural, but risky."},
+                                                                     {10, "The Fried Liver."},
+                                                                     {12, "And the king is drawn out."},
+                                                                     {14, "Bringing more pieces.\nWhite threatens Nxd5."}}));
+  EXPECT_EQ(chapter.variations,
+            (std::map<std::uint32_t, std::string>{
+                {9, "5... Na5! {The main line.} 6. Bb5+ c6 7. dxc6 bxc6 8. Be2 h6 (8... Bd6 9. d3) 9. Nf3"},
+                {10, "6. d4! {Better: the Lolli attack.} 6... Bb4+ (6... exd4 7. O-O) 7. c3"},
+                {13, "7... Kg8?? {Loses at once.} 8. Bxd5+ Be6 9. Bxe6#"}}));
+
+  // A Lichess game with its analysis and a clock on every move, and a Chess.com game with clocks.
+  const PgnFileGames clocks = load_pgn_file(pgn_fixture("clock_commands.pgn"));
+  ASSERT_EQ(clocks.games.size(), 2u);
+  EXPECT_EQ(clocks.games[0].moves.size(), 14u);
+  EXPECT_EQ(clocks.games[0].comments, (std::map<std::uint32_t, std::string>{
+                                          {8, "(0.44 \u2192 -0.10) Inaccuracy. Nf3 was best."},
+                                          {12, "(0.12 \u2192 -2.90) Blunder. Nf3 was best."}}));
+  EXPECT_EQ(clocks.games[0].variations,
+            (std::map<std::uint32_t, std::string>{{8, "5. Nf3 c6 6. Bc4 Bf5"}, {12, "7. Nf3 Bg4 8. h3"}}));
+  EXPECT_TRUE(clocks.games[1].comments.empty()) << "clocks only";
+  EXPECT_EQ(clocks.games[1].moves.size(), 9u);
+
+  // Long notes wrapped at 80 columns read as they were written, a line break as a space.
+  const PgnFileGames wrapped = load_pgn_file(pgn_fixture("wrapped_comments.pgn"));
+  ASSERT_EQ(wrapped.games.size(), 1u);
+  EXPECT_EQ(wrapped.games[0].moves.size(), 33u);
+  EXPECT_EQ(wrapped.games[0].start_comment,
+            "Played in a box at the Paris opera during a performance of The Barber of Seville, against two allies who "
+            "consulted on every move.");
+  EXPECT_EQ(wrapped.games[0].comments,
+            (std::map<std::uint32_t, std::string>{
+                {5, "A dubious pin: the bishop will soon be exchanged, and Black gives up the two bishops for nothing."},
+                {17, "Black tries to drive the bishop away, but this move already loses material."},
+                {30, "The famous queen sacrifice. The King has no escape."}}));
+
+  // Every one reads the same as a pasted text, on one thread or several.
+  for (const char* file : {"comment_tag_line.pgn", "bom_white_first.pgn", "comment_brackets.pgn", "study_chapter.pgn",
+                           "clock_commands.pgn", "wrapped_comments.pgn", "null_moves.pgn"})
+    for (unsigned threads : {1u, 4u}) {
+      const PgnFileGames text = parse_pgn_collection(read_text(pgn_fixture(file)), pgn_parse_game_limit, threads);
+      const PgnFileGames read = load_pgn_file(pgn_fixture(file), pgn_file_game_limit, pgn_parse_game_limit, threads);
+      EXPECT_EQ(text.games, read.games) << file;
+      EXPECT_EQ(text.left_out, read.left_out) << file;
+      EXPECT_EQ(parse_pgn_games(read_pgn_file(pgn_fixture(file))), read.games) << file;
+    }
 }
 
 TEST(PgnText, LinesNotInUtf8AreReadAsWindows1252) {
@@ -584,6 +753,25 @@ TEST(PgnGameSplit, GamesBeginWhereTheirTagsBegin) {
       {"a bracket that opens no tag stays in the movetext", "[White \"A\"]\n\n1. e4 e5 {a note\n[1] from the book} 2. Nf3 *\n",
        {"A"}, {3}},
       {"tags then moves on one line", "[White \"A\"]\n[Black \"B\"] 1. e4 e5 *\n", {"A"}, {2}},
+      // Comments are followed across lines: a line inside one starts no game.
+      {"a comment's line that begins with a bracket and a letter",
+       "[White \"A\"]\n\n1. e4 e6 2. d4 d5 3. Nc3 Bb4 {The Winawer.\n[Diagram] White now has a choice.} 4. e5 *\n"
+       "\n[White \"C\"]\n\n1. c4 *\n",
+       {"A", "C"}, {7, 1}},
+      {"a comment over several lines with a tag-like line and blank lines",
+       "[White \"A\"]\n\n1. e4 {Notes:\n\n[Event something]\n\nend} e5 *\n", {"A"}, {2}},
+      {"a whole tag pair line ends a comment left open", "[White \"A\"]\n\n1. e4 {left open\n\n[White \"B\"]\n\n1. d4 *\n",
+       {"A", "B"}, {1, 1}},
+      {"a semicolon comment ends at its line", "[White \"A\"]\n\n1. e4 ; {no brace comment\n[White \"B\"]\n\n1. d4 *\n",
+       {"A", "B"}, {1, 1}},
+      {"a brace in a tag value opens nothing", "[White \"A {x\"]\n\n1. e4 *\n\n[White \"B\"]\n\n1. d4 *\n",
+       {"A {x", "B"}, {1, 1}},
+      {"a comment across lines in CRLF text", "[White \"A\"]\r\n\r\n1. e4 {one\r\n[Diagram] two} e5 *\r\n\r\n[White \"B\"]\r\n\r\n1. d4 *\r\n",
+       {"A", "B"}, {2, 1}},
+      // A UTF-8 byte-order mark is no part of the first line.
+      {"a byte-order mark before the first tag", "\xEF\xBB\xBF[White \"A\"]\n[Black \"B\"]\n\n1. e4 *\n\n[White \"C\"]\n\n1. d4 *\n",
+       {"A", "C"}, {1, 1}},
+      {"a byte-order mark before movetext without tags", "\xEF\xBB\xBF" "1. e4 e5 *\n", {"Unknown"}, {2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -599,7 +787,7 @@ TEST(PgnGameSplit, GamesBeginWhereTheirTagsBegin) {
     EXPECT_EQ(load_pgn_file(path).games, parse_pgn_games(c.text));
     // The file limit counts the games that tags begin the same way: one such game read is the first.
     const auto all = parse_pgn_games(c.text);
-    if (c.text[0] == '[')
+    if (std::string_view(c.text).starts_with("[") || std::string_view(c.text).starts_with("\xEF\xBB\xBF["))
       EXPECT_EQ(parse_pgn_games(read_pgn_file(path, 1)), std::vector<PgnGame>(all.begin(), all.begin() + 1));
   }
   const auto merged = parse_pgn_games(cases[3].text);
@@ -676,35 +864,81 @@ std::string unescaped(const QString& value) {
   return out;
 }
 
-std::optional<std::vector<PeerGame>> pgn_extract_games(const std::string& path) {
+// Games set up from another position than the start are left out, as the library leaves them out.
+std::optional<std::vector<PeerGame>> pgn_extract_games(const std::string& path, QStringList options = {}) {
   QProcess peer;
-  peer.start("/usr/games/pgn-extract", {"-s", "--quiet", "--plycount", QString::fromStdString(path)});
-  if (!peer.waitForFinished(30000)) return std::nullopt;
+  peer.start("/usr/games/pgn-extract", options << "-s" << "--quiet" << "--plycount" << QString::fromStdString(path));
+  if (!peer.waitForFinished(60000)) return std::nullopt;
   std::vector<PeerGame> games;
-  const QRegularExpression tag(R"re(^\[(White|Black|PlyCount) "((?:[^"\\]|\\.)*)"\]$)re", QRegularExpression::MultilineOption);
+  std::vector<bool> set_up;
+  const QRegularExpression tag(R"re(^\[(White|Black|PlyCount|FEN) "((?:[^"\\]|\\.)*)"\]$)re", QRegularExpression::MultilineOption);
   for (auto it = tag.globalMatch(QString::fromUtf8(peer.readAllStandardOutput())); it.hasNext();) {
     const auto m = it.next();
-    if (m.captured(1) == "White") games.push_back({unescaped(m.captured(2)), "", 0});
-    else if (games.empty()) return std::nullopt;
-    else if (m.captured(1) == "Black") games.back().black = unescaped(m.captured(2));
-    else games.back().plies = m.captured(2).toULongLong();
+    if (m.captured(1) == "White") {
+      games.push_back({unescaped(m.captured(2)), "", 0});
+      set_up.push_back(false);
+    } else if (games.empty()) {
+      return std::nullopt;
+    } else if (m.captured(1) == "Black") {
+      games.back().black = unescaped(m.captured(2));
+    } else if (m.captured(1) == "FEN") {
+      set_up.back() = m.captured(2) != "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    } else {
+      games.back().plies = m.captured(2).toULongLong();
+    }
   }
-  return games;
+  std::vector<PeerGame> from_start;
+  for (std::size_t i = 0; i < games.size(); ++i)
+    if (!set_up[i]) from_start.push_back(games[i]);
+  return from_start;
+}
+
+std::vector<PeerGame> our_games(const std::string& path) {
+  std::vector<PeerGame> ours;
+  for (const PgnGame& g : load_pgn_file(path, pgn_no_game_limit, pgn_no_game_limit).games)
+    ours.push_back({std::string(g.tags.get(PgnTags::White).value_or("?")), std::string(g.tags.get(PgnTags::Black).value_or("?")),
+                    g.moves.size()});
+  return ours;
 }
 
 TEST(PgnPeers, GamesNamesAndPliesAsPgnExtractReadsThem) {
   if (!fs::exists("/usr/games/pgn-extract")) GTEST_SKIP() << "pgn-extract is not installed";
-  for (const char* file : {"no_event_tags.pgn", "glyphs_apart.pgn", "escaped_names.pgn", "commented.pgn", "collection.pgn",
-                           "annotated.pgn", "crlf.pgn"}) {
+  // Every fixture but those pgn-extract reads otherwise on purpose: it drops a game at an illegal or a
+  // null move where the library keeps the moves before it, and keeps Latin-1 bytes as they are.
+  const std::set<std::string> read_otherwise = {"broken.pgn", "null_moves.pgn", "latin1.pgn", "old_collection.pgn"};
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(std::string(TALVORIC_FIXTURES) + "/pgn"))
+    if (!read_otherwise.contains(entry.path().filename().string())) files.push_back(entry.path().string());
+  ASSERT_GE(files.size(), 15u);
+  // pgn-extract's own collection of opening lines, 2014 games.
+  if (fs::exists("/usr/share/pgn-extract/eco.pgn")) files.push_back("/usr/share/pgn-extract/eco.pgn");
+  for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    const std::optional<std::vector<PeerGame>> peer = pgn_extract_games(pgn_fixture(file));
+    const std::optional<std::vector<PeerGame>> peer = pgn_extract_games(file);
     ASSERT_TRUE(peer);
-    std::vector<PeerGame> ours;
-    for (const PgnGame& g : load_pgn_file(pgn_fixture(file)).games)
-      ours.push_back({std::string(g.tags.get(PgnTags::White).value_or("?")), std::string(g.tags.get(PgnTags::Black).value_or("?")),
-                      g.moves.size()});
-    EXPECT_EQ(ours, *peer);
+    EXPECT_EQ(our_games(file), *peer);
   }
+}
+
+TEST(PgnPeers, AGameWithANullMoveIsReadUpToIt) {
+  if (!fs::exists("/usr/games/pgn-extract")) GTEST_SKIP() << "pgn-extract is not installed";
+  // pgn-extract reads null moves ("Z0", "--") only when asked to; the library keeps the moves before one.
+  const std::string file = pgn_fixture("null_moves.pgn");
+  const std::optional<std::vector<PeerGame>> peer = pgn_extract_games(file, {"--allownullmoves"});
+  ASSERT_TRUE(peer);
+  ASSERT_EQ(peer->size(), 3u);
+  const std::vector<PeerGame> ours = our_games(file);
+  ASSERT_EQ(ours.size(), peer->size());
+  const std::size_t up_to_the_null_move[] = {17, 9, 10};
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].white, (*peer)[i].white);
+    EXPECT_EQ(ours[i].black, (*peer)[i].black);
+    EXPECT_EQ(ours[i].plies, up_to_the_null_move[i]);
+  }
+  EXPECT_EQ((*peer)[2].plies, 10u) << "the game without one is whole";
+  const PgnFileGames read = load_pgn_file(file);
+  EXPECT_EQ(read.left_out, (PgnLeftOut{.set_up = 0, .no_moves = 0, .past_limit = 0, .cut_short = 2}));
+  EXPECT_TRUE(read.games[0].cut_short && read.games[1].cut_short && !read.games[2].cut_short);
 }
 
 TEST(PgnPeers, GameCountMatchesPgnExtract) {
