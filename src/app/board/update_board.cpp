@@ -107,21 +107,25 @@ void arrow_finished(App& app, SquareIndex square) {
 
 // --- Walking the history -------------------------------------------------------------------------
 
-// Engine and Training with the program playing one side: the program is to move.
+// Engine, Training and Course with the program playing one side: the program is to move.
 bool program_to_move(const App& app) {
-  return (app.mode == AppMode::Engine || app.mode == AppMode::Training) && app.play_as != PlayAs::Both &&
-         app.game.board().side_to_move() != app.user_side;
+  return (app.mode == AppMode::Engine || app.mode == AppMode::Training || app.mode == AppMode::Course) &&
+         app.play_as != PlayAs::Both && app.game.board().side_to_move() != app.user_side;
 }
 
 Task step_back(App& app) {
   app.takeback.reset();
-  if (history_step_back(app)) {
+  const bool took_back = history_step_back(app);
+  if (took_back) {
     // A takeback against the program gives the move back to the user; one ply would only take
     // back the program's reply, which it then plays again at once.
     const bool two = program_to_move(app) && history_step_back(app);
     app.takeback = Takeback{shown_stamp(app), static_cast<std::uint8_t>(two ? 2 : 1)};
   }
   refresh_trainer_moves(app);
+  // The book's first move taken back: the book is to move and plays again, as the engine does, or
+  // the drill would stand still.
+  if (took_back && course_computer_to_move(app)) make_computer_book_move(app);
   refresh_opening_name(app);
   app.user_arrows.clear();
   clear_engine_reading(app);
