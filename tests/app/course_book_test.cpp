@@ -159,12 +159,14 @@ TEST_F(CourseBook, TakebackAsBlackAfterTheBooksReplyGivesTheMoveBackToTheUser) {
   EXPECT_EQ(app.positions.size(), 4u);
 }
 
-TEST_F(CourseBook, TakingBackTheBooksFirstMoveLetsTheBookPlayAgain) {
+TEST_F(CourseBook, TheBooksFirstMoveAloneIsNotTakenBack) {
   App app = course_app(PlayAs::Black);
   ASSERT_EQ(app.positions.size(), 2u);
+  const std::vector<chess::Board> shown = app.positions;
   update(app, Toolbar{toolbar_msg::TakebackPressed{}});
-  ASSERT_EQ(app.positions.size(), 2u) << "the book is not left to move with nothing played";
+  EXPECT_EQ(app.positions, shown) << "the book is not left to move with nothing played";
   EXPECT_EQ(app.game.board().side_to_move(), chess::Color::Black);
+  EXPECT_TRUE(app.positions_redo.empty());
   EXPECT_TRUE(among(entries_of(chess::Board::start()), uci_between(app.positions[0], app.positions[1])));
 }
 

@@ -113,19 +113,23 @@ bool program_to_move(const App& app) {
          app.play_as != PlayAs::Both && app.game.board().side_to_move() != app.user_side;
 }
 
+// Course with only the book's first move shown: the user has nothing to take back, and the book
+// would only play again at once.
+bool only_book_move_shown(const App& app) {
+  return app.mode == AppMode::Course && app.play_as != PlayAs::Both && history_ply_count(app) == 1 &&
+         app.game.board().side_to_move() == app.user_side;
+}
+
 Task step_back(App& app) {
+  if (only_book_move_shown(app)) return Task::none();
   app.takeback.reset();
-  const bool took_back = history_step_back(app);
-  if (took_back) {
+  if (history_step_back(app)) {
     // A takeback against the program gives the move back to the user; one ply would only take
     // back the program's reply, which it then plays again at once.
     const bool two = program_to_move(app) && history_step_back(app);
     app.takeback = Takeback{shown_stamp(app), static_cast<std::uint8_t>(two ? 2 : 1)};
   }
   refresh_trainer_moves(app);
-  // The book's first move taken back: the book is to move and plays again, as the engine does, or
-  // the drill would stand still.
-  if (took_back && course_computer_to_move(app)) make_computer_book_move(app);
   refresh_opening_name(app);
   app.user_arrows.clear();
   clear_engine_reading(app);
