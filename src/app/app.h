@@ -17,6 +17,7 @@
 #include "services/explorer/book_candidate.h"
 #include "services/settings/enums.h"
 #include "services/explorer/lichess_book.h"
+#include "services/explorer/openings.h"
 #include "services/explorer/pgn_explorer_types.h"
 #include "services/exports/saved_game.h"
 #include "services/pgn/pgn_game.h"
@@ -94,8 +95,6 @@ struct EngineDownload {
   float percent = 0;
   float speed_mbps = 0;
 };
-
-using FenOpeningMap = std::unordered_map<std::string, std::string>;
 
 struct SearchTab {
   std::vector<ImageHandle> promotion_images;

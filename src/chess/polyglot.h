@@ -13,6 +13,9 @@ std::span<const std::uint64_t, 781> polyglot_randoms();
 
 std::uint64_t polyglot_key(const Board& board);
 
+// The same numbers over the placement and the side to move alone (no castling, no en passant).
+std::uint64_t polyglot_placement_key(const Board& board);
+
 // polyglot_key(after), given the key of `before`: only what differs between the two positions is
 // hashed, which makes replaying a long game cheap. Any two positions will do.
 std::uint64_t polyglot_key_after(const Board& before, std::uint64_t before_key, const Board& after);

@@ -48,3 +48,22 @@ inline std::uint64_t key_after(std::initializer_list<const char*> line) {
   EXPECT_TRUE(play_line(app, line));
   return chess::polyglot_key(app.game.board());
 }
+
+// The real book with several moves in most positions (Debian's gnuchess-book).
+inline constexpr const char* gnuchess_book_path = "/usr/share/games/gnuchess/book.bin";
+
+// Runs the test in a folder of its own with bin/<name>.bin, the gnuchess book, since book paths are
+// relative to the working directory.
+class BookFolder {
+ public:
+  explicit BookFolder(const char* name, const char* extension = ".bin") : old_(std::filesystem::current_path()) {
+    dir_ = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / (std::string("work-") + name);
+    std::filesystem::create_directories(dir_ / "bin");
+    std::filesystem::create_symlink(gnuchess_book_path, dir_ / "bin" / (std::string(name) + extension));
+    std::filesystem::current_path(dir_);
+  }
+  ~BookFolder() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_, dir_;
+};

@@ -7,6 +7,7 @@
 #include "app/board/board_view.h"
 #include "app/dispatcher_tasks.h"
 #include "app/side/trainer_view.h"
+#include "book_file_support.h"
 #include "engine_app_support.h"
 #include "services/explorer/polyglot_book.h"
 #include "services/settings/settings.h"
@@ -15,24 +16,6 @@
 using namespace msg;
 
 namespace {
-
-constexpr const char* gnuchess_book = "/usr/share/games/gnuchess/book.bin";
-
-// Runs the test in a folder of its own with bin/<name>.bin, since book paths are relative to the
-// working directory.
-class BookFolder {
- public:
-  explicit BookFolder(const char* name, const char* extension = ".bin") : old_(std::filesystem::current_path()) {
-    dir_ = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / (std::string("work-") + name);
-    std::filesystem::create_directories(dir_ / "bin");
-    std::filesystem::create_symlink(gnuchess_book, dir_ / "bin" / (std::string(name) + extension));
-    std::filesystem::current_path(dir_);
-  }
-  ~BookFolder() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_, dir_;
-};
 
 // 1.e4 e5 2.Qh5 Nc6 3.Bc4 Nf6?? 4.Qxf7#
 App scholars_mate_app() {
@@ -67,7 +50,7 @@ TEST(BookSelected, TheNameBeforeTheSizeNamesTheBookInBinAndIsSaved) {
 }
 
 TEST(BookSelected, InCourseModeTheCandidatesComeFromTheChosenBook) {
-  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  if (!std::filesystem::exists(gnuchess_book_path)) GTEST_SKIP() << "gnuchess-book is not installed";
   BookFolder folder("gnuchess");
   App app;
   app.mode = AppMode::Course;
@@ -90,7 +73,7 @@ TEST(BookSelected, InCourseModeTheCandidatesComeFromTheChosenBook) {
 }
 
 TEST(BookSelected, ABookWithACapitalExtensionOpensTheListedFile) {
-  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  if (!std::filesystem::exists(gnuchess_book_path)) GTEST_SKIP() << "gnuchess-book is not installed";
   BookFolder folder("Openings", ".BIN");
   const std::vector<std::string> listed = list_book_files("bin");
   ASSERT_EQ(listed.size(), 1u);
@@ -104,7 +87,7 @@ TEST(BookSelected, ABookWithACapitalExtensionOpensTheListedFile) {
 }
 
 TEST(LoadBookFile, TheDialogIsThePlatformsAndItsAnswerLoadsTheBook) {
-  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  if (!std::filesystem::exists(gnuchess_book_path)) GTEST_SKIP() << "gnuchess-book is not installed";
   App app;
   app.mode = AppMode::Course;
   app.play_as = PlayAs::Both;
@@ -123,30 +106,30 @@ TEST(LoadBookFile, TheDialogIsThePlatformsAndItsAnswerLoadsTheBook) {
   EXPECT_TRUE(update(app, std::move(cancelled)).empty());
   EXPECT_FALSE(app.trainer_book_path);
 
-  Message chosen = dialog.answer(std::string(gnuchess_book));
+  Message chosen = dialog.answer(std::string(gnuchess_book_path));
   update(app, std::move(chosen));
-  EXPECT_EQ(app.trainer_book_path, gnuchess_book);
-  EXPECT_EQ(app.settings_tab.book_path_input, gnuchess_book);
-  EXPECT_EQ(load_settings().trainer_book_path, gnuchess_book);
+  EXPECT_EQ(app.trainer_book_path, gnuchess_book_path);
+  EXPECT_EQ(app.settings_tab.book_path_input, gnuchess_book_path);
+  EXPECT_EQ(load_settings().trainer_book_path, gnuchess_book_path);
   EXPECT_FALSE(app.book_moves.empty());
 }
 
 TEST(LoadBookFile, ThePickListNamesTheChosenBook) {
-  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  if (!std::filesystem::exists(gnuchess_book_path)) GTEST_SKIP() << "gnuchess-book is not installed";
   App app;
   app.mode = AppMode::Course;
-  update(app, BookFileChosen{std::string(gnuchess_book)});
+  update(app, BookFileChosen{std::string(gnuchess_book_path)});
   const TrainerView v = trainer_view(app);
   EXPECT_EQ(v.selected_book, -1) << "not one of the listed books";
   EXPECT_EQ(v.unlisted_book, "book.bin");
 }
 
 TEST(BookArrows, OnlyForThePositionTheCandidatesWereReadFor) {
-  if (!std::filesystem::exists(gnuchess_book)) GTEST_SKIP() << "gnuchess-book is not installed";
+  if (!std::filesystem::exists(gnuchess_book_path)) GTEST_SKIP() << "gnuchess-book is not installed";
   App app;
   app.explorer_online = false;
   app.play_as = PlayAs::Both;
-  update(app, BookFileChosen{std::string(gnuchess_book)});
+  update(app, BookFileChosen{std::string(gnuchess_book_path)});
   update(app, ModeSelected{AppMode::Course});
   ASSERT_FALSE(app.book_moves.empty());
   EXPECT_FALSE(board_overlay(app, 40).book_arrows.empty()) << "the start position's candidates";

@@ -49,7 +49,7 @@ App classroom_app(const std::filesystem::path& book) {
   return app;
 }
 
-void play_sans(App& app, std::initializer_list<const char*> sans) {
+void send_sans(App& app, std::initializer_list<const char*> sans) {
   for (const char* san : sans) update(app, PlaySanMove{san});
 }
 
@@ -75,7 +75,7 @@ TEST(ProgramMoves, EnteringCourseMeetsTheMovesAhead) {
                                  {{key_after({"e4"}), reply.substr(0, 2).c_str(), reply.substr(2, 2).c_str(), 5}});
     App app = classroom_app(book);
     update(app, PlayAsSelected{PlayAs::White});
-    play_sans(app, {"e4", "e5", "Nf3"});
+    send_sans(app, {"e4", "e5", "Nf3"});
     update(app, StepBack{});
     update(app, StepBack{});
     update(app, ModeSelected{AppMode::Engine});
@@ -132,7 +132,7 @@ TEST(ProgramMoves, BothSidesEnteringCoursePlaysNothing) {
   const auto book = write_book("both.bin", {{key_after({"e4"}), "c7", "c5", 5}});
   App app = classroom_app(book);
   update(app, PlayAsSelected{PlayAs::Both});
-  play_sans(app, {"e4"});
+  send_sans(app, {"e4"});
   update(app, ModeSelected{AppMode::Course});
   EXPECT_EQ(app.san_moves, (std::vector<std::string>{"e4"}));
   ASSERT_EQ(app.book_moves.size(), 1u);  // the candidates are the user's to play

@@ -21,7 +21,7 @@ App solving_app(bool auto_load) {
   return app;
 }
 
-void drag(App& app, const char* from, const char* to) {
+void click_move(App& app, const char* from, const char* to) {
   update(app, SquareClicked{sq(from)});
   update(app, SquareClicked{sq(to)});
 }
@@ -60,14 +60,14 @@ TEST(PuzzleProgress, BackInPuzzleModeThePuzzleStandsWhereItWasLeft) {
     std::function<void(App&)> solve;
   };
   const Case cases[] = {
-      {"half solved", true, [](App& app) { drag(app, "e7", "e5"); }},
+      {"half solved", true, [](App& app) { click_move(app, "e7", "e5"); }},
       {"solved, the next one not loaded", false, [](App& app) {
-         drag(app, "e7", "e5");
-         drag(app, "b8", "c6");
+         click_move(app, "e7", "e5");
+         click_move(app, "b8", "c6");
        }},
       {"a wrong move", true, [](App& app) {
-         drag(app, "e7", "e5");
-         drag(app, "a7", "a6");
+         click_move(app, "e7", "e5");
+         click_move(app, "a7", "a6");
        }},
   };
   const std::function<void(App&)> elsewhere[] = {
@@ -93,18 +93,18 @@ TEST(PuzzleProgress, BackInPuzzleModeThePuzzleStandsWhereItWasLeft) {
 
 TEST(PuzzleProgress, TheLeftPuzzleGoesOnFromWhereItStood) {
   App app = solving_app(false);
-  drag(app, "e7", "e5");
+  click_move(app, "e7", "e5");
   update(app, ModeSelected{AppMode::Classroom});
   update(app, ModeSelected{AppMode::Puzzle});
   ASSERT_EQ(app.puzzle_status, 0);
-  drag(app, "b8", "c6");
+  click_move(app, "b8", "c6");
   EXPECT_EQ(app.puzzle_status, 1);
   EXPECT_EQ(app.status_text, tr(Language::English, "correct_puzzle"));
 }
 
 TEST(PuzzleProgress, TheStatusLineComesBackInTheLanguageNowChosen) {
   App app = solving_app(true);
-  drag(app, "e7", "e5");
+  click_move(app, "e7", "e5");
   ASSERT_EQ(app.status_text, tr(Language::English, "correct_move"));
   update(app, ModeSelected{AppMode::Classroom});
   PellumarConfig record = app.settings_tab.config;
@@ -116,7 +116,7 @@ TEST(PuzzleProgress, TheStatusLineComesBackInTheLanguageNowChosen) {
 
 TEST(PuzzleProgress, AnotherPuzzleIsNotTheOneLeft) {
   App app = solving_app(true);
-  drag(app, "e7", "e5");
+  click_move(app, "e7", "e5");
   update(app, ModeSelected{AppMode::Classroom});
   update(app, NextPuzzle{});  // loads the next puzzle, in Puzzle mode
   ASSERT_EQ(app.puzzle_index, 1u);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -1052,8 +1053,9 @@ class Walk {
   bool lookup_opening_name(const std::string& name) const {
     static const std::vector<OpeningLine> table = opening_lines(embedded_opening_table());
     if (name == "Starting Position" || name == opening_name_for_moves(app.san_moves, table, app.user_side)) return true;
-    for (const chess::Board& b : app.positions)
-      if (fen_opening_lookup(app.fen_openings, b.fen()) == name) return true;
+    // The table's name of a position of the line, as the line reached it.
+    for (std::size_t k = 1; k <= app.positions.size(); ++k)
+      if (newest_opening_label(app.fen_openings, std::span(app.positions).first(k)) == name) return true;
     return false;
   }
 

@@ -339,6 +339,27 @@ TEST(SetupPage, ApplyAfterAnEditPutsOnlyThePosition) {
   EXPECT_EQ(app.game.ply_count(), 0u);
 }
 
+// The notation box holds the line of the game shown: a set-up without notation leaves it empty, so
+// Analyze cannot load the game before over the set-up.
+TEST(SetupPage, ApplyWithoutNotationAfterALineEmptiesTheNotationBox) {
+  App app = setup_with(start_fen);
+  app.mode = AppMode::Classroom;
+  app.explorer_online = false;
+  update(app, msg::PgnLineChanged{"1. d4 Nf6 2. c4 g6 3. Nc3 Bg7"});
+  update(app, msg::AnalyzePgnLine{});
+  ASSERT_EQ(app.san_moves_redo.size(), 6u);
+  const char* fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+  update(app, msg::OpenSetup{});
+  load_editor_fen(app.setup_editor, fen);
+  send(app, setup_m::ApplySetup{});
+  EXPECT_EQ(app.pgn_line_text, "");
+  EXPECT_EQ(notation_view(app).pgn_text, "");
+  update(app, msg::AnalyzePgnLine{});
+  EXPECT_EQ(app.game.board(), board_of(fen)) << "Analyze loads no old line over the set-up";
+  EXPECT_EQ(app.positions, std::vector<chess::Board>{board_of(fen)});
+  EXPECT_TRUE(app.san_moves_redo.empty());
+}
+
 TEST(SetupPage, ApplyWithBlackToMoveStartsTheGameWithBlack) {
   App app = setup_with("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
   send(app, setup_m::ApplySetup{});

@@ -44,7 +44,9 @@ TEST(StatusSubject, TrainingsPraiseGoesWithTheMoveTakenBack) {
 TEST(StatusSubject, CoursesPraiseStaysWhileItsMoveIsShown) {
   const auto book = write_book("praise.bin", {{key_after({}), "e2", "e4", 5},
                                               {key_after({"e4"}), "e7", "e5", 5},
-                                              {key_after({"e4", "e5"}), "g1", "f3", 5}});
+                                              {key_after({"e4", "e5"}), "g1", "f3", 5},
+                                              {key_after({"e4", "e5", "Nf3"}), "b8", "c6", 5},
+                                              {key_after({"e4", "e5", "Nf3", "Nc6"}), "f1", "b5", 5}});
   App app = board_test_app();
   app.explorer_online = false;
   app.trainer_book_path = book.string();
@@ -56,12 +58,20 @@ TEST(StatusSubject, CoursesPraiseStaysWhileItsMoveIsShown) {
   ASSERT_EQ(app.san_moves, (std::vector<std::string>{"e4", "e5", "Nf3"}));
   ASSERT_EQ(app.status_text, "Correct Book Move!");
 
-  update(app, StepBack{});  // the book's reply
+  update(app, GoToPly{2});  // the book's reply
   EXPECT_EQ(app.status_text, "Correct Book Move!") << "the praised move is still shown";
-  update(app, StepBack{});  // the praised move
+  update(app, GoToPly{1});  // the praised move
   EXPECT_EQ(app.status_text, "");
-  update(app, StepForward{});
+  update(app, GoToPly{2});
   EXPECT_EQ(app.status_text, "") << "a text gone does not come back";
+
+  update(app, GoToPly{3});
+  update(app, SquareClicked{sq("b8")});
+  update(app, SquareClicked{sq("c6")});
+  ASSERT_EQ(app.status_text, "Correct Book Move!");
+  update(app, StepBack{});  // a takeback: the praised move goes with the book's reply
+  EXPECT_EQ(app.move_texts.size(), 3u);
+  EXPECT_EQ(app.status_text, "");
 }
 
 TEST(StatusSubject, AReviewsResultGoesWhenTheLineChanges) {

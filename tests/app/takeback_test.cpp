@@ -22,7 +22,9 @@ TEST(Takeback, AgainstTheProgramStepsBackUntilTheUserIsToMove) {
       {"Training, user Black, after the database reply", AppMode::Training, PlayAs::Black, {"d4", "d5", "c4"}, 1},
       {"Engine, playing both sides", AppMode::Engine, PlayAs::Both, {"e4", "e5"}, 1},
       {"Classroom", AppMode::Classroom, PlayAs::White, {"e4", "e5"}, 1},
-      {"Course", AppMode::Course, PlayAs::White, {"e4", "e5"}, 1},
+      {"Course, user White, after the book's reply", AppMode::Course, PlayAs::White, {"e4", "e5"}, 0},
+      {"Course, user Black, after the book's reply", AppMode::Course, PlayAs::Black, {"e4", "e5", "Nf3"}, 1},
+      {"Course, playing both sides", AppMode::Course, PlayAs::Both, {"e4", "e5"}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -402,3 +402,41 @@ TEST(SidePanels, EveryPanelFitsTheDefaultWindowAndIsGrabbedInALightAndADarkTheme
     }
   }
 }
+
+// What is typed stays in the box while its texts reach the app state one by one; a text the state
+// takes from elsewhere (a set-up applied without notation) replaces it, focus or not.
+TEST(NotationPanel, ThePgnBoxKeepsTypingAndTakesATextFromElsewhere) {
+  SidePanelsWindow w;
+  w.app.panel_tab = PanelTab::Notation;
+  w.app.mode = AppMode::Classroom;
+  w.app.explorer_online = false;
+  w.show_active();
+  NotationPanel* n = w.side().notation_panel();
+  n->pgn_box()->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(n->pgn_box(), "1. d4 Nf6");
+  w.render();  // a render before the typed texts arrive leaves the box as typed
+  EXPECT_EQ(n->pgn_box()->text(), "1. d4 Nf6");
+  std::vector<Message> typed;
+  typed.swap(w.sent);
+  for (Message& m : typed) {  // each keystroke's text arrives with a render after it
+    update(w.app, std::move(m));
+    w.render();
+    EXPECT_EQ(n->pgn_box()->text(), "1. d4 Nf6");
+  }
+  ASSERT_EQ(w.app.pgn_line_text, "1. d4 Nf6");
+  update(w.app, msg::AnalyzePgnLine{});
+  w.render();
+  ASSERT_TRUE(n->pgn_box()->hasFocus());
+
+  update(w.app, msg::OpenSetup{});
+  update(w.app, msg::SetupPage{setup_msg::ClearEditor{}});
+  update(w.app, msg::SetupPage{setup_msg::PaletteSelected{static_cast<std::uint8_t>(chess::PieceKind::King), 0}});
+  update(w.app, msg::SetupPage{setup_msg::EditorSquareClicked{4}});
+  update(w.app, msg::SetupPage{setup_msg::PaletteSelected{static_cast<std::uint8_t>(chess::PieceKind::King), 1}});
+  update(w.app, msg::SetupPage{setup_msg::EditorSquareClicked{60}});
+  update(w.app, msg::SetupPage{setup_msg::ApplySetup{}});
+  ASSERT_FALSE(w.app.setup_open);
+  w.render();
+  EXPECT_EQ(n->pgn_box()->text(), "") << "the old line is not left to analyze over the set-up";
+}

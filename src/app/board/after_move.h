@@ -4,16 +4,12 @@
 // explorer or database reply.
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/app.h"
 #include "app/platform_op.h"
 
 Task after_move_update(App& app);
 
-// The FEN map's name of the newest position reached that it knows, if any.
+// The table's name of the newest position of the shown line that it names, if any: by the line's
+// own move order where it plays one of the table's lines, else by the position's main line.
 std::optional<std::string> opening_from_positions(const App& app);
-
-// The map's label for a FEN: full key, then with "-" for en passant, then placement and side only.
-// None without a hit or with fewer than four fields.
-std::optional<std::string> fen_opening_lookup(const FenOpeningMap& map, std::string_view fen);

@@ -107,13 +107,21 @@ void arrow_finished(App& app, SquareIndex square) {
 
 // --- Walking the history -------------------------------------------------------------------------
 
-// Engine and Training with the program playing one side: the program is to move.
+// Engine, Training and Course with the program playing one side: the program is to move.
 bool program_to_move(const App& app) {
-  return (app.mode == AppMode::Engine || app.mode == AppMode::Training) && app.play_as != PlayAs::Both &&
-         app.game.board().side_to_move() != app.user_side;
+  return (app.mode == AppMode::Engine || app.mode == AppMode::Training || app.mode == AppMode::Course) &&
+         app.play_as != PlayAs::Both && app.game.board().side_to_move() != app.user_side;
+}
+
+// Course with only the book's first move shown: the user has nothing to take back, and the book
+// would only play again at once.
+bool only_book_move_shown(const App& app) {
+  return app.mode == AppMode::Course && app.play_as != PlayAs::Both && history_ply_count(app) == 1 &&
+         app.game.board().side_to_move() == app.user_side;
 }
 
 Task step_back(App& app) {
+  if (only_book_move_shown(app)) return Task::none();
   app.takeback.reset();
   if (history_step_back(app)) {
     // A takeback against the program gives the move back to the user; one ply would only take

@@ -171,6 +171,8 @@ Task on_book_selected(App& app, const std::string& name) {
   // The listed file itself: its extension may be written in capitals.
   const auto listed = find_book_file("bin", stem);
   app.trainer_book_path = listed ? listed->generic_string() : "bin/" + stem + ".bin";
+  // The settings page saves the book in use, not the one it was started with.
+  app.settings_tab.book_path_input = *app.trainer_book_path;
   store_trainer_book(app, *app.trainer_book_path);
   refresh_trainer_moves(app);
   return Task::none();

@@ -110,6 +110,9 @@ Task apply_setup(App& app) {
     // The editor showed the line's last position; its moves stay in the notation to step through.
     while (history_step_forward(app)) {
     }
+  } else {
+    // The notation box holds the shown game's line; the game before's would load over the set-up.
+    app.pgn_line_text.clear();
   }
   refresh_opening_name(app);
   refresh_trainer_moves(app);  // Course: the book's moves for this position, not the last one's

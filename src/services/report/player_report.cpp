@@ -63,7 +63,20 @@ struct GameTags {
   std::string white, black, result, opening, eco_url_name, eco, event, time_control, date;
   std::int32_t white_elo = 0, black_elo = 0;
   bool has_date = false;
+  // When the game was played, for the order of the streaks: the UTC tags, else the plain ones.
+  std::string utc_date, plain_date, utc_time, start_time;
 };
+
+bool known_tag_value(std::string_view value) { return !value.empty() && value.find('?') == std::string_view::npos; }
+
+// "date time" of a game, as far as its tags tell; empty when they tell nothing. Both services write
+// zero-padded dates and times, so the text sorts in time order.
+std::string played_at(const GameTags& tags) {
+  const std::string& date = known_tag_value(tags.utc_date) ? tags.utc_date : tags.plain_date;
+  if (!known_tag_value(date)) return {};
+  const std::string& time = known_tag_value(tags.utc_time) ? tags.utc_time : tags.start_time;
+  return known_tag_value(time) ? date + " " + time : date;
+}
 
 std::optional<std::string_view> tag_line(std::string_view line, std::string_view name) {
   if (line.size() < name.size() + 3 || line[0] != '[' || line.substr(1, name.size()) != name ||
@@ -102,11 +115,13 @@ std::size_t read_tags(std::string_view game, GameTags& tags) {
     else if (tag_line(line, "TimeControl")) tags.time_control = value();
     else if (tag_line(line, "UTCDate") || tag_line(line, "Date")) {
       std::string date = value();
+      (line[1] == 'U' ? tags.utc_date : tags.plain_date) = date;
       if (!tags.has_date && date.find('?') == std::string::npos) {
         tags.date = std::move(date);
         tags.has_date = true;
       }
-    }
+    } else if (tag_line(line, "UTCTime")) tags.utc_time = value();
+    else if (tag_line(line, "StartTime")) tags.start_time = value();
   }
   return game.size();
 }
@@ -131,6 +146,29 @@ std::string opening_label(const std::vector<std::string>& moves, const GameTags&
 }
 
 enum class Outcome { Win, Loss, Draw };
+
+struct PlayedGame {
+  std::string at;  // played_at
+  Outcome outcome;
+};
+
+// The streaks over the games in the order they were played: the current one is that of the most
+// recent games, whatever order the text listed them in (Lichess sends the newest first, Chess.com
+// its months newest first with each month's games oldest first). Games without a date keep their
+// text order, before the dated ones.
+void count_streaks(std::vector<PlayedGame> games, PlayerReport& r) {
+  std::stable_sort(games.begin(), games.end(), [](const PlayedGame& a, const PlayedGame& b) { return a.at < b.at; });
+  for (const PlayedGame& g : games) {
+    if (g.outcome == Outcome::Win) {
+      r.current_streak = std::max(r.current_streak, 0) + 1;
+      r.best_win_streak = std::max(r.best_win_streak, r.current_streak);
+    } else if (g.outcome == Outcome::Loss) {
+      r.current_streak = std::min(r.current_streak, 0) - 1;
+    } else {
+      r.current_streak = 0;
+    }
+  }
+}
 enum class TimeClass { None, Blitz, Rapid, Bullet };
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -202,6 +240,7 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
   std::uint64_t rating_sum = 0;
   std::uint32_t rated_games = 0, rated_wins = 0, rated_losses = 0;
   std::size_t counted = 0;
+  std::vector<PlayedGame> played;
 
   const auto analyze_game = [&](const std::string& game) {
     GameTags tags;
@@ -238,14 +277,7 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
       }
     }
 
-    if (outcome == Outcome::Win) {
-      r.current_streak = std::max(r.current_streak, 0) + 1;
-      r.best_win_streak = std::max(r.best_win_streak, r.current_streak);
-    } else if (outcome == Outcome::Loss) {
-      r.current_streak = std::min(r.current_streak, 0) - 1;
-    } else {
-      r.current_streak = 0;
-    }
+    played.push_back(PlayedGame{played_at(tags), outcome});
 
     switch (time_class(tags.event, tags.time_control)) {
       case TimeClass::Blitz: add(outcome, r.blitz_wins, r.blitz_losses, r.blitz_draws); break;
@@ -295,6 +327,7 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
   }
 
   r.total_games = r.wins + r.losses + r.draws;
+  count_streaks(std::move(played), r);
 
   for (const auto& [month, m] : months)
     r.monthly.push_back(MonthlyPoint{month, percent(m.white_wins, m.white_games), percent(m.black_wins, m.black_games),

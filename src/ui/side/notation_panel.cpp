@@ -1,5 +1,7 @@
 #include "ui/side/notation_panel.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,7 +140,10 @@ NotationPanel::NotationPanel(std::function<void(Message)> dispatch, QWidget* par
   pgn_->setObjectName("pgn_line_box");
   set_pixel_size(pgn_, 14);
   pgn_->setTextMargins(4, 4, 4, 4);
-  connect(pgn_, &QLineEdit::textEdited, this, [this](const QString& t) { dispatch_(msg::PgnLineChanged{from_qt(t)}); });
+  connect(pgn_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    typed_.push_back(from_qt(t));
+    dispatch_(msg::PgnLineChanged{typed_.back()});
+  });
   connect(pgn_, &QLineEdit::returnPressed, this, [this] { dispatch_(msg::AnalyzePgnLine{}); });
   analyze_ = styled_button(this, "palette_button_style", 14);
   analyze_->setObjectName("analyze_pgn_line");
@@ -211,8 +216,15 @@ void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
   }
 
   pgn_->setPlaceholderText(to_qt(v.pgn_placeholder));
-  // The box keeps what is being typed until the text reaches the app state.
-  if (!pgn_->hasFocus()) set_line_text(pgn_, v.pgn_text);
+  // The box keeps what is being typed until the text reaches the app state; a text the state takes
+  // from elsewhere (a game loaded, a set-up applied) replaces it even while the box has the focus.
+  bool from_elsewhere = false;
+  if (!shown_ || shown_->pgn_text != v.pgn_text) {
+    const auto echo = std::find(typed_.begin(), typed_.end(), v.pgn_text);
+    from_elsewhere = echo == typed_.end();
+    typed_.erase(typed_.begin(), from_elsewhere ? typed_.end() : echo + 1);
+  }
+  if (!pgn_->hasFocus() || from_elsewhere) set_line_text(pgn_, v.pgn_text);
   set_button_text(analyze_, v.analyze_text);
   set_button_text(save_, v.save_text);
   set_button_text(update_, v.update_text);

@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/shell/theme.h"
 #include "app/side/notation_view.h"
@@ -38,6 +40,7 @@ class NotationPanel : public SidePage {
   std::function<void(Message)> dispatch_;
   std::optional<NotationInputs> inputs_;  // what shown_ was computed from
   std::optional<NotationView> shown_;
+  std::vector<std::string> typed_;  // texts typed into the box that the app state has not shown yet
   int rebuilds_ = 0;
   QLabel* opening_;
   CellList* moves_;

@@ -33,22 +33,12 @@ std::optional<std::vector<chess::Board>> positions_of(const std::string& moves) 
   return positions;
 }
 
-std::vector<std::string> fen_keys(const chess::Board& board) {
-  const std::vector<std::string> f = split_words(board.fen());
-  return {f[0] + " " + f[1] + " " + f[2] + " " + f[3], f[0] + " " + f[1] + " " + f[2] + " -", f[0] + " " + f[1]};
-}
-
-// The label of the newest position of the line that the map knows, as the board names openings.
+// The label of the newest position of the line that the map names, as the board names openings.
 std::string name_of(const FenOpeningMap& map, const std::string& moves) {
   const std::optional<std::vector<chess::Board>> positions = positions_of(moves);
   if (!positions) return "<illegal line>";
-  for (auto it = positions->rbegin(); it != positions->rend(); ++it)
-    for (const std::string& key : fen_keys(*it))
-      if (auto hit = map.find(key); hit != map.end()) return hit->second;
-  return "";
+  return newest_opening_label(map, *positions).value_or("");
 }
-
-std::string exact_key(const std::string& moves) { return fen_keys(positions_of(moves)->back())[0]; }
 
 struct CleanCase {
   const char* name;
@@ -77,10 +67,10 @@ TEST(FenOpeningMap, LabelsJoinNameAndVariation) {
       "e4 c5|Sicilian defence|\n"
       "d4 d5|Queen's Pawn game|Symmetrical game|ignored field\n"
       "c4|English opening\r\n");
-  EXPECT_EQ(map.at(exact_key("e4 e5 Nf3 Nc6 Bb5")), "Ruy Lopez | Morphy Defense");
-  EXPECT_EQ(map.at(exact_key("e4 c5")), "Sicilian") << "an empty variation field gives the name alone";
-  EXPECT_EQ(map.at(exact_key("d4 d5")), "Queen's Pawn | Symmetrical game") << "the variation is not cleaned";
-  EXPECT_EQ(map.at(exact_key("c4")), "English") << "a carriage return before the line feed is dropped";
+  EXPECT_EQ(name_of(map, "e4 e5 Nf3 Nc6 Bb5"), "Ruy Lopez | Morphy Defense");
+  EXPECT_EQ(name_of(map, "e4 c5"), "Sicilian") << "an empty variation field gives the name alone";
+  EXPECT_EQ(name_of(map, "d4 d5"), "Queen's Pawn | Symmetrical game") << "the variation is not cleaned";
+  EXPECT_EQ(name_of(map, "c4"), "English") << "a carriage return before the line feed is dropped";
 }
 
 TEST(FenOpeningMap, SkipsMalformedAndIllegalLines) {
@@ -91,9 +81,10 @@ TEST(FenOpeningMap, SkipsMalformedAndIllegalLines) {
       "e4 e5 Nf3\n"
       "\n"
       "Nf3|Zukertort opening\n");
-  ASSERT_EQ(map.size(), 2u) << "only the last line adds keys (its exact and dash keys coincide)";
-  EXPECT_EQ(map.at(exact_key("Nf3")), "Zukertort");
-  EXPECT_FALSE(map.contains(exact_key("e4"))) << "the moves before a bad token add nothing either";
+  EXPECT_EQ(map.labels, std::vector<std::string>{"Zukertort"}) << "only the last line adds a name";
+  EXPECT_EQ(map.by_line.size(), 1u);
+  EXPECT_EQ(name_of(map, "Nf3"), "Zukertort");
+  EXPECT_EQ(name_of(map, "e4"), "") << "the moves before a bad token add nothing either";
 }
 
 TEST(FenOpeningMap, EmptyMoveListNamesTheStartPosition) {
@@ -102,26 +93,63 @@ TEST(FenOpeningMap, EmptyMoveListNamesTheStartPosition) {
   EXPECT_TRUE(build_fen_opening_map_from("").empty());
 }
 
-TEST(FenOpeningMap, LaterLineWinsExactKeysEarlierWinsCoarseKey) {
+// A position reached in a line's own order takes that line's name; in any other order, the name of
+// the line that the table goes on with most from it.
+TEST(FenOpeningMap, OwnOrderNamesItsLineATranspositionTheMainLine) {
+  const FenOpeningMap map = build_fen_opening_map_from(
+      "d4 d5 c4 e6|Queen's Gambit Declined\n"
+      "d4 d5 c4 e6 Nc3|Queen's Gambit Declined|Three Knights\n"
+      "d4 d5 c4 e6 Nc3 Nf6|Queen's Gambit Declined|Normal Defense\n"
+      "d4 e6 c4 d5|Horwitz Defense\n"
+      "e4 e5 Nf3 Nc6 d4 exd4|Scotch Game\n"
+      "e4 e5 Nf3 Nc6 d4 exd4 Nxd4|Scotch Game\n"
+      "e4 e5 d4 exd4|Center Game\n"
+      "e4 e5 d4 exd4 Nf3 Nc6|Center Game\n"
+      "e4|First\n"
+      "e4|Twice\n");
+  struct Case {
+    const char* name;
+    const char* moves;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"the main line's own order", "d4 d5 c4 e6", "Queen's Gambit Declined"},
+      {"a later line of another order, in that order", "d4 e6 c4 d5", "Horwitz Defense"},
+      {"a transposition: the line the table goes on with, not the later one, whatever the double step left",
+       "c4 e6 d4 d5", "Queen's Gambit Declined"},
+      {"the Scotch in its own order, a later line of another order before it", "e4 e5 Nf3 Nc6 d4 exd4", "Scotch Game"},
+      {"the Center Game's order", "e4 e5 d4 exd4 Nf3 Nc6", "Center Game"},
+      {"the Scotch by a third order", "Nf3 Nc6 e4 e5 d4 exd4", "Scotch Game"},
+      {"after the table's last move, the newest position it names", "e4 e5 Nf3 Nc6 d4 exd4 Nxd4 Nf6 Nc3", "Scotch Game"},
+      {"the same moves twice: the later line", "e4", "Twice"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(name_of(map, c.moves), c.label) << c.name;
+}
+
+TEST(FenOpeningMap, EqualMainLinesTheLaterWinsAndPlacementAloneTheFirst) {
   const FenOpeningMap map = build_fen_opening_map_from(
       "Nf3 Nf6 Ng1 Ng8|First\n"
       "Nc3 Nc6 Nb1 Nb8|Second\n"
       "Nf3 Nf6 Rg1 Rg8 Rh1 Rh8 Ng1 Ng8|Third\n");
-  const std::vector<std::string> start = fen_keys(chess::Board::start());
-  EXPECT_EQ(map.at(start[0]), "Second");
-  EXPECT_EQ(map.at(start[1]), "Second");
-  EXPECT_EQ(map.at(start[2]), "First") << "placement and side only: the first line keeps it";
-  const std::vector<std::string> no_kingside = fen_keys(positions_of("Nf3 Nf6 Rg1 Rg8 Rh1 Rh8 Ng1 Ng8")->back());
-  EXPECT_EQ(map.at(no_kingside[0]), "Third");
-  EXPECT_EQ(map.at(no_kingside[2]), "First");
+  EXPECT_EQ(name_of(map, "Nf3 Nf6 Ng1 Ng8"), "First");
+  EXPECT_EQ(name_of(map, "Nc3 Nc6 Nb1 Nb8"), "Second");
+  EXPECT_EQ(name_of(map, "Nf3 Nc6 Ng1 Nb8"), "Second") << "two main lines of one line each: the later";
+  EXPECT_EQ(name_of(map, "Nf3 Nf6 Rg1 Rg8 Rh1 Rh8 Ng1 Ng8"), "Third");
+  EXPECT_EQ(name_of(map, "Nf3 Nf6 Rg1 Ng8 Rh1 Nf6 Ng1 Ng8"), "First")
+      << "castling rights no line has: placement and side only, the first line keeps it";
 }
 
-TEST(FenOpeningMap, EnPassantPositionsAlsoGetTheDashKey) {
-  const FenOpeningMap map = build_fen_opening_map_from("e4|King's Pawn game\n");
-  const std::vector<std::string> keys = fen_keys(positions_of("e4")->back());
-  ASSERT_NE(keys[0], keys[1]) << "the writer names the en-passant square after a double step";
-  EXPECT_EQ(map.at(keys[0]), "King's Pawn");
-  EXPECT_EQ(map.at(keys[1]), "King's Pawn");
+TEST(FenOpeningMap, AMoveOrderCountsOnlyFromTheStartPosition) {
+  const FenOpeningMap map = build_fen_opening_map_from(
+      "e4 e5 Nf3 Nc6|King's Knight\n"
+      "e4 e5 Nf3 Nc6 Bb5|Ruy Lopez\n"
+      "e4 Nc6 Nf3 e5|Nimzowitsch Defense\n");
+  const std::optional<std::vector<chess::Board>> played = positions_of("e4 Nc6 Nf3 e5");
+  ASSERT_TRUE(played);
+  EXPECT_EQ(newest_opening_label(map, *played), "Nimzowitsch Defense");
+  // The same position at the end of a line set up after 1.e4: only the position counts.
+  const std::vector<chess::Board> set_up(played->begin() + 1, played->end());
+  EXPECT_EQ(newest_opening_label(map, set_up), "King's Knight");
 }
 
 // The embedded table itself.
