@@ -106,7 +106,7 @@ TEST_F(ReportStreaks, LichessNewestFirstGivesTheStreaksOfTheOrderPlayed) {
   }
   ASSERT_NE(count(text_order).current, count(season).current) << "the games tell the two orders apart";
   handler_ = [served](const TestRequest&, TestResponse& res) { res.body = served; };
-  const auto report = fetch_report_lichess("kestrel");
+  const auto report = fetch_report_lichess("kestrel").report;
   ASSERT_TRUE(report);
   ASSERT_EQ(report->total_games, season.size());
   const Streaks own = count(season);
@@ -132,7 +132,7 @@ TEST_F(ReportStreaks, ChessComMonthsNewestFirstEachOldestFirstGiveTheStreaksOfTh
     if (req.path.ends_with("/games/2026/01/pgn")) res.body = january;
     else if (req.path.ends_with("/games/2025/12/pgn")) res.body = december;
   };
-  const auto report = fetch_report_chesscom("kestrel", 2026y / January / 20);
+  const auto report = fetch_report_chesscom("kestrel", 2026y / January / 20).report;
   ASSERT_TRUE(report);
   ASSERT_EQ(report->total_games, season.size());
   const Streaks own = count(season);
