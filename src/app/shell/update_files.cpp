@@ -19,8 +19,7 @@ void show_file_issue(App& app, PgnTextIssue issue) {
     set_failure_status_text(app, tr(app.ui_lang, key));
     return;
   }
-  for (PgnTextIssue shown : {PgnTextIssue::utf16, PgnTextIssue::line_too_long, PgnTextIssue::not_a_file,
-                             PgnTextIssue::no_access, PgnTextIssue::link_loop, PgnTextIssue::cannot_open})
+  for (PgnTextIssue shown : said_pgn_text_issues)
     if (app.status_text == tr(app.ui_lang, pgn_text_issue_key(shown))) app.status_text.clear();
 }
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "services/files/file_sync.h"
 #include "services/files/regular_file.h"
@@ -14,7 +13,7 @@
 namespace {
 
 AtomicWriteResult append_failed(AtomicWriteResult::Status status, int err) {
-  return AtomicWriteResult{status, err == EINVAL ? regular_file_error(err) : std::strerror(err)};
+  return AtomicWriteResult{status, regular_file_error(err)};
 }
 
 }  // namespace

@@ -18,13 +18,8 @@ constexpr const char* games_user_agent = "Talvoric/1.0";
 constexpr std::uint64_t max_games_body = 64ull * 1024 * 1024;
 constexpr std::uint64_t max_archive_list_body = 1024 * 1024;
 
-struct GamesAnswer {
-  std::optional<std::string> body;
-  FetchProblem problem;  // when body is none
-};
-
 // The body of a complete 2xx answer; an error page is not games.
-GamesAnswer get_body(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_body) {
+FetchedText get_body(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_body) {
   HttpRequest request;
   request.url = url;
   request.headers = std::move(headers);
@@ -42,8 +37,8 @@ struct GamesJsonAnswer {
 
 GamesJsonAnswer get_json(const std::string& url, std::uint64_t max_body) {
   auto answer = get_body(url, {{"Accept", "application/json"}}, max_body);
-  if (!answer.body) return {std::nullopt, answer.problem};
-  nlohmann::json json = nlohmann::json::parse(*answer.body, nullptr, /*allow_exceptions=*/false);
+  if (!answer.text) return {std::nullopt, answer.problem};
+  nlohmann::json json = nlohmann::json::parse(*answer.text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) return {std::nullopt, {FetchFailure::not_games}};
   return {std::move(json), {}};
 }
@@ -81,14 +76,14 @@ bool holds_pgn_game(std::string_view text) {
 }
 
 FetchedGames fetch_lichess_games(const std::string& username, const std::string& colour) {
-  GamesAnswer answer = get_body(lichess_games_url(username, colour), {{"Accept", "application/x-chess-pgn"}}, max_games_body);
-  if (!answer.body) return {std::nullopt, answer.problem};
-  if (all_blank(*answer.body)) return {std::nullopt, {FetchFailure::no_games}};
+  FetchedText answer = get_body(lichess_games_url(username, colour), {{"Accept", "application/x-chess-pgn"}}, max_games_body);
+  if (!answer.text) return {std::nullopt, answer.problem};
+  if (all_blank(*answer.text)) return {std::nullopt, {FetchFailure::no_games}};
   // A page that is no PGN must not take the place of the games saved before.
-  if (!holds_pgn_game(*answer.body)) return {std::nullopt, {FetchFailure::not_games}};
+  if (!holds_pgn_game(*answer.text)) return {std::nullopt, {FetchFailure::not_games}};
   // Saving is best effort: the games are delivered even when the file cannot be written.
-  write_file_atomically(app_data_path(colour == "white" ? "LichessWhite.pgn" : "LichessBlack.pgn"), *answer.body);
-  return {std::move(answer.body), {}};
+  write_file_atomically(app_data_path(colour == "white" ? "LichessWhite.pgn" : "LichessBlack.pgn"), *answer.text);
+  return {std::move(answer.text), {}};
 }
 
 FetchedGames fetch_chesscom_games(const std::string& username, bool as_black) {

@@ -1,6 +1,8 @@
 #pragma once
 // Why a fetch from an online service gave nothing, so the screen can say so in its own words.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "services/net/http.h"
 
@@ -16,6 +18,12 @@ struct FetchProblem {
   FetchFailure failure = FetchFailure::unknown;
   int status = 0;  // of an error answer
   friend bool operator==(const FetchProblem&, const FetchProblem&) = default;
+};
+
+// The body of an answer, or why there is none.
+struct FetchedText {
+  std::optional<std::string> text;
+  FetchProblem problem;  // when text is none
 };
 
 // What a request that gave no 2xx body says about the service: `status` is the status line seen,

@@ -14,5 +14,10 @@ enum class PgnTextIssue : std::uint8_t {
   cannot_open,    // the system refused the open for another reason (an I/O error, too many open files)
 };
 
+// Every issue that is said (all but none).
+inline constexpr PgnTextIssue said_pgn_text_issues[] = {PgnTextIssue::utf16,     PgnTextIssue::line_too_long,
+                                                        PgnTextIssue::not_a_file, PgnTextIssue::no_access,
+                                                        PgnTextIssue::link_loop,  PgnTextIssue::cannot_open};
+
 // UTF-16 is told by its byte-order mark, or by a NUL beside each of the first ASCII characters.
 PgnTextIssue pgn_text_issue(std::string_view head);

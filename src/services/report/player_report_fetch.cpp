@@ -20,13 +20,8 @@ constexpr std::uint64_t max_month_bytes = 32ull << 20;
 constexpr auto lichess_deadline = minutes(5);
 constexpr auto month_deadline = minutes(2);
 
-struct ReportAnswer {
-  std::optional<std::string> body;
-  FetchProblem problem;  // when body is none
-};
-
 // The body of a 2xx answer, or why there is none.
-ReportAnswer fetch_text(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_bytes,
+FetchedText fetch_text(const std::string& url, std::vector<HttpHeader> headers, std::uint64_t max_bytes,
                   steady_clock::duration time_limit) {
   HttpRequest request;
   request.url = url;
@@ -82,9 +77,9 @@ std::vector<year_month> report_month_walk(year_month_day today, int count) {
 
 FetchedReport fetch_report_lichess(const std::string& player_id) {
   const std::string url = endpoints().lichess_api + "/api/games/user/" + percent_encode(player_id) + "?max=500&opening=true";
-  const ReportAnswer answer = fetch_text(url, {{"Accept", "application/x-chess-pgn"}}, max_lichess_bytes, lichess_deadline);
-  if (!answer.body) return {std::nullopt, answer.problem};
-  return report_of(*answer.body, player_id, "Lichess");
+  const FetchedText answer = fetch_text(url, {{"Accept", "application/x-chess-pgn"}}, max_lichess_bytes, lichess_deadline);
+  if (!answer.text) return {std::nullopt, answer.problem};
+  return report_of(*answer.text, player_id, "Lichess");
 }
 
 FetchedReport fetch_report_chesscom(const std::string& player_id) {
@@ -99,15 +94,15 @@ FetchedReport fetch_report_chesscom(const std::string& player_id, year_month_day
   for (const year_month ym : report_month_walk(today, chesscom_months)) {
     const std::string url =
         fmt::format("{}{}/{:02}/pgn", base, static_cast<int>(ym.year()), static_cast<unsigned>(ym.month()));
-    const ReportAnswer answer = fetch_text(url, {}, max_month_bytes, month_deadline);
+    const FetchedText answer = fetch_text(url, {}, max_month_bytes, month_deadline);
     // A service that stopped answering would keep the user waiting once more for every month.
-    if (!answer.body && answer.problem.failure == FetchFailure::timed_out) return {std::nullopt, answer.problem};
-    if (!answer.body) {
+    if (!answer.text && answer.problem.failure == FetchFailure::timed_out) return {std::nullopt, answer.problem};
+    if (!answer.text) {
       if (!first_failure) first_failure = answer.problem;
     } else {
       answered = true;
-      if (!answer.body->empty()) {
-        buffer += *answer.body;
+      if (!answer.text->empty()) {
+        buffer += *answer.text;
         buffer += '\n';
       }
     }
