@@ -113,6 +113,15 @@ Puzzle a_puzzle() {
   return p;
 }
 
+// Each look a screen is checked in, the light and a dark theme in English and Chinese, with the
+// ending of its screenshot's name ("-light-en").
+template <class Check>
+void in_each_look(Check check) {
+  for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
+    for (Language lang : {Language::English, Language::Chinese})
+      check(theme, lang, std::string(theme == BoardTheme::Blue ? "-light" : "-dark") + (lang == Language::English ? "-en" : "-cn"));
+}
+
 }  // namespace
 
 TEST(FileProblemScreens, EachSaysItWholeInBothThemesAndBothLanguages) {
@@ -197,14 +206,12 @@ TEST(FileProblemScreens, EachSaysItWholeInBothThemesAndBothLanguages) {
        }},
   };
   for (const Case& c : cases)
-    for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
-      for (Language lang : {Language::English, Language::Chinese}) {
-        const std::string name = std::string(c.name) + (theme == BoardTheme::Blue ? "-light" : "-dark") +
-                                 (lang == Language::English ? "-en" : "-cn");
-        SCOPED_TRACE(name);
-        Window w(c.make(theme, lang));
-        w.show(name, std::string(c.name) == "settings-save-failed");
-      }
+    in_each_look([&](BoardTheme theme, Language lang, const std::string& look) {
+      const std::string name = c.name + look;
+      SCOPED_TRACE(name);
+      Window w(c.make(theme, lang));
+      w.show(name, std::string(c.name) == "settings-save-failed");
+    });
   std::error_code ec;
   fs::remove_all(data_folder(), ec);
 }
@@ -214,36 +221,34 @@ TEST(FileProblemScreens, EachSaysItWholeInBothThemesAndBothLanguages) {
 // player bars and the mode selector stay clear of them.
 TEST(FileProblemScreens, ThreeProblemsNeverCoverTheBoard) {
   for (const QSize size : {QSize(1010, 680), QSize(1280, 800)})
-    for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
-      for (Language lang : {Language::English, Language::Chinese}) {
-        const std::string name = "three-problems-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
-                                 (theme == BoardTheme::Blue ? "-light" : "-dark") + (lang == Language::English ? "-en" : "-cn");
-        SCOPED_TRACE(name);
-        fresh_data_folder();
-        App app = started(true, theme, lang);
-        FileProblems& p = app.file_problems;
-        p.settings = "line 1, column 3: syntax error while parsing object key - invalid literal; expected string literal";
-        p.settings_kept_as = "settings.json.unreadable";
-        p.explorer_cache = "line 1, column 12: syntax error while parsing array - unexpected end of input; expected ']'";
-        p.favorites = "file is not a database";
-        app.status_text = file_problems_text(p, lang);
-        Window w(std::move(app));
-        w.window.resize(size);
-        w.show(name);
-        auto* status = w.window.findChild<QLabel*>("status_text");
-        ASSERT_NE(status, nullptr);
-        const auto rect_of = [&](const QWidget* widget) { return QRect(widget->mapTo(&w.window, QPoint(0, 0)), widget->size()); };
-        const QRect line = rect_of(status);
-        EXPECT_GE(line.height(), status->heightForWidth(status->width())) << "every wrapped line has its place";
-        const MainScreen* screen = w.window.findChild<MainScreen*>();
-        ASSERT_NE(screen, nullptr);
-        for (const QWidget* other : {static_cast<const QWidget*>(screen->board()), static_cast<const QWidget*>(screen->bottom_bar()),
-                                     static_cast<const QWidget*>(screen->findChild<ModeSelector*>())}) {
-          ASSERT_NE(other, nullptr);
-          EXPECT_FALSE(line.intersects(rect_of(other))) << other->objectName().toStdString() << " is covered";
-        }
-        EXPECT_LE(line.right(), rect_of(screen->board_column()).right()) << "within the board column";
+    in_each_look([&](BoardTheme theme, Language lang, const std::string& look) {
+      const std::string name = "three-problems-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + look;
+      SCOPED_TRACE(name);
+      fresh_data_folder();
+      App app = started(true, theme, lang);
+      FileProblems& p = app.file_problems;
+      p.settings = "line 1, column 3: syntax error while parsing object key - invalid literal; expected string literal";
+      p.settings_kept_as = "settings.json.unreadable";
+      p.explorer_cache = "line 1, column 12: syntax error while parsing array - unexpected end of input; expected ']'";
+      p.favorites = "file is not a database";
+      app.status_text = file_problems_text(p, lang);
+      Window w(std::move(app));
+      w.window.resize(size);
+      w.show(name);
+      auto* status = w.window.findChild<QLabel*>("status_text");
+      ASSERT_NE(status, nullptr);
+      const auto rect_of = [&](const QWidget* widget) { return QRect(widget->mapTo(&w.window, QPoint(0, 0)), widget->size()); };
+      const QRect line = rect_of(status);
+      EXPECT_GE(line.height(), status->heightForWidth(status->width())) << "every wrapped line has its place";
+      const MainScreen* screen = w.window.findChild<MainScreen*>();
+      ASSERT_NE(screen, nullptr);
+      for (const QWidget* other : {static_cast<const QWidget*>(screen->board()), static_cast<const QWidget*>(screen->bottom_bar()),
+                                   static_cast<const QWidget*>(screen->findChild<ModeSelector*>())}) {
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(line.intersects(rect_of(other))) << other->objectName().toStdString() << " is covered";
       }
+      EXPECT_LE(line.right(), rect_of(screen->board_column()).right()) << "within the board column";
+    });
 }
 
 // Runs what a task runs off the UI thread here, and hands its messages to update.
@@ -279,25 +284,23 @@ TEST(FileProblemScreens, FailedWritesAndUnopenableGameFilesSayWhyInTheErrorColou
       {"open-file-fifo", PanelTab::Explorer, [&](App& app) { run_tasks_here(app, update(app, msg::PgnFileChosen{fifo.string()})); }},
   };
   for (const Case& c : cases)
-    for (BoardTheme theme : {BoardTheme::Blue, BoardTheme::GreyDark})
-      for (Language lang : {Language::English, Language::Chinese}) {
-        const std::string name = std::string(c.name) + (theme == BoardTheme::Blue ? "-light" : "-dark") +
-                                 (lang == Language::English ? "-en" : "-cn");
-        SCOPED_TRACE(name);
-        fresh_data_folder();
-        App app = started(true, theme, lang);
-        app.puzzle_list = {a_puzzle()};
-        app.mode = c.tab == PanelTab::SearchAndPuzzles ? AppMode::Puzzle : AppMode::Classroom;
-        app.panel_tab = c.tab;
-        c.act(app);
-        ASSERT_FALSE(app.status_text.empty());
-        Window w(std::move(app));
-        w.show(name);
-        auto* status = w.window.findChild<QLabel*>("status_text");
-        ASSERT_NE(status, nullptr);
-        EXPECT_EQ(status->text().toStdString(), w.app.status_text);
-        const Rgba error = error_text_on(::theme(w.app), ::theme(w.app).background);
-        EXPECT_EQ(status->styleSheet(), QString("color: %1;").arg(qss_colour(error))) << w.app.status_text;
-      }
+    in_each_look([&](BoardTheme theme, Language lang, const std::string& look) {
+      const std::string name = c.name + look;
+      SCOPED_TRACE(name);
+      fresh_data_folder();
+      App app = started(true, theme, lang);
+      app.puzzle_list = {a_puzzle()};
+      app.mode = c.tab == PanelTab::SearchAndPuzzles ? AppMode::Puzzle : AppMode::Classroom;
+      app.panel_tab = c.tab;
+      c.act(app);
+      ASSERT_FALSE(app.status_text.empty());
+      Window w(std::move(app));
+      w.show(name);
+      auto* status = w.window.findChild<QLabel*>("status_text");
+      ASSERT_NE(status, nullptr);
+      EXPECT_EQ(status->text().toStdString(), w.app.status_text);
+      const Rgba error = error_text_on(::theme(w.app), ::theme(w.app).background);
+      EXPECT_EQ(status->styleSheet(), QString("color: %1;").arg(qss_colour(error))) << w.app.status_text;
+    });
   fs::remove_all(place);
 }
