@@ -93,6 +93,13 @@ TEST(FenOpeningMap, EmptyMoveListNamesTheStartPosition) {
   EXPECT_TRUE(build_fen_opening_map_from("").empty());
 }
 
+// A line played from the start and the label the map gives its last position.
+struct NameCase {
+  const char* name;
+  const char* moves;
+  const char* label;
+};
+
 // Each line names the position its moves reach, whatever order reaches it on the board; after the
 // named positions, the newest one reached keeps its name.
 TEST(FenOpeningMap, OneNameForEachPositionWhateverTheMoveOrder) {
@@ -105,12 +112,7 @@ TEST(FenOpeningMap, OneNameForEachPositionWhateverTheMoveOrder) {
       "e4 e5 d4 exd4|Center Game\n"
       "e4|First\n"
       "e4|Twice\n");
-  struct Case {
-    const char* name;
-    const char* moves;
-    const char* label;
-  };
-  const Case cases[] = {
+  const NameCase cases[] = {
       {"the line's own order", "d4 d5 c4 e6", "Queen's Gambit Declined"},
       {"another order", "c4 e6 d4 d5", "Queen's Gambit Declined"},
       {"a third order", "d4 e6 c4 d5", "Queen's Gambit Declined"},
@@ -124,30 +126,29 @@ TEST(FenOpeningMap, OneNameForEachPositionWhateverTheMoveOrder) {
       {"the same moves twice: the later line", "e4", "Twice"},
       {"nothing named", "a3 a6", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(name_of(map, c.moves), c.label) << c.name;
+  for (const NameCase& c : cases) EXPECT_EQ(name_of(map, c.moves), c.label) << c.name;
 }
 
 // A position no line reaches exactly: the same one without its en-passant capture, then its
 // placement and side to move with other castling rights (the first line's name for them).
 TEST(FenOpeningMap, EnPassantThenCastlingRightsLeftOutWhereNoLineReachesThePosition) {
   const FenOpeningMap map = build_fen_opening_map_from(
+      "d4 Nf6 d5 Ng8 Kd2 Nf6 Ke1 c5|Old Benoni|King Walk\n"
       "d3 c6 d4 c5 d5 Nf6|Old Benoni|Slow\n"
       "Nc3 Nc6|Knights\n"
       "Nc3 Nc6 Rb1 Rb8 Ra1 Ra8|Knights|Rooks back\n"
       "Nc3 Nc6 Nb1 Nb8 Nc3 Nc6|Knights|Again\n");
-  struct Case {
-    const char* name;
-    const char* moves;
-    const char* label;
-  };
-  const Case cases[] = {
+  const NameCase cases[] = {
       {"reached without a capture en passant", "d3 c6 d4 c5 d5 Nf6", "Old Benoni | Slow"},
-      {"reached with one: the same position without it", "d4 Nf6 d5 c5", "Old Benoni | Slow"},
+      {"reached with one: the same position without it, before other castling rights", "d4 Nf6 d5 c5",
+       "Old Benoni | Slow"},
+      {"a line that ends where a capture en passant can be played", "d4 Nf6 d5 Ng8 Kd2 Nf6 Ke1 c5",
+       "Old Benoni | King Walk"},
       {"the exact position: the later of two lines", "Nc3 Nc6", "Knights | Again"},
       {"castling rights a line loses", "Nc3 Nc6 Rb1 Rb8 Ra1 Ra8", "Knights | Rooks back"},
       {"castling rights no line has: the first line of the placement", "Nc3 Nc6 Rb1 Nb8 Ra1 Nc6", "Knights"},
   };
-  for (const Case& c : cases) EXPECT_EQ(name_of(map, c.moves), c.label) << c.name;
+  for (const NameCase& c : cases) EXPECT_EQ(name_of(map, c.moves), c.label) << c.name;
 }
 
 TEST(FenOpeningMap, ALineSetUpAfterTheStartIsNamedByItsPositions) {
