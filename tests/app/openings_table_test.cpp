@@ -189,7 +189,6 @@ std::vector<RegistryLine> read_registry(const std::string& path) {
   return lines;
 }
 
-
 std::string family_of(const std::string& label) { return label.substr(0, label.find(" | ")); }
 
 // The registry's opening names (their first words, in lower case) and the data set's families that
@@ -414,7 +413,7 @@ TEST(OpeningsTable, EveryLineOfTheRegistryIsNamedAsTheRegistryNamesIt) {
   EXPECT_GT(same, 1950u);
 }
 
-// The positions, from the move orders that reach them: one name each, the data set's.
+// Positions that several move orders reach, from each of them: one name each, the data set's.
 TEST(OpeningsTable, TranspositionsShowTheNameOfThePosition) {
   struct Case {
     const char* moves;
