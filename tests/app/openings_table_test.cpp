@@ -373,6 +373,7 @@ TEST(OpeningsTable, EveryPositionOfTheDataSetShowsItsNameInItsOwnOrderAndInAnoth
   }
   EXPECT_TRUE(misnamed.empty()) << misnamed;
   EXPECT_GT(other_orders, 3000u) << "most positions are reached by a second order";
+  std::printf("%zu positions named, %zu of them also reached in a second order\n", data_set().size(), other_orders);
 }
 
 // The registry's lines that the board names otherwise are listed, each with its judgement, in the
