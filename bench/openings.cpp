@@ -49,8 +49,8 @@ int openings_bench(const std::vector<std::string>& args) {
     map = build_fen_opening_map();
     builds.push_back(seconds_since(start));
   }
-  std::printf("build: median of %d %.1f ms (%zu labels, %zu lines, %zu positions)\n", runs, median(builds) * 1e3,
-              map.labels.size(), map.by_line.size(), map.by_position.size());
+  std::printf("build: median of %d %.1f ms (%zu labels, %zu positions, %zu placements)\n", runs, median(builds) * 1e3,
+              map.labels.size(), map.by_position.size(), map.by_placement.size());
   for (const int plies : {20, 120}) {
     const std::vector<chess::Board> game = game_of(plies);
     std::vector<double> lookups;

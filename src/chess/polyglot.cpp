@@ -141,6 +141,8 @@ std::uint64_t polyglot_placement_key(const Board& board) {
   return pieces_key(board) ^ (board.side_to_move() == Color::White ? randoms()[turn_offset] : 0);
 }
 
+std::uint64_t polyglot_en_passant_number(const Board& board) { return en_passant_part(board); }
+
 std::uint64_t polyglot_key_after(const Board& before, std::uint64_t before_key, const Board& after) {
   // Only what changed is hashed: the squares whose piece differs (two to four for a move), the rights
   // that differ, the en-passant numbers of both positions, and the turn when it passed.

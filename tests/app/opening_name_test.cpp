@@ -56,10 +56,10 @@ TEST(RefreshOpeningName, FollowsTheMovesWithTheEmbeddedTable) {
   EXPECT_EQ(app.opening_name, "");
   ASSERT_TRUE(play_line(app, {"e4", "e5", "Nf3"}));
   refresh_opening_name(app);
-  EXPECT_EQ(app.opening_name, "Opening: King's Pawn Game");
+  EXPECT_EQ(app.opening_name, "Opening: King's Knight Opening");
   app.user_side = chess::Color::Black;
   refresh_opening_name(app);
-  EXPECT_EQ(app.opening_name, "Defense: King's Pawn Game");
+  EXPECT_EQ(app.opening_name, "Defense: King's Knight Opening");
 }
 
 TEST(RefreshOpeningName, LastMoveSquareFromThePositions) {

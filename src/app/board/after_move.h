@@ -10,6 +10,6 @@
 
 Task after_move_update(App& app);
 
-// The table's name of the newest position of the shown line that it names, if any: by the line's
-// own move order where it plays one of the table's lines, else by the position's main line.
+// The table's name of the newest position of the shown line that it names, if any, whatever move
+// order reached it.
 std::optional<std::string> opening_from_positions(const App& app);

@@ -11,35 +11,25 @@
 
 #include "chess/board.h"
 
-// The names the table gives positions, as labels "Name" or "Name | Variation". A position reached in
-// the move order of one of the table's lines takes that line's label (the later line's when the table
-// holds the same moves twice). A position reached in another order takes the name of its main line:
-// of the move orders by which the table's lines pass through it, the one that the most lines go
-// through (the later one on a tie), named as the board names it in that order (by the nearest of
-// its moves that a line ends on). So a transposition is named as the position's own line is, not
-// after a rarer order that the table happens to list later.
+// The names the table gives positions, as labels "Name" or "Name | Variation". Each line names the
+// position its moves reach, whatever move order reaches it on the board (the later line's name where
+// two lines reach the same one). A position no line reaches exactly is named, in this order, as the
+// same position without its en-passant square, then by its placement and side to move alone (the
+// first line's name for them).
 struct FenOpeningMap {
   std::vector<std::string> labels;
-  // The move-order key of a line's moves (line_order_key) -> its label.
-  std::unordered_map<std::uint64_t, std::uint32_t> by_line;
-  // A position's Polyglot key (placement, side, castling, en passant only where it can be taken)
-  // -> its main line's label.
+  // A position's Polyglot key (placement, side, castling, en passant only where it can be taken).
   std::unordered_map<std::uint64_t, std::uint32_t> by_position;
-  // Placement and side alone (polyglot_placement_key) -> the first line's label that ends on them,
-  // for a position that no line reaches with the same castling rights.
+  // The same key with en passant left out.
+  std::unordered_map<std::uint64_t, std::uint32_t> by_rights;
+  // Placement and side alone (polyglot_placement_key).
   std::unordered_map<std::uint64_t, std::uint32_t> by_placement;
 
   bool empty() const { return labels.empty(); }
 };
 
-// The key of a move order from the standard start: folded over the Polyglot key of every position
-// after a move, so that two orders are told apart even where they reach the same position.
-inline constexpr std::uint64_t line_order_start = 0x9e3779b97f4a7c15ull;
-std::uint64_t line_order_key(std::uint64_t order, std::uint64_t position_key);
-
 // The label of the newest position of `line` (positions after each move, its first one where it
-// starts) that the table names, by the rules above: by move order only while the line starts at the
-// standard start position. None when the table names none of them.
+// starts) that the table names, by the rules above; none when it names none of them.
 std::optional<std::string> newest_opening_label(const FenOpeningMap& map, std::span<const chess::Board> line);
 
 // The plain text of the embedded table (invalid UTF-8 replaced by U+FFFD).

@@ -8,10 +8,11 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 #include <fmt/format.h>
 
+#include "chess/board.h"
+#include "chess/san.h"
 #include "services/explorer/openings.h"
 #include "services/report/report_movetext.h"
 
@@ -28,35 +29,6 @@ std::int32_t parse_rating(std::string_view s) {
   std::int32_t v = 0;
   const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   return ec == std::errc() && ptr == s.data() + s.size() ? v : 0;
-}
-
-// Opening line (SAN moves joined by blanks) -> "Name" or "Name | Variation"; later lines replace earlier.
-using OpeningLineMap = std::unordered_map<std::string, std::string>;
-
-OpeningLineMap opening_line_map(std::string_view table) {
-  OpeningLineMap map;
-  map.reserve(4096);
-  std::size_t pos = 0;
-  while (pos < table.size()) {
-    std::size_t end = table.find('\n', pos);
-    if (end == std::string_view::npos) end = table.size();
-    std::string_view line = table.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto bar1 = line.find('|');
-    if (bar1 == std::string_view::npos) continue;
-    const std::string_view moves = trim_blank(line.substr(0, bar1));
-    std::string_view rest = line.substr(bar1 + 1);
-    const auto bar2 = rest.find('|');
-    std::string label(rest.substr(0, bar2));
-    if (bar2 != std::string_view::npos) {
-      std::string_view variation = rest.substr(bar2 + 1);
-      variation = variation.substr(0, variation.find('|'));
-      if (!variation.empty()) label = fmt::format("{} | {}", label, variation);
-    }
-    map.insert_or_assign(std::string(moves), std::move(label));
-  }
-  return map;
 }
 
 struct GameTags {
@@ -126,19 +98,19 @@ std::size_t read_tags(std::string_view game, GameTags& tags) {
   return game.size();
 }
 
-std::string opening_label(const std::vector<std::string>& moves, const GameTags& tags, const OpeningLineMap& lines) {
-  const std::size_t n = std::min(longest_opening_line, moves.size());
-  std::string joined;
-  std::array<std::size_t, longest_opening_line + 1> prefix_end{};
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) joined += ' ';
-    joined += moves[i];
-    prefix_end[i + 1] = joined.size();
+// The name of the deepest position of the game's first moves that the openings table names, as the
+// board names it, whatever the move order; the moves are replayed as far as they are legal (a side
+// line's move ends them).
+std::string opening_label(const std::vector<std::string>& moves, const GameTags& tags, const FenOpeningMap& names) {
+  std::vector<chess::Board> positions{chess::Board::start()};
+  for (std::size_t i = 0; i < std::min(longest_opening_line, moves.size()); ++i) {
+    const std::optional<chess::Move> move = chess::parse_san(positions.back(), moves[i]);
+    std::optional<chess::Board> next = move ? positions.back().make_move(*move) : std::nullopt;
+    if (!next) break;
+    positions.push_back(std::move(*next));
   }
-  for (std::size_t k = n; k >= 1; --k) {
-    const auto hit = lines.find(joined.substr(0, prefix_end[k]));
-    if (hit != lines.end()) return hit->second;
-  }
+  if (positions.size() > 1)
+    if (std::optional<std::string> label = newest_opening_label(names, positions)) return std::move(*label);
   if (!tags.opening.empty()) return tags.opening;
   if (!tags.eco_url_name.empty()) return tags.eco_url_name;
   if (!tags.eco.empty()) return fmt::format("ECO {}", tags.eco);
@@ -231,8 +203,8 @@ std::string pgn_tag_value(std::string_view line) {
 PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view player_id, std::string_view source) {
   PlayerReport r;
   r.source = std::string(source);
-  // Built once: the table never changes while the program runs.
-  static const OpeningLineMap lines = opening_line_map(embedded_opening_table());
+  // Built once, on the first report: the table never changes while the program runs.
+  static const FenOpeningMap names = build_fen_opening_map();
   const std::string id = ascii_lower(player_id);
 
   std::map<std::string, WinLossDraw> openings;  // label order: ties resolve the same way on every run
@@ -286,7 +258,7 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
       case TimeClass::None: break;
     }
 
-    WinLossDraw& o = openings[opening_label(moves, tags, lines)];
+    WinLossDraw& o = openings[opening_label(moves, tags, names)];
     add(outcome, o.wins, o.losses, o.draws);
 
     const std::int32_t opponent = white ? tags.black_elo : tags.white_elo;

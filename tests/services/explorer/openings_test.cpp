@@ -82,7 +82,7 @@ TEST(FenOpeningMap, SkipsMalformedAndIllegalLines) {
       "\n"
       "Nf3|Zukertort opening\n");
   EXPECT_EQ(map.labels, std::vector<std::string>{"Zukertort"}) << "only the last line adds a name";
-  EXPECT_EQ(map.by_line.size(), 1u);
+  EXPECT_EQ(map.by_position.size(), 1u);
   EXPECT_EQ(name_of(map, "Nf3"), "Zukertort");
   EXPECT_EQ(name_of(map, "e4"), "") << "the moves before a bad token add nothing either";
 }
@@ -93,63 +93,73 @@ TEST(FenOpeningMap, EmptyMoveListNamesTheStartPosition) {
   EXPECT_TRUE(build_fen_opening_map_from("").empty());
 }
 
-// A position reached in a line's own order takes that line's name; in any other order, the name of
-// the line that the table goes on with most from it.
-TEST(FenOpeningMap, OwnOrderNamesItsLineATranspositionTheMainLine) {
+// A line played from the start and the label the map gives its last position.
+struct NameCase {
+  const char* name;
+  const char* moves;
+  const char* label;
+};
+
+// Each line names the position its moves reach, whatever order reaches it on the board; after the
+// named positions, the newest one reached keeps its name.
+TEST(FenOpeningMap, OneNameForEachPositionWhateverTheMoveOrder) {
   const FenOpeningMap map = build_fen_opening_map_from(
       "d4 d5 c4 e6|Queen's Gambit Declined\n"
-      "d4 d5 c4 e6 Nc3|Queen's Gambit Declined|Three Knights\n"
-      "d4 d5 c4 e6 Nc3 Nf6|Queen's Gambit Declined|Normal Defense\n"
-      "d4 e6 c4 d5|Horwitz Defense\n"
+      "d4 d5 c4 e6 Nc3|Queen's Gambit Declined|Queen's Knight Variation\n"
+      "c4 e6|English Opening|Agincourt Defense\n"
+      "c4 e6 Nc3 d5 d4|English Opening|Agincourt Defense, Transposition\n"
       "e4 e5 Nf3 Nc6 d4 exd4|Scotch Game\n"
-      "e4 e5 Nf3 Nc6 d4 exd4 Nxd4|Scotch Game\n"
       "e4 e5 d4 exd4|Center Game\n"
-      "e4 e5 d4 exd4 Nf3 Nc6|Center Game\n"
       "e4|First\n"
       "e4|Twice\n");
-  struct Case {
-    const char* name;
-    const char* moves;
-    const char* label;
-  };
-  const Case cases[] = {
-      {"the main line's own order", "d4 d5 c4 e6", "Queen's Gambit Declined"},
-      {"a later line of another order, in that order", "d4 e6 c4 d5", "Horwitz Defense"},
-      {"a transposition: the line the table goes on with, not the later one, whatever the double step left",
-       "c4 e6 d4 d5", "Queen's Gambit Declined"},
-      {"the Scotch in its own order, a later line of another order before it", "e4 e5 Nf3 Nc6 d4 exd4", "Scotch Game"},
-      {"the Center Game's order", "e4 e5 d4 exd4 Nf3 Nc6", "Center Game"},
+  const NameCase cases[] = {
+      {"the line's own order", "d4 d5 c4 e6", "Queen's Gambit Declined"},
+      {"another order", "c4 e6 d4 d5", "Queen's Gambit Declined"},
+      {"a third order", "d4 e6 c4 d5", "Queen's Gambit Declined"},
+      {"two lines reach one position: the later line's name", "d4 d5 c4 e6 Nc3",
+       "English Opening | Agincourt Defense, Transposition"},
+      {"the English's own line", "c4 e6", "English Opening | Agincourt Defense"},
+      {"the Scotch by the Center Game's order", "e4 e5 d4 exd4 Nf3 Nc6", "Scotch Game"},
       {"the Scotch by a third order", "Nf3 Nc6 e4 e5 d4 exd4", "Scotch Game"},
-      {"after the table's last move, the newest position it names", "e4 e5 Nf3 Nc6 d4 exd4 Nxd4 Nf6 Nc3", "Scotch Game"},
+      {"past the table's last move, the newest position it names", "e4 e5 Nf3 Nc6 d4 exd4 Nxd4 Nf6 Nc3", "Scotch Game"},
+      {"a named position left and never met again", "e4 e5 d4 exd4 Qxd4 Nc6 Qe3", "Center Game"},
       {"the same moves twice: the later line", "e4", "Twice"},
+      {"nothing named", "a3 a6", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(name_of(map, c.moves), c.label) << c.name;
+  for (const NameCase& c : cases) EXPECT_EQ(name_of(map, c.moves), c.label) << c.name;
 }
 
-TEST(FenOpeningMap, EqualMainLinesTheLaterWinsAndPlacementAloneTheFirst) {
+// A position no line reaches exactly: the same one without its en-passant capture, then its
+// placement and side to move with other castling rights (the first line's name for them).
+TEST(FenOpeningMap, EnPassantThenCastlingRightsLeftOutWhereNoLineReachesThePosition) {
   const FenOpeningMap map = build_fen_opening_map_from(
-      "Nf3 Nf6 Ng1 Ng8|First\n"
-      "Nc3 Nc6 Nb1 Nb8|Second\n"
-      "Nf3 Nf6 Rg1 Rg8 Rh1 Rh8 Ng1 Ng8|Third\n");
-  EXPECT_EQ(name_of(map, "Nf3 Nf6 Ng1 Ng8"), "First");
-  EXPECT_EQ(name_of(map, "Nc3 Nc6 Nb1 Nb8"), "Second");
-  EXPECT_EQ(name_of(map, "Nf3 Nc6 Ng1 Nb8"), "Second") << "two main lines of one line each: the later";
-  EXPECT_EQ(name_of(map, "Nf3 Nf6 Rg1 Rg8 Rh1 Rh8 Ng1 Ng8"), "Third");
-  EXPECT_EQ(name_of(map, "Nf3 Nf6 Rg1 Ng8 Rh1 Nf6 Ng1 Ng8"), "First")
-      << "castling rights no line has: placement and side only, the first line keeps it";
+      "d4 Nf6 d5 Ng8 Kd2 Nf6 Ke1 c5|Old Benoni|King Walk\n"
+      "d3 c6 d4 c5 d5 Nf6|Old Benoni|Slow\n"
+      "Nc3 Nc6|Knights\n"
+      "Nc3 Nc6 Rb1 Rb8 Ra1 Ra8|Knights|Rooks back\n"
+      "Nc3 Nc6 Nb1 Nb8 Nc3 Nc6|Knights|Again\n");
+  const NameCase cases[] = {
+      {"reached without a capture en passant", "d3 c6 d4 c5 d5 Nf6", "Old Benoni | Slow"},
+      {"reached with one: the same position without it, before other castling rights", "d4 Nf6 d5 c5",
+       "Old Benoni | Slow"},
+      {"a line that ends where a capture en passant can be played", "d4 Nf6 d5 Ng8 Kd2 Nf6 Ke1 c5",
+       "Old Benoni | King Walk"},
+      {"the exact position: the later of two lines", "Nc3 Nc6", "Knights | Again"},
+      {"castling rights a line loses", "Nc3 Nc6 Rb1 Rb8 Ra1 Ra8", "Knights | Rooks back"},
+      {"castling rights no line has: the first line of the placement", "Nc3 Nc6 Rb1 Nb8 Ra1 Nc6", "Knights"},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(name_of(map, c.moves), c.label) << c.name;
 }
 
-TEST(FenOpeningMap, AMoveOrderCountsOnlyFromTheStartPosition) {
+TEST(FenOpeningMap, ALineSetUpAfterTheStartIsNamedByItsPositions) {
   const FenOpeningMap map = build_fen_opening_map_from(
       "e4 e5 Nf3 Nc6|King's Knight\n"
-      "e4 e5 Nf3 Nc6 Bb5|Ruy Lopez\n"
-      "e4 Nc6 Nf3 e5|Nimzowitsch Defense\n");
-  const std::optional<std::vector<chess::Board>> played = positions_of("e4 Nc6 Nf3 e5");
+      "e4 e5 Nf3 Nc6 Bb5|Ruy Lopez\n");
+  const std::optional<std::vector<chess::Board>> played = positions_of("e4 Nc6 Nf3 e5 a3");
   ASSERT_TRUE(played);
-  EXPECT_EQ(newest_opening_label(map, *played), "Nimzowitsch Defense");
-  // The same position at the end of a line set up after 1.e4: only the position counts.
   const std::vector<chess::Board> set_up(played->begin() + 1, played->end());
   EXPECT_EQ(newest_opening_label(map, set_up), "King's Knight");
+  EXPECT_EQ(newest_opening_label(map, std::span(set_up).first(2)), std::nullopt);
 }
 
 // The embedded table itself.
@@ -164,7 +174,8 @@ TEST(EmbeddedOpeningTable, IsTheShippedTextDescrambled) {
 }
 
 // Every line must replay with the chess rules, and every move must be written the way the board
-// writes played moves, so the move-list match of the opening name finds the line too.
+// writes played moves, so the move-list match of the opening name finds the line too (but for a
+// capture en passant, below; its position names the line in any case).
 TEST(EmbeddedOpeningTable, EveryLineIsLegalAndWrittenAsPlayedMovesAre) {
   std::istringstream table(descramble_opening_table());
   std::string line;
@@ -185,7 +196,10 @@ TEST(EmbeddedOpeningTable, EveryLineIsLegalAndWrittenAsPlayedMovesAre) {
       }
       std::string uci = move->from.name() + move->to.name();
       if (move->promotion) uci += "nbrq"[static_cast<int>(*move->promotion) - 1];
-      EXPECT_EQ(move_display_text(board, uci, Language::English), san) << "line " << lines << ": " << line;
+      // A capture en passant is written without the " e.p." of its display text: the moves are one word each.
+      std::string shown = move_display_text(board, uci, Language::English).value_or("");
+      if (shown.ends_with(" e.p.")) shown.resize(shown.size() - 5);
+      EXPECT_EQ(shown, san) << "line " << lines << ": " << line;
       board.apply(*move);
     }
     if (bad > 10) break;
@@ -223,7 +237,7 @@ const NamedLine named_lines[] = {
     {"e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 0-0 Be7 Re1 b5 Bb3 0-0 c3 d5", "Ruy Lopez | Marshall Attack"},
     {"d4 Nf6", "Indian Defense"},
     {"e4 e5 Nf3 Nc6 d4", "Scotch Game"},
-    {"e4 e5 Nf3 Nf6", "Russian Game"},
+    {"e4 e5 Nf3 Nf6", "Petrov's Defense"},
     {"e4 e5 Nf3 d6", "Philidor Defense"},
     {"e4 g6", "Modern Defense"},
     {"e4 e5 Nf3 Nc6 Nc3 Nf6", "Four Knights Game"},
@@ -231,7 +245,7 @@ const NamedLine named_lines[] = {
     {"Nf3", "Zukertort Opening"},
     {"e4 e5 Bc4", "Bishop's Opening"},
     {"d4 d5 c4 c6", "Slav Defense"},
-    {"e4 d6 d4 Nf6 Nc3 g6", "Pirc Defense | Main Line"},
+    {"e4 d6 d4 Nf6 Nc3 g6", "Pirc Defense"},
     {"e4", "King's Pawn Game"},
     {"e4 e5 Nc3", "Vienna Game"},
     {"d4 d5 c4 dxc4", "Queen's Gambit Accepted"},
@@ -248,12 +262,12 @@ const NamedLine named_lines[] = {
     {"d4 Nf6 c4 e6 Nc3 Bb4", "Nimzo-Indian Defense"},
     {"e3", "Van't Kruijs Opening"},
     {"d4 d5 c4 c6 Nf3 Nf6 Nc3 e6", "Semi-Slav Defense"},
-    {"e4 e5 d4 exd4", "Center Game"},
+    {"e4 e5 d4 exd4", "Center Game Accepted"},
     {"g3", "Hungarian Opening"},
     {"e4 e5 Nf3 Nc6 Nc3", "Three Knights Opening"},
     {"e4 e5 Nf3 Nc6 c3", "Ponziani Opening"},
     {"d4 e5", "Englund Gambit"},
-    {"d4 Nf6 c4 g6 Nc3 d5", "Grunfeld Defense"},
+    {"d4 Nf6 c4 g6 Nc3 d5", "Gr\u00fcnfeld Defense"},
     {"d4 d5 e4", "Blackmar-Diemer Gambit"},
     {"e4 e5 Nf3 d5", "Elephant Gambit"},
     {"b4", "Polish Opening"},
@@ -265,9 +279,9 @@ const NamedLine named_lines[] = {
     {"d4 d5 Nc3 Nf6 Bf4", "Rapport-Jobava System"},
     {"d4 d5 c4 e6 Nc3 c5", "Tarrasch Defense"},
     {"d4 Nf6 c4 e6 g3", "Catalan Opening"},
-    {"Nf3 d5 c4", "Reti Opening"},
+    {"Nf3 d5 c4", "R\u00e9ti Opening"},
     {"d4 Nf6 c4 e6 Nf3 b6", "Queen's Indian Defense"},
-    {"d4 d5 Bf4", "London System"},
+    {"d4 d5 Bf4", "Queen's Pawn Game | Accelerated London System"},
     {"e4 e5 Nc3 Nf6 Bc4 Nxe4 Qh5 Nd6 Bb3 Nc6 Nb5 g6 Qf3 f5 Qd5 Qe7 Nxc7+ Kd8 Nxa8",
      "Vienna Game | Frankenstein-Dracula Variation"},
 };

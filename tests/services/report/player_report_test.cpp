@@ -186,7 +186,12 @@ TEST(PlayerReport, OpeningLabelFallsBackThroughTheTags) {
     std::string best;
   };
   const Case cases[] = {
-      {"longest known line of the table", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6", tag("Opening", "Tagged"), ""},
+      {"the table's name of the position reached, before the tags", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6", tag("Opening", "Tagged"), ""},
+      {"a transposition takes the position's name", "1. c4 e6 2. Nc3 d5 3. d4", "",
+       "Queen's Gambit Declined | Queen's Knight Variation (100% Win)"},
+      {"the deepest named position of the first 15 half-moves",
+       "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 O-O 8. c3 d5", "", "Ruy Lopez | Closed (100% Win)"},
+      {"a side line's move ends the moves replayed", "1. d4 (1. e4) 1... d5 2. c4 e6", "", "Queen's Pawn Game (100% Win)"},
       {"opening tag without known moves", "", tag("Opening", "Tagged") + tag("ECO", "C60"), "Tagged (100% Win)"},
       {"ECOUrl name", "", tag("ECOUrl", "https://www.chess.com/openings/Queens-Gambit-Declined") + tag("ECO", "D30"),
        "Queens Gambit Declined (100% Win)"},
