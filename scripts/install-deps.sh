@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev libzstd-dev
   libqpdf-dev libhowardhinnant-date-dev libfmt-dev libsodium-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libxcb1-dev libxcb-damage0-dev libfontconfig-dev
-  stockfish gnuchess-book pgn-extract qpdf poppler-utils sqlite3 zstd
+  stockfish gnuchess-book pgn-extract qpdf poppler-utils sqlite3 zstd python3
   clang libclang-rt-14-dev
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
 )
