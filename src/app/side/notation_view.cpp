@@ -55,9 +55,16 @@ MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, 
   if (!app.move_variations.empty())
     if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) {
       // Each side line of the move on a line of its own.
-      side_lines = "↳ " + it->second;
-      for (std::size_t at = side_lines.find('\n'); at != std::string::npos; at = side_lines.find('\n', at + 1))
-        side_lines.insert(at + 1, "↳ ");
+      constexpr std::string_view mark = "↳ ";
+      const std::string& lines = it->second;
+      side_lines.reserve(lines.size() + mark.size() * (1 + static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'))));
+      for (std::size_t at = 0; at <= lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', at), lines.size());
+        if (at) side_lines += '\n';
+        side_lines += mark;
+        side_lines.append(lines, at, end - at);
+        at = end + 1;
+      }
       e.variation_colour = colours.variation;
     }
   std::optional<std::string> cut_notes = notes ? cut_note(*notes) : std::nullopt;
