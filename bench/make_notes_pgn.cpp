@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* usage = "make-notes-pgn <out> long-comment|many-comments|many-side-lines";
+constexpr const char* make_notes_usage = "make-notes-pgn <out> long-comment|many-comments|many-side-lines";
 
 constexpr const char* moves[] = {"1. e4", "e5", "2. Nf3", "Nc6", "3. Bb5", "a6", "4. Ba4", "Nf6", "5. O-O", "Be7",
                                  "6. Re1", "b5", "7. Bb3", "d6", "8. c3", "O-O", "9. h3", "Nb8", "10. d4", "Nbd7",
@@ -18,7 +18,7 @@ constexpr int plies = sizeof(moves) / sizeof(moves[0]);
 
 int make_notes_pgn(const std::vector<std::string>& args) {
   if (args.size() != 2 || (args[1] != "long-comment" && args[1] != "many-comments" && args[1] != "many-side-lines")) {
-    std::fprintf(stderr, "usage: talvoric-bench %s\n", usage);
+    std::fprintf(stderr, "usage: talvoric-bench %s\n", make_notes_usage);
     return 2;
   }
   std::ofstream out(args[0], std::ios::binary);
@@ -54,4 +54,4 @@ int make_notes_pgn(const std::vector<std::string>& args) {
 
 }  // namespace
 
-TALVORIC_BENCH_COMMAND("make-notes-pgn", usage, make_notes_pgn);
+TALVORIC_BENCH_COMMAND("make-notes-pgn", make_notes_usage, make_notes_pgn);

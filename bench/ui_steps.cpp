@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* usage = "ui-steps <pgn-file> [steps] [--size WxH|max] [--theme NAME] [--lang NAME] [--shots DIR]";
+constexpr const char* ui_steps_usage = "ui-steps <pgn-file> [steps] [--size WxH|max] [--theme NAME] [--lang NAME] [--shots DIR]";
 
 struct Options {
   std::string file;
@@ -83,7 +83,7 @@ void save_shot(MainWindow& window, const std::string& dir, int ply) {
 int ui_steps(const std::vector<std::string>& args) {
   const std::optional<Options> options = read_options(args);
   if (!options) {
-    std::fprintf(stderr, "usage: talvoric-bench %s\n", usage);
+    std::fprintf(stderr, "usage: talvoric-bench %s\n", ui_steps_usage);
     return 2;
   }
   const Options& o = *options;
@@ -147,4 +147,4 @@ int ui_steps(const std::vector<std::string>& args) {
 
 }  // namespace
 
-TALVORIC_BENCH_COMMAND("ui-steps", usage, ui_steps);
+TALVORIC_BENCH_COMMAND("ui-steps", ui_steps_usage, ui_steps);
