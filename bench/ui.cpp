@@ -1,12 +1,7 @@
 // talvoric-bench ui [messages]: the window with a 200-ply game in Classroom mode and the notation
-// panel shown, fed engine output through the real message loop. Each message is timed until the
-// user sees it: update, render, and the layout and paint that follow, on the platform Qt is given
-// (QT_QPA_PLATFORM; offscreen by default, xcb with DISPLAY for a real window): the loop runs until a
-// pass delivers no layout or paint event (a size change climbs one layout a pass), then waits for the
-// window system to have the frame. Prints the render time alone, then update and render, last
+// panel shown, fed engine output through the real message loop, each message timed until the user
+// sees it (ui_window.h). Prints the render time alone, then update and render, last
 // "message_ms median <m> p95 <p>", the whole of it.
-#include <QApplication>
-#include <QEvent>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,14 +14,11 @@
 
 #include "app/board/board_helpers.h"
 #include "app/board/game_loading.h"
-#include "app/subscription.h"
 #include "app/update.h"
 #include "chess/san.h"
 #include "chess/uci.h"
 #include "command.h"
-#include "runtime/loop.h"
-#include "runtime/thread_pool.h"
-#include "ui/shell/main_window.h"
+#include "ui_window.h"
 
 namespace {
 
@@ -64,101 +56,32 @@ EngineOutput engine_output(const chess::Board& board, int i) {
   return out;
 }
 
-// Counts the layout and paint events the toolkit delivers, to tell when a message's work is done.
-class SettleWatch : public QObject {
- public:
-  int seen = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::LayoutRequest:
-      case QEvent::UpdateRequest:
-      case QEvent::UpdateLater:
-      case QEvent::Paint: ++seen; break;
-      default: break;
-    }
-    return false;
-  }
-};
-
-// Runs the event loop until a pass has no layout or paint left, then until the window system has
-// taken what was painted.
-void settle(const SettleWatch& watch) {
-  int before = 0;
-  do {
-    before = watch.seen;
-    QApplication::processEvents();
-    QApplication::sendPostedEvents();
-  } while (watch.seen != before);
-  QGuiApplication::sync();
-}
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[at];
-}
-
 int ui_bench(const std::vector<std::string>& args) {
   int count = 1000;
   if (!args.empty()) count = std::max(1, std::atoi(args[0].c_str()));
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int argc = 1;
-  char name[] = "talvoric-bench";
-  char* argv[] = {name, nullptr};
-  QApplication qt(argc, argv);
 
-  App app;
-  app.settings_tab.engine_path_input = "/";  // an existing path: the main screen, not the installer
-  app.puzzle_db_present = true;
-  for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
-  app.mode = AppMode::Classroom;
+  App app = bench::main_screen_app();
   replay_and_rewind(app, random_game(200));
-  app.panel_tab = PanelTab::Notation;
   app.engine_stopped = false;
   const char* classes[] = {"Best Move", "Excellent", "Good Move", "Inaccuracy", "Mistake", "Blunder"};
   for (std::uint32_t ply = 0; ply < 200; ++ply) app.move_annotations[ply] = classes[(ply * 7) % 6];
   update(app, msg::GoToPly{120});
 
-  runtime::ThreadPool pool(2);
-  MainWindow window([](Message) {});
-  window.resize(1010, 680);
-  window.show();
-  std::vector<double> render_ms;
-  runtime::Loop<Message, PlatformOp> loop(pool, {.update = [&](Message m) { return update(app, std::move(m)); },
-                                                 .subscriptions = nullptr,
-                                                 .platform = nullptr,
-                                                 .after_update =
-                                                     [&] {
-                                                       const auto t0 = std::chrono::steady_clock::now();
-                                                       window.render(app);
-                                                       render_ms.push_back(std::chrono::duration<double, std::milli>(
-                                                                               std::chrono::steady_clock::now() - t0)
-                                                                               .count());
-                                                     },
-                                                 .wake = nullptr});
-  SettleWatch watch;
-  qt.installEventFilter(&watch);
-  loop.start();
-  settle(watch);
-  render_ms.clear();
-
+  bench::UiWindow window(app, 1010, 680);
+  window.clear_render_ms();
   std::vector<double> ms, whole_ms;
   ms.reserve(static_cast<std::size_t>(count));
   whole_ms.reserve(static_cast<std::size_t>(count));
   const auto wall_start = std::chrono::steady_clock::now();
   for (int i = 0; i < count; ++i) {
-    loop.post(msg::EngineAnalysis{engine_output(app.game.board(), i)});
-    const auto t0 = std::chrono::steady_clock::now();
-    loop.drain();
-    const auto t1 = std::chrono::steady_clock::now();
-    settle(watch);
-    const auto t2 = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    whole_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    const bench::MessageTime t = window.send(msg::EngineAnalysis{engine_output(app.game.board(), i)});
+    ms.push_back(t.update_render_ms);
+    whole_ms.push_back(t.whole_ms);
   }
   const double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start).count();
+  using bench::percentile;
   std::printf("messages %d, move list rows %zu\n", count, (app.move_texts.size() + app.move_texts_redo.size() + 1) / 2);
-  std::printf("render_ms median %.3f p95 %.3f\n", percentile(render_ms, 0.5), percentile(render_ms, 0.95));
+  std::printf("render_ms median %.3f p95 %.3f\n", percentile(window.render_ms(), 0.5), percentile(window.render_ms(), 0.95));
   std::printf("update_render_ms median %.3f p95 %.3f\n", percentile(ms, 0.5), percentile(ms, 0.95));
   std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
   std::printf("wall_ms_per_message %.3f\n", wall_ms / count);

@@ -5,6 +5,7 @@
 
 #include "app/shell/theme.h"
 #include "app/shell/contrast.h"
+#include "app/side/shown_note.h"
 #include "services/engine/review_result.h"
 
 namespace {
@@ -44,18 +45,36 @@ MoveEntryView entry(const App& app, std::uint32_t ply, const std::string& text, 
   e.upcoming = upcoming;
   e.current = !upcoming && ply + 1 == app.move_texts.size();
   e.colour = e.current ? colours.current : upcoming ? colours.upcoming : colours.played;
+  const std::string* notes = nullptr;
+  std::string side_lines;
   if (!app.move_annotations.empty())
     if (auto it = app.move_annotations.find(ply); it != app.move_annotations.end()) {
-      e.annotation = it->second;
+      notes = &it->second;
       e.annotation_colour = colours.annotation(it->second);
     }
   if (!app.move_variations.empty())
     if (auto it = app.move_variations.find(ply); it != app.move_variations.end()) {
       // Each side line of the move on a line of its own.
-      std::string& shown = e.variation.emplace("↳ " + it->second);
-      for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1)) shown.insert(at + 1, "↳ ");
+      constexpr std::string_view mark = "↳ ";
+      const std::string& lines = it->second;
+      side_lines.reserve(lines.size() + mark.size() * (1 + static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'))));
+      for (std::size_t at = 0; at <= lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', at), lines.size());
+        if (at) side_lines += '\n';
+        side_lines += mark;
+        side_lines.append(lines, at, end - at);
+        at = end + 1;
+      }
       e.variation_colour = colours.variation;
     }
+  std::optional<std::string> cut_notes = notes ? cut_note(*notes) : std::nullopt;
+  std::optional<std::string> cut_side_lines = side_lines.empty() ? std::nullopt : cut_note(side_lines);
+  if (cut_notes || cut_side_lines) {
+    std::string& whole = e.whole_notes.emplace(notes ? *notes : std::string());
+    if (!side_lines.empty()) whole += (whole.empty() ? "" : "\n") + side_lines;
+  }
+  if (notes) e.annotation = cut_notes ? std::move(*cut_notes) : *notes;
+  if (!side_lines.empty()) e.variation = cut_side_lines ? std::move(*cut_side_lines) : std::move(side_lines);
   return e;
 }
 
@@ -162,7 +181,12 @@ NotationView notation_view(const App& app) {
   v.number_colour = side_text_on({0.5f, 0.5f, 0.5f, 1}, background);
   v.rows = move_rows(app, background);
   if (!app.start_note.empty()) {
-    v.start_note = app.start_note;
+    if (std::optional<std::string> cut = cut_note(app.start_note)) {
+      v.start_note = std::move(*cut);
+      v.whole_start_note = app.start_note;
+    } else {
+      v.start_note = app.start_note;
+    }
     v.start_note_colour = side_text_on(to_rgba(move_class_color(app.start_note)), background);
   }
   if (app.mode == AppMode::Classroom && !app.review_running) {

@@ -25,6 +25,8 @@ struct MoveEntryView {
   Rgba annotation_colour;
   std::optional<std::string> variation;  // "↳ {}", one a line for each side line of the move
   Rgba variation_colour;
+  // When the notes or the side lines are too long to show whole (cut_note): both whole, for the reader.
+  std::optional<std::string> whole_notes;
   friend bool operator==(const MoveEntryView&, const MoveEntryView&) = default;
 };
 
@@ -72,6 +74,7 @@ struct NotationView {
   // The game's comments before its first move, one a line: shown where the notation begins.
   std::optional<std::string> start_note;
   Rgba start_note_colour;
+  std::optional<std::string> whole_start_note;  // when start_note is cut (cut_note): the whole of it
   std::vector<MoveRowView> rows;
   std::optional<ReviewSummaryView> summary;  // Classroom only, not while a review runs
   std::string pgn_text;

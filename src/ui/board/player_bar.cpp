@@ -41,30 +41,33 @@ QPixmap with_halo(const QPixmap& piece) {
 
 }  // namespace
 
-PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
+PlayerBar::PlayerBar(QWidget* parent) : LayoutFence(parent) {
   setFixedHeight(bar_height);
-  auto* row = new QHBoxLayout(this);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  auto* body = new QWidget;
+  auto* row = new QHBoxLayout(body);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  icon_ = new QLabel(this);
+  icon_ = new QLabel(body);
   icon_->setFont(sized(18));
-  name_ = new QLabel(this);
+  name_ = new QLabel(body);
   name_->setObjectName("player_name");
   name_->setTextFormat(Qt::PlainText);  // names come from PGN files and servers
   QFont name_font = sized(15, "sans-serif");
   name_font.setStyleHint(QFont::SansSerif);
   name_->setFont(name_font);
-  captured_ = new QWidget(this);
+  captured_ = new QWidget(body);
   auto* pieces = new QHBoxLayout(captured_);
   pieces->setContentsMargins(0, 0, 0, 0);
   pieces->setSpacing(2);
-  lead_ = new QLabel(this);
+  lead_ = new QLabel(body);
   lead_->setObjectName("lead");
   lead_->setFont(sized(13));
   row->addWidget(icon_);
   row->addWidget(name_);
   row->addWidget(captured_);
   row->addStretch(1);
+  set_content(body);
 }
 
 void PlayerBar::render(const PlayerBarView& view, const std::vector<std::string>& images) {

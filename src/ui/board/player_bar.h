@@ -1,12 +1,13 @@
 #pragma once
-// One player bar: icon, name, the pieces this side captured and its material lead.
-#include <QWidget>
-
+// One player bar: icon, name, the pieces this side captured and its material lead. Its height is
+// fixed and its width is the board column's, so behind a layout fence the pieces coming and going
+// as a game is stepped through lay out the bar alone, not the window.
 #include "app/board/player_bars_view.h"
+#include "ui/layout_fence.h"
 
 class QLabel;
 
-class PlayerBar : public QWidget {
+class PlayerBar : public LayoutFence {
   Q_OBJECT
  public:
   explicit PlayerBar(QWidget* parent = nullptr);

@@ -10,17 +10,14 @@
 #include <QTextLayout>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
-namespace {
-
-QFont font_of(const QFont& base, const CellText& t) {
-  QFont f = base;
-  f.setPixelSize(t.pixel_size);
-  f.setBold(t.bold);
-  return f;
-}
+// Kept by the delegate, so outside the file's unnamed namespace.
+namespace cell_layout {
 
 // A wrapped text laid out at `width`: at word boundaries, inside a word only when it is wider.
 struct WrappedText {
@@ -28,6 +25,7 @@ struct WrappedText {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    layout.setCacheEnabled(true);  // drawn again from the same layout
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
       line.setLineWidth(std::max(width, 1));
@@ -42,19 +40,46 @@ struct WrappedText {
   qreal height = 0;
 };
 
-int text_height(const QFont& base, const CellText& t, int width) {
-  const QFont f = font_of(base, t);
-  const int one_line = QFontMetrics(f).height();
-  // Before the list has a width there is nothing to wrap at.
-  if (!t.wrap || width <= 0) return one_line;
-  return WrappedText(t, f, width).lines_height(one_line);
+// A wrapped text is known by what decides its lines.
+struct LayoutKey {
+  QString text;
+  int pixel_size;
+  bool bold;
+  int width;
+  friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+};
+
+size_t qHash(const LayoutKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.pixel_size, k.bold, k.width); }
+
+}  // namespace cell_layout
+
+using cell_layout::LayoutKey;
+using cell_layout::WrappedText;
+
+namespace {
+
+QFont font_of(const QFont& base, const CellText& t) {
+  QFont f = base;
+  f.setPixelSize(t.pixel_size);
+  f.setBold(t.bold);
+  return f;
 }
 
-// `width`: of the cell's text, inside its padding.
-int cell_height(const QFont& base, const Cell& cell, int width) {
-  int h = 0;
-  for (const CellText& t : cell.lines) h += text_height(base, t, width);
-  return h + cell.padding.top() + cell.padding.bottom();
+// Cells whose shape is the same take the same room: only colours, backgrounds and ids may differ.
+bool same_shape(const CellText& a, const CellText& b) {
+  return a.pixel_size == b.pixel_size && a.bold == b.bold && a.wrap == b.wrap && a.text == b.text;
+}
+
+bool same_shape(const Cell& a, const Cell& b) {
+  return a.width == b.width && a.centred == b.centred && a.joined == b.joined && a.padding == b.padding &&
+         std::equal(a.lines.begin(), a.lines.end(), b.lines.begin(), b.lines.end(),
+                    [](const CellText& x, const CellText& y) { return same_shape(x, y); });
+}
+
+bool same_shape(const CellRow& a, const CellRow& b) {
+  return a.spacing == b.spacing && a.padding == b.padding &&
+         std::equal(a.cells.begin(), a.cells.end(), b.cells.begin(), b.cells.end(),
+                    [](const Cell& x, const Cell& y) { return same_shape(x, y); });
 }
 
 QPainterPath rounded(const QRectF& r, const std::array<int, 4>& radius) {
@@ -92,31 +117,37 @@ class CellListModel : public QAbstractListModel {
   using QAbstractListModel::QAbstractListModel;
   int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : static_cast<int>(rows.size()); }
   QVariant data(const QModelIndex&, int) const override { return {}; }
-  void replace(std::vector<CellRow> next) {
+  template <class Change>
+  void reset(Change change) {
     beginResetModel();
-    rows = std::move(next);
+    change();
     endResetModel();
   }
   std::vector<CellRow> rows;
 };
 
-namespace {
-
-class CellDelegate : public QStyledItemDelegate {
+// Measures and paints the rows. Wrapped texts are laid out once for a width and kept for the
+// measures and paints after, so a list of long notes costs its layout once, not on every look.
+class CellListDelegate : public QStyledItemDelegate {
  public:
-  CellDelegate(CellList* list) : QStyledItemDelegate(list), list_(list) {}
+  CellListDelegate(CellList* list) : QStyledItemDelegate(list), list_(list) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const CellRow& row = list_->rows()[static_cast<std::size_t>(index.row())];
-    // The width the rows are laid out at: the list's, not the option's (unset for a size hint).
-    const std::vector<QRect> rects = list_->cell_rects(row, QRect(0, 0, list_->viewport()->width(), 0));
+    return {option.rect.width(), list_->row_height(index.row(), option.font)};
+  }
+
+  // The row's height with its cells' texts laid out at their widths inside a row `width` wide.
+  int measure(const QFont& font, const CellRow& row, int width) const {
+    const std::vector<QRect> rects = list_->cell_rects(row, QRect(0, 0, width, 0));
     int h = 0;
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
       const Cell& c = row.cells[i];
-      h = std::max(h, cell_height(option.font, c, rects[i].width() - c.padding.left() - c.padding.right()));
+      h = std::max(h, cell_height(font, c, rects[i].width() - c.padding.left() - c.padding.right()));
     }
-    return {option.rect.width(), h + row.padding.top() + row.padding.bottom()};
+    return h + row.padding.top() + row.padding.bottom();
   }
+
+  void forget_layouts() { layouts_.clear(); }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const CellRow& row = list_->rows()[static_cast<std::size_t>(index.row())];
@@ -138,6 +169,8 @@ class CellDelegate : public QStyledItemDelegate {
       p->drawPath(path);
     }
     const std::vector<QRect> rects = list_->cell_rects(row, option.rect);
+    // Only what is in view is drawn (a note of many lines makes a row taller than the list).
+    const QRect clip = option.rect.intersected(list_->viewport()->rect());
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
       const Cell& c = row.cells[i];
       const QRect cr = rects[i];
@@ -149,17 +182,22 @@ class CellDelegate : public QStyledItemDelegate {
       for (const CellText& t : c.lines) total += text_height(option.font, t, inner.width());
       int y = inner.top() + std::max(0, (inner.height() - total) / 2);
       for (const CellText& t : c.lines) {
-        const QFont f = font_of(option.font, t);
-        const QFontMetrics fm(f);
-        p->setFont(f);
-        p->setPen(t.colour);
-        if (t.wrap) {
-          // Laid out once for both the drawing and the next line's place.
-          const WrappedText wrapped(t, f, inner.width());
-          wrapped.layout.draw(p, QPointF(inner.left(), y));
-          y += inner.width() > 0 ? wrapped.lines_height(fm.height()) : fm.height();
+        const int h = text_height(option.font, t, inner.width());
+        // Lines out of the painted area are passed over (a note of many lines in a tall row).
+        if (y > clip.bottom() || y + h < clip.top()) {
+          y += h;
           continue;
         }
+        const QFont f = font_of(option.font, t);
+        p->setFont(f);
+        p->setPen(t.colour);
+        if (t.wrap && inner.width() > 0) {
+          const QPointF at(inner.left(), y);
+          wrapped(option.font, t, inner.width()).layout.draw(p, at, {}, QRectF(clip));
+          y += h;
+          continue;
+        }
+        const QFontMetrics fm(f);
         const QRect line(inner.left(), y, inner.width(), fm.height());
         if (c.centred) {
           // Short labels (bar segments) stay whole: one wider than its cell is drawn smaller rather
@@ -179,14 +217,47 @@ class CellDelegate : public QStyledItemDelegate {
   }
 
  private:
+  // A line's height: a text that is not wrapped, or a list with no width yet, takes one line.
+  int text_height(const QFont& base, const CellText& t, int width) const {
+    const int one_line = line_height(base, t);
+    if (!t.wrap || width <= 0) return one_line;
+    return wrapped(base, t, width).lines_height(one_line);
+  }
+
+  int cell_height(const QFont& base, const Cell& cell, int width) const {
+    int h = 0;
+    for (const CellText& t : cell.lines) h += text_height(base, t, width);
+    return h + cell.padding.top() + cell.padding.bottom();
+  }
+
+  int line_height(const QFont& base, const CellText& t) const {
+    const int key = t.pixel_size * 2 + (t.bold ? 1 : 0);
+    if (auto it = line_heights_.find(key); it != line_heights_.end()) return it->second;
+    const int h = QFontMetrics(font_of(base, t)).height();
+    line_heights_.emplace(key, h);
+    return h;
+  }
+
+  const WrappedText& wrapped(const QFont& base, const CellText& t, int width) const {
+    LayoutKey key{t.text, t.pixel_size, t.bold, width};
+    if (auto it = layouts_.constFind(key); it != layouts_.cend()) return **it;
+    // Layouts of widths gone by and rows no longer shown are let go together.
+    if (layouts_.size() >= layout_limit) layouts_.clear();
+    auto laid_out = std::make_shared<const WrappedText>(t, font_of(base, t), width);
+    layouts_.insert(std::move(key), laid_out);
+    return *laid_out;
+  }
+
+  static constexpr qsizetype layout_limit = 8192;
   CellList* list_;
+  mutable QHash<LayoutKey, std::shared_ptr<const WrappedText>> layouts_;
+  mutable std::map<int, int> line_heights_;  // by pixel size and weight
 };
 
-}  // namespace
-
-CellList::CellList(QWidget* parent) : QListView(parent), model_(new CellListModel(this)) {
+CellList::CellList(QWidget* parent)
+    : QListView(parent), model_(new CellListModel(this)), delegate_(new CellListDelegate(this)) {
   setModel(model_);
-  setItemDelegate(new CellDelegate(this));
+  setItemDelegate(delegate_);
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::NoSelection);
   setFocusPolicy(Qt::NoFocus);
@@ -200,16 +271,49 @@ CellList::CellList(QWidget* parent) : QListView(parent), model_(new CellListMode
 }
 
 void CellList::set_rows(std::vector<CellRow> rows) {
-  if (rows == model_->rows) return;
+  std::vector<CellRow>& old = model_->rows;
+  if (rows == old) return;
+  const bool reshaped = rows.size() != old.size() || !std::equal(rows.begin(), rows.end(), old.begin(),
+                                                                 [](const CellRow& a, const CellRow& b) { return same_shape(a, b); });
+  if (!reshaped) {
+    // Every row keeps its height and place: the changed ones are painted again, nothing is measured.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i] == old[i]) continue;
+      old[i] = std::move(rows[i]);
+      viewport()->update(visualRect(model_->index(static_cast<int>(i))));
+    }
+    return;
+  }
+  // Rows whose shape is unchanged at their place keep their measured height.
+  std::vector<int> heights(rows.size(), -1);
+  for (std::size_t i = 0; i < rows.size() && i < old.size() && i < heights_.size(); ++i)
+    if (same_shape(rows[i], old[i])) heights[i] = heights_[i];
   wraps_ = std::any_of(rows.begin(), rows.end(), [](const CellRow& r) {
     return std::any_of(r.cells.begin(), r.cells.end(), [](const Cell& c) {
       return std::any_of(c.lines.begin(), c.lines.end(), [](const CellText& t) { return t.wrap; });
     });
   });
   const int scrolled = verticalScrollBar()->value();
-  model_->replace(std::move(rows));
+  model_->reset([&] {
+    old = std::move(rows);
+    heights_ = std::move(heights);
+  });
   doItemsLayout();
   verticalScrollBar()->setValue(scrolled);
+}
+
+int CellList::row_height(int row, const QFont& font) const {
+  // The width the rows are laid out at: the list's, not an item option's (unset for a size hint).
+  const int width = viewport()->width();
+  if (width != heights_width_) {
+    heights_.assign(model_->rows.size(), -1);
+    heights_width_ = width;
+  }
+  if (heights_.size() != model_->rows.size()) heights_.resize(model_->rows.size(), -1);
+  if (row < 0 || row >= static_cast<int>(heights_.size())) return 0;
+  int& h = heights_[static_cast<std::size_t>(row)];
+  if (h < 0) h = delegate_->measure(font, model_->rows[static_cast<std::size_t>(row)], width);
+  return h;
 }
 
 const std::vector<CellRow>& CellList::rows() const { return model_->rows; }
@@ -292,6 +396,15 @@ void CellList::resizeEvent(QResizeEvent* event) {
   QListView::resizeEvent(event);
   // Wrapped text takes more lines in a narrower list: the rows are measured again.
   if (wraps_ && event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
+}
+
+void CellList::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  // Another font measures every text again.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    delegate_->forget_layouts();
+    heights_width_ = -1;
+  }
 }
 
 void CellList::leaveEvent(QEvent* event) {

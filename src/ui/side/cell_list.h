@@ -2,6 +2,8 @@
 // A long list of the side column drawn by one item view (no widget per row): each row is a line of
 // cells with fixed widths or shares of the rest, each cell one or more lines of coloured text on an
 // optional background. A row, or a single cell, can act as a button: a click reports its id.
+// Rows are measured once for a width and wrapped text is laid out once: new rows that differ from
+// the old only in colours (a move list's highlight moving on) are only painted again.
 #include <QColor>
 #include <QListView>
 #include <QMargins>
@@ -47,6 +49,7 @@ struct CellRow {
 };
 
 class CellListModel;
+class CellListDelegate;
 
 class CellList : public QListView {
  public:
@@ -72,15 +75,21 @@ class CellList : public QListView {
   int hovered_row() const { return hovered_row_; }
   int hovered_cell() const { return hovered_cell_; }
   const AppTheme& theme() const { return theme_; }
+  // The row's height at the list's present width, measured once.
+  int row_height(int row, const QFont& font) const;
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   CellListModel* model_;
+  CellListDelegate* delegate_;
+  mutable std::vector<int> heights_;  // by row, -1: not measured yet
+  mutable int heights_width_ = -1;    // the width they were measured at
   bool wraps_ = false;  // a row holds wrapped text: its height follows the width
   AppTheme theme_{};
   int hovered_row_ = -1;

@@ -13,8 +13,10 @@
 #include "ui/pages/page_widgets.h"
 #include "ui/qt_text.h"
 #include "ui/side/cell_list.h"
+#include "ui/side/note_reader.h"
 #include "ui/style_sheet.h"
 #include "ui/frame_painter.h"
+#include "ui/layout_fence.h"
 
 namespace {
 
@@ -54,13 +56,18 @@ CellRow move_row(const MoveRowView& r, const QColor& number_colour) {
   return row;
 }
 
-// The game's comments before its first move, across the list's width above the first move.
-CellRow start_note_row(const std::string& note, const QColor& colour) {
+// The start note's id in the list: plies are 1 and up.
+constexpr int start_note_click = 0;
+
+// The game's comments before its first move, across the list's width above the first move; cut
+// short, a click shows them whole.
+CellRow start_note_row(const std::string& note, const QColor& colour, bool cut) {
   CellRow row;
   row.padding = QMargins(0, 1, 0, 5);
   Cell cell;
   add_note_lines(cell, note, colour, 12);
   cell.padding = QMargins(8, 4, 8, 4);
+  if (cut) cell.click = start_note_click;
   row.cells.push_back(std::move(cell));
   return row;
 }
@@ -74,15 +81,26 @@ NotationPanel::NotationPanel(std::function<void(Message)> dispatch, QWidget* par
   col->setContentsMargins(10, 5, 10, 5);
   col->setSpacing(10);
 
-  opening_ = sized_label(this, 13, true);
+  // The opening's name changes as a game is stepped through; behind the fence it lays out the
+  // window again only when it takes another number of lines.
+  opening_box_ = new LayoutFence(this);
+  opening_box_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  opening_ = sized_label(nullptr, 13, true);
   opening_->setWordWrap(true);
-  col->addWidget(opening_);
+  opening_box_->set_content(opening_);
+  col->addWidget(opening_box_);
 
   moves_ = new CellList(this);
   moves_->setObjectName("move_list");
   moves_->set_margins(12, 10);
   moves_->setMinimumHeight(90);
-  moves_->on_click = [this](int plies) { dispatch_(msg::GoToPly{static_cast<std::uint32_t>(plies)}); };
+  moves_->on_click = [this](int id) {
+    // A note cut short in the list opens whole; its move is shown as on any click of the move.
+    const std::string* whole = whole_note(id);
+    const std::string text = whole ? *whole : std::string();
+    if (id != start_note_click) dispatch_(msg::GoToPly{static_cast<std::uint32_t>(id)});
+    if (whole) read_whole(text);
+  };
   col->addWidget(moves_, 1);
 
   summary_ = new QWidget(this);
@@ -177,28 +195,16 @@ void NotationPanel::render(const App& app) {
 
 void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
   moves_->set_theme(theme);
+  theme_ = theme;
   if (shown_ && *shown_ == v) return;
   ++rebuilds_;
-  opening_->setVisible(v.opening.has_value());
+  opening_box_->setVisible(v.opening.has_value());
   if (v.opening) {
     set_label_text(opening_, *v.opening);
     set_text_colour(opening_, v.opening_colour);
   }
 
-  if (!shown_ || shown_->rows != v.rows || shown_->number_colour != v.number_colour ||
-      shown_->start_note != v.start_note || shown_->start_note_colour != v.start_note_colour) {
-    std::vector<CellRow> rows;
-    rows.reserve(v.rows.size() + 1);
-    if (v.start_note) rows.push_back(start_note_row(*v.start_note, to_qcolor(v.start_note_colour)));
-    int current_row = -1;
-    for (std::size_t i = 0; i < v.rows.size(); ++i) {
-      if ((v.rows[i].white && v.rows[i].white->current) || (v.rows[i].black && v.rows[i].black->current))
-        current_row = static_cast<int>(rows.size());
-      rows.push_back(move_row(v.rows[i], to_qcolor(v.number_colour)));
-    }
-    moves_->set_rows(std::move(rows));
-    moves_->show_row(current_row >= 0 ? current_row : 0);
-  }
+  update_move_list(v);
 
   summary_->setVisible(v.summary.has_value());
   if (v.summary) {
@@ -228,4 +234,54 @@ void NotationPanel::render(const NotationView& v, const AppTheme& theme) {
   set_button_text(save_, v.save_text);
   set_button_text(update_, v.update_text);
   shown_ = v;
+}
+
+void NotationPanel::update_move_list(const NotationView& v) {
+  // What stands around the moves: the number colour and the start note.
+  const bool same_frame = shown_ && shown_->number_colour == v.number_colour && shown_->start_note == v.start_note &&
+                          shown_->start_note_colour == v.start_note_colour &&
+                          shown_->whole_start_note == v.whole_start_note;
+  if (same_frame && shown_->rows == v.rows) return;
+  const QColor number_colour = to_qcolor(v.number_colour);
+  const std::size_t first = v.start_note ? 1 : 0;
+  // Stepping through a game changes a row or two (the highlight, played and coming colours): only
+  // those are made again.
+  if (same_frame && shown_->rows.size() == v.rows.size() && cell_rows_.size() == v.rows.size() + first) {
+    for (std::size_t i = 0; i < v.rows.size(); ++i)
+      if (v.rows[i] != shown_->rows[i]) cell_rows_[first + i] = move_row(v.rows[i], number_colour);
+  } else {
+    cell_rows_.clear();
+    cell_rows_.reserve(v.rows.size() + 1);
+    if (v.start_note)
+      cell_rows_.push_back(start_note_row(*v.start_note, to_qcolor(v.start_note_colour), v.whole_start_note.has_value()));
+    for (const MoveRowView& r : v.rows) cell_rows_.push_back(move_row(r, number_colour));
+  }
+  int current_row = -1;
+  for (std::size_t i = 0; i < v.rows.size() && current_row < 0; ++i)
+    if ((v.rows[i].white && v.rows[i].white->current) || (v.rows[i].black && v.rows[i].black->current))
+      current_row = static_cast<int>(first + i);
+  moves_->set_rows(cell_rows_);
+  moves_->show_row(current_row >= 0 ? current_row : 0);
+  // A note read whole goes with the game it belongs to.
+  if (reader_ && reader_->isVisible()) {
+    bool still_shown = v.whole_start_note == reader_->text();
+    for (const MoveRowView& r : v.rows)
+      for (const auto* e : {&r.white, &r.black})
+        still_shown = still_shown || (*e && (*e)->whole_notes == reader_->text());
+    if (!still_shown) reader_->close();
+  }
+}
+
+const std::string* NotationPanel::whole_note(int click) const {
+  if (!shown_) return nullptr;
+  if (click == start_note_click) return shown_->whole_start_note ? &*shown_->whole_start_note : nullptr;
+  for (const MoveRowView& r : shown_->rows)
+    for (const auto* e : {&r.white, &r.black})
+      if (*e && static_cast<int>((*e)->go_to) == click) return (*e)->whole_notes ? &*(*e)->whole_notes : nullptr;
+  return nullptr;
+}
+
+void NotationPanel::read_whole(const std::string& text) {
+  if (!reader_) reader_ = new NoteReader(this);
+  reader_->show_text(text, moves_, theme_);
 }

@@ -9,9 +9,11 @@
 
 #include "app/shell/theme.h"
 #include "app/side/notation_view.h"
+#include "ui/side/cell_list.h"
 #include "ui/side/side_page.h"
 
-class CellList;
+class LayoutFence;
+class NoteReader;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,13 +37,23 @@ class NotationPanel : public SidePage {
   QPushButton* save_button() const { return save_; }
   QPushButton* update_button() const { return update_; }
   int rebuilds() const { return rebuilds_; }
+  // The pop-up that shows a note cut short in the list whole; none before the first is opened.
+  NoteReader* note_reader() const { return reader_; }
 
  private:
   std::function<void(Message)> dispatch_;
   std::optional<NotationInputs> inputs_;  // what shown_ was computed from
   std::optional<NotationView> shown_;
   std::vector<std::string> typed_;  // texts typed into the box that the app state has not shown yet
+  std::vector<CellRow> cell_rows_;  // the move list's rows, made from shown_
+  AppTheme theme_{};
   int rebuilds_ = 0;
+  NoteReader* reader_ = nullptr;
+  // The whole of a note cut short in the list, for the list's click id (0: the start note).
+  const std::string* whole_note(int click) const;
+  void read_whole(const std::string& text);
+  void update_move_list(const NotationView& v);
+  LayoutFence* opening_box_;
   QLabel* opening_;
   CellList* moves_;
   QWidget* summary_;
