@@ -1,6 +1,9 @@
 // Saving and exporting through update: the page-count rule of the puzzle PDF read back with qpdf,
 // the PGN export in every language, saved games, the board image cut, failures on the status line.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,6 +14,7 @@
 #include "app/task_support.h"
 #include "app/update.h"
 #include "services/pgn/pgn_write.h"
+#include "support/child_process.h"
 #include "support/export_peers.h"
 #include "support/test_files.h"
 
@@ -91,6 +95,45 @@ TEST(ExportMessages, FailuresShowOnTheStatusLineAndASuccessClearsThem) {
   app.status_text = "Puzzle solved!";
   update(app, msg::SaveGameChosen{test_home_file("game.pgn").string()});
   EXPECT_EQ(app.status_text, "Puzzle solved!");
+}
+
+// Another program holds the chosen file (flock, as the flock tool takes it): Append Game does not
+// wait on it; the status line says the file is in use, in the error colour, and the file is as it was.
+TEST(ExportMessages, AnAppendToAFileAnotherProgramHoldsSaysItIsInUse) {
+  App app;
+  app.positions = {chess::Board::start(), san_step(chess::Board::start(), "e2e4")->after};
+  app.move_texts = {"e4"};
+  const fs::path path = test_home_file("held.pgn");
+  const std::string old = "[Event \"Old\"]\n\n1. d4 *\n\n";
+  write_file(path, old);
+  int locked[2], release[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  Child other([&] {
+    ::close(locked[0]);
+    ::close(release[1]);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return std::string("no lock");
+    ::close(locked[1]);
+    char c;
+    while (::read(release[0], &c, 1) < 0) {}
+    return std::string("held");
+  });
+  ::close(locked[1]);
+  ::close(release[0]);
+  other.go();
+  char c;
+  while (::read(locked[0], &c, 1) < 0) {}
+  ::close(locked[0]);
+  update(app, msg::AppendGameChosen{path.string()});
+  ::close(release[1]);
+  EXPECT_EQ(other.wait().said, "held");
+  EXPECT_EQ(app.status_text, "Game not appended: the file is in use by another program");
+  EXPECT_EQ(board_view(app, theme(app), 60).status_colour, error_text_on(theme(app), theme(app).background));
+  EXPECT_EQ(read_text(path), old);
+  update(app, msg::AppendGameChosen{path.string()});
+  EXPECT_EQ(app.status_text, "") << "once it is let go, the game is appended";
+  EXPECT_NE(read_text(path).find("1. e4 *"), std::string::npos);
 }
 
 TEST(ExportMessages, CancelledDialogsChangeNothing) {
