@@ -1,9 +1,6 @@
 // Saving and exporting through update: the page-count rule of the puzzle PDF read back with qpdf,
 // the PGN export in every language, saved games, the board image cut, failures on the status line.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -106,28 +103,9 @@ TEST(ExportMessages, AnAppendToAFileAnotherProgramHoldsSaysItIsInUse) {
   const fs::path path = test_home_file("held.pgn");
   const std::string old = "[Event \"Old\"]\n\n1. d4 *\n\n";
   write_file(path, old);
-  int locked[2], release[2];
-  ASSERT_EQ(::pipe(locked), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  Child other([&] {
-    ::close(locked[0]);
-    ::close(release[1]);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return std::string("no lock");
-    ::close(locked[1]);
-    char c;
-    while (::read(release[0], &c, 1) < 0) {}
-    return std::string("held");
-  });
-  ::close(locked[1]);
-  ::close(release[0]);
-  other.go();
-  char c;
-  while (::read(locked[0], &c, 1) < 0) {}
-  ::close(locked[0]);
+  LockHolder other(path);
   update(app, msg::AppendGameChosen{path.string()});
-  ::close(release[1]);
-  EXPECT_EQ(other.wait().said, "held");
+  EXPECT_EQ(other.release(), "held");
   EXPECT_EQ(app.status_text, "Game not appended: the file is in use by another program");
   EXPECT_EQ(board_view(app, theme(app), 60).status_colour, error_text_on(theme(app), theme(app).background));
   EXPECT_EQ(read_text(path), old);

@@ -635,10 +635,7 @@ TEST(UnreadableFavourites, ADeviceAtPlmDbIsNeverOpenedAndFavSaysSo) {
       fs::create_directories(nodes);
       const fs::path path = app_data_path("plm.db");
       const fs::path node = linked ? nodes / ("node" + std::to_string(++n)) : path;
-      if (!kind.make(node)) {
-        std::printf("skipped %s: cannot be made here (%s)\n", kind.name, std::strerror(errno));
-        continue;
-      }
+      if (!made_here(kind, node)) continue;
       if (linked) fs::create_symlink(node, path);
       const SpecialNodeState before = special_node_state(node);
       const std::size_t in_data = entries_under(path.parent_path()), in_nodes = entries_under(nodes);

@@ -4,14 +4,18 @@
 // through a pipe; the parent gets that and how the child ended.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "services/files/file_size_limit.h"
 
@@ -101,3 +105,51 @@ inline ChildEnd run_in_child(std::function<std::string()> body, std::optional<rl
   Child child(std::move(body), file_size_limit);
   return child.wait();
 }
+
+// Another program that holds a file's lock (flock, as the flock tool takes it): held once the
+// constructor returns, until release(), or until `held_for` has passed when that is given.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::filesystem::path& path, std::chrono::milliseconds held_for = {}) {
+    int locked[2], release[2];
+    if (::pipe(locked) != 0 || ::pipe(release) != 0) return;
+    child_.emplace([=] {
+      ::close(locked[0]);
+      ::close(release[1]);
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return std::string("no lock");
+      ::close(locked[1]);  // the test's read ends: the lock is held
+      if (held_for.count() > 0) {
+        std::this_thread::sleep_for(held_for);
+      } else {
+        char c;
+        while (::read(release[0], &c, 1) < 0 && errno == EINTR) {}
+      }
+      return std::string("held");
+    });
+    ::close(locked[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    child_->go();
+    char c;
+    while (::read(locked[0], &c, 1) < 0 && errno == EINTR) {}
+    ::close(locked[0]);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  ~LockHolder() { release(); }
+
+  // Lets go and waits for the child: "held" when it held the lock.
+  std::string release() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+    if (!child_) return {};
+    std::string said = child_->wait().said;
+    child_.reset();
+    return said;
+  }
+
+ private:
+  std::optional<Child> child_;
+  int release_ = -1;
+};

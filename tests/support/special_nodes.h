@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -26,6 +28,14 @@ struct SpecialNodeKind {
   const char* name;
   std::function<bool(const std::filesystem::path&)> make;  // false (errno set): it cannot be made here
 };
+
+// Makes the node at `path`; false, having said why, where this machine cannot (the test goes on
+// with the other kinds).
+inline bool made_here(const SpecialNodeKind& kind, const std::filesystem::path& path) {
+  if (kind.make(path)) return true;
+  std::printf("skipped %s: cannot be made here (%s)\n", kind.name, std::strerror(errno));
+  return false;
+}
 
 inline std::vector<SpecialNodeKind> special_node_kinds() {
   return {

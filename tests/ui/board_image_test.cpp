@@ -109,10 +109,7 @@ TEST(BoardImage, NeverGoesIntoWhatIsNoRegularFileAndSaysWhy) {
   int n = 0;
   for (const SpecialNodeKind& kind : special_node_kinds()) {
     const fs::path node = nodes / ("board" + std::to_string(++n) + ".jpg");
-    if (!kind.make(node)) {
-      std::printf("skipped %s: cannot be made here (%s)\n", kind.name, std::strerror(errno));
-      continue;
-    }
+    if (!made_here(kind, node)) continue;
     const fs::path link = pictures / ("linked" + std::to_string(n) + ".jpg");
     fs::create_symlink(node, link);
     for (const fs::path& path : {node, link}) {

@@ -1,7 +1,6 @@
 // Appends of several processes to one file: none cuts or removes what another wrote, and none waits
 // long for a program that holds the file.
 #include <gtest/gtest.h>
-#include <sys/file.h>
 
 #include <chrono>
 #include <filesystem>
@@ -73,32 +72,9 @@ TEST(AppendedFile, AFileAnotherProgramHoldsIsNotWaitedForLong) {
   };
   for (const Hold& h : holds) {
     SCOPED_TRACE(h.name);
-    int locked[2], release[2];
-    ASSERT_EQ(::pipe(locked), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    Child other([&] {
-      ::close(locked[0]);
-      ::close(release[1]);
-      const int fd = ::open(path.c_str(), O_RDONLY);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return std::string("no lock");
-      ::close(locked[1]);  // the parent's read ends: the lock is held
-      if (h.held_for.count() > 0) {
-        std::this_thread::sleep_for(h.held_for);
-      } else {
-        char c;
-        while (::read(release[0], &c, 1) < 0) {}
-      }
-      return std::string("held");
-    });
-    ::close(locked[1]);
-    ::close(release[0]);
-    other.go();
-    char c;
-    while (::read(locked[0], &c, 1) < 0) {}
-    ::close(locked[0]);
+    LockHolder other(path, h.held_for);
     const AtomicWriteResult appended = append_to_file(path, small_game, h.wait);
-    ::close(release[1]);
-    EXPECT_EQ(other.wait().said, "held");
+    EXPECT_EQ(other.release(), "held");
     if (h.appended) {
       EXPECT_TRUE(appended.ok()) << appended.error;
       EXPECT_EQ(read_text(path), old + small_game);

@@ -33,10 +33,7 @@ TEST(SpecialTargets, NoWriteNoCopyAndNoAppendThroughAFifoADeviceOrASocket) {
   int n = 0;
   for (const SpecialNodeKind& c : special_node_kinds()) {
     const fs::path node = nodes / ("node" + std::to_string(++n));
-    if (!c.make(node)) {
-      std::printf("skipped %s: cannot be made here (%s)\n", c.name, std::strerror(errno));
-      continue;
-    }
+    if (!made_here(c, node)) continue;
     const fs::path link = data / ("settings" + std::to_string(n) + ".json");
     fs::create_symlink(node, link);
     const fs::path relative = data / ("relative" + std::to_string(n) + ".json");

@@ -220,10 +220,7 @@ TEST_F(FavoritesDb, WhatIsNoRegularFileIsNeverOpened) {
       SCOPED_TRACE(std::string(c.name) + (linked ? " at a link's end" : " at plm.db"));
       fs::remove_all(path);
       const fs::path at = linked ? node : path;
-      if (!c.make(at)) {
-        std::printf("skipped %s: cannot be made here (%s)\n", c.name, std::strerror(errno));
-        continue;
-      }
+      if (!made_here(c, at)) continue;
       if (linked) fs::create_symlink(node, path);
       const SpecialNodeState before = special_node_state(at);
       const std::size_t in_nodes = entries_under(nodes), in_data = entries_under(data);
