@@ -360,9 +360,9 @@ TEST_F(BrokenDownloads, ChessComKeepsTheSavedGamesAndSaysWhy) {
   }
 }
 
-// Games that came but whose file cannot be written (a folder at its place): the library shows
-// them, the card says the file could not be saved and why, in the error colour, and the database
-// setting keeps the file it named, which does not hold them.
+// Games that came but whose file cannot be written (a folder at its place): the library holds
+// them, the card says the file could not be saved and why, in the error colour, and stays in view,
+// and the database setting keeps the file it named, which does not hold them.
 TEST_F(BrokenDownloads, AGameFileThatCannotBeSavedIsSaidOnTheCard) {
   const std::string list = R"({"archives":[")" + server_.base() + R"(/pub/player/Me/games/2024/03"]})";
   const std::string games = won_games("Me", 5);
@@ -408,11 +408,12 @@ TEST_F(BrokenDownloads, AGameFileThatCannotBeSavedIsSaidOnTheCard) {
       App app;
       app.settings_tab.config = stored;
       app.settings_tab.board_theme = board_theme;
+      app.panel_tab = PanelTab::DownloadGames;
       fs::remove_all(app_data_path(card.file));
       fs::create_directories(app_data_path(card.file) / "inside");
       run_every_task(app, card.fetch(app));
-      EXPECT_EQ(app.loaded_games.size(), card.games) << "the library shows them";
-      EXPECT_EQ(app.panel_tab, PanelTab::Explorer);
+      EXPECT_EQ(app.loaded_games.size(), card.games) << "the library holds them";
+      EXPECT_EQ(app.panel_tab, PanelTab::DownloadGames) << "the card that says so stays in view";
       EXPECT_EQ(card.status(app), card.says);
       const AppTheme t = theme(app);
       EXPECT_EQ(card.view(app).failure_colour, error_text_on(t, *card.card_style(t).background));

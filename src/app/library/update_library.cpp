@@ -29,11 +29,11 @@ std::string trimmed(const std::string& text) {
 
 // A fetched collection becomes the PGN database: on the settings page, in the record and in
 // settings.json; the library shows it while it is parsed. Games whose file could not be written
-// are shown all the same, and the settings keep what they named: the file does not hold them.
+// go to the library all the same, while the card that says so stays in view, and the settings keep
+// what they named: the file does not hold them.
 Task take_fetched_games(App& app, std::string text, const char* file_name, bool saved) {
   const std::string path = app_data_path(file_name).string();
   if (!saved) {
-    app.panel_tab = PanelTab::Explorer;
     app.pgn_text = std::move(text);
     app.pgn_text_file.reset();
     return parse_pgn_task(app.pgn_text, std::nullopt);
