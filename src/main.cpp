@@ -13,6 +13,7 @@
 #include "app/platform_op.h"
 #include "services/downloads/download_db.h"
 #include "services/explorer/openings.h"
+#include "services/files/file_size_limit.h"
 #include "services/i18n/lang.h"
 #include "services/net/endpoint_environment.h"
 #include "services/puzzles/puzzle_file_check.h"
@@ -48,6 +49,8 @@ Task startup_tasks() {
 }
 
 int app_main(int argc, char** argv) {
+  // Before the threads below and the libraries they load (the sound system's first write at start).
+  fail_writes_past_the_size_limit();
   // The openings map is built on a thread of its own while the toolkit starts and the window is
   // made, shown and drawn; the state gets it before the loop handles the first message.
   std::future<FenOpeningMap> openings = std::async(std::launch::async, build_fen_opening_map);

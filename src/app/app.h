@@ -189,6 +189,11 @@ struct FileProblems {
   std::optional<std::string> favorites;           // why plm.db cannot hold the favourites
   std::optional<std::string> player_ids;          // why player_ids.txt could not be read
   std::optional<std::string> player_ids_kept_as;  // where Save IDs kept it
+  // What stands at the file's place cannot be kept beside itself (a folder, a device, a loop of
+  // links), so no write replaces it: the window says so rather than that a copy will be kept.
+  bool settings_cannot_be_kept = false;
+  bool explorer_cache_cannot_be_kept = false;
+  bool player_ids_cannot_be_kept = false;
   friend bool operator==(const FileProblems&, const FileProblems&) = default;
 };
 

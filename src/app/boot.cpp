@@ -9,6 +9,7 @@
 #include "app/screen_state.h"
 #include "app/shell/file_problems.h"
 #include "services/files/data_folder.h"
+#include "services/files/kept_copy.h"
 #include "services/explorer/explorer_cache.h"
 #include "services/puzzles/favorites_db.h"
 #include "services/puzzles/puzzle_file_check.h"
@@ -85,6 +86,7 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   ExplorerCacheLoad cache = load_explorer_cache_checked();
   app.explorer_cache = std::move(cache.cache);
   app.file_problems.explorer_cache = std::move(cache.problem);
+  app.file_problems.explorer_cache_cannot_be_kept = app.file_problems.explorer_cache && !can_be_kept(explorer_cache_path());
   app.book_names = list_book_files("bin");
   if (!env.fen_openings_later) app.fen_openings = build_fen_opening_map();
 
@@ -101,6 +103,7 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   fill_search_tab(app.search_tab, settings);
   SettingsLoad loaded = load_settings_checked();
   app.file_problems.settings = std::move(loaded.problem);
+  app.file_problems.settings_cannot_be_kept = app.file_problems.settings && !can_be_kept(settings_path());
   fill_settings_tab(app.settings_tab, settings, std::move(loaded.config));
   app.puzzle_lang = settings.lang;
   app.ui_lang = settings.lang;
@@ -123,6 +126,7 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   app.lichess_id = std::move(ids.lichess_id);
   app.chesscom_id = std::move(ids.chesscom_id);
   app.file_problems.player_ids = std::move(ids.problem);
+  app.file_problems.player_ids_cannot_be_kept = app.file_problems.player_ids && !can_be_kept(player_ids_path());
   // A plm.db that is not a database is left as it is; the window says so.
   app.file_problems.favorites = favorites_db_problem();
   app.puzzle_db_present = puzzle_db_present;

@@ -254,11 +254,11 @@ struct GoToPly { std::uint32_t ply; };
 struct LichessUsernameChanged { std::string text; };
 struct LichessColorSelected { std::uint8_t colour; };
 struct FetchLichessGames {};
-// problem: why no games came.
-struct LichessGamesFetched { std::optional<std::string> pgn; FetchProblem problem = {}; };
+// problem: why no games came; not_saved: why the games that came could not be saved in their file.
+struct LichessGamesFetched { std::optional<std::string> pgn; FetchProblem problem = {}; std::string not_saved = {}; };
 struct ChessComUsernameChanged { std::string text; };
 struct FetchChessComGames {};
-struct ChessComGamesFetched { std::optional<std::string> text; FetchProblem problem = {}; };
+struct ChessComGamesFetched { std::optional<std::string> text; FetchProblem problem = {}; std::string not_saved = {}; };
 struct ChessComColorSelected { std::uint8_t colour; };
 struct TogglePanel {};
 // The names are the explorer's labels of the game asked for ("Name (rating)").

@@ -13,6 +13,6 @@ std::optional<std::string> read_scrambled_file(const std::filesystem::path& path
   return text;
 }
 
-bool write_scrambled_file(const std::filesystem::path& path, std::string_view text) {
-  return write_file_atomically(path, scrambler::apply(text));
+AtomicWriteResult write_scrambled_file(const std::filesystem::path& path, std::string_view text) {
+  return write_file_replacing(path, scrambler::apply(text));
 }

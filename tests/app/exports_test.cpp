@@ -11,6 +11,7 @@
 #include "app/task_support.h"
 #include "app/update.h"
 #include "services/pgn/pgn_write.h"
+#include "support/child_process.h"
 #include "support/export_peers.h"
 #include "support/test_files.h"
 
@@ -91,6 +92,26 @@ TEST(ExportMessages, FailuresShowOnTheStatusLineAndASuccessClearsThem) {
   app.status_text = "Puzzle solved!";
   update(app, msg::SaveGameChosen{test_home_file("game.pgn").string()});
   EXPECT_EQ(app.status_text, "Puzzle solved!");
+}
+
+// Another program holds the chosen file (flock, as the flock tool takes it): Append Game does not
+// wait on it; the status line says the file is in use, in the error colour, and the file is as it was.
+TEST(ExportMessages, AnAppendToAFileAnotherProgramHoldsSaysItIsInUse) {
+  App app;
+  app.positions = {chess::Board::start(), san_step(chess::Board::start(), "e2e4")->after};
+  app.move_texts = {"e4"};
+  const fs::path path = test_home_file("held.pgn");
+  const std::string old = "[Event \"Old\"]\n\n1. d4 *\n\n";
+  write_file(path, old);
+  LockHolder other(path);
+  update(app, msg::AppendGameChosen{path.string()});
+  EXPECT_EQ(other.release(), "held");
+  EXPECT_EQ(app.status_text, "Game not appended: the file is in use by another program");
+  EXPECT_EQ(board_view(app, theme(app), 60).status_colour, error_text_on(theme(app), theme(app).background));
+  EXPECT_EQ(read_text(path), old);
+  update(app, msg::AppendGameChosen{path.string()});
+  EXPECT_EQ(app.status_text, "") << "once it is let go, the game is appended";
+  EXPECT_NE(read_text(path).find("1. e4 *"), std::string::npos);
 }
 
 TEST(ExportMessages, CancelledDialogsChangeNothing) {

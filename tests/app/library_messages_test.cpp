@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string_view>
 
 #include "app/board/board_view.h"
@@ -355,6 +356,71 @@ TEST_F(BrokenDownloads, ChessComKeepsTheSavedGamesAndSaysWhy) {
       EXPECT_EQ(app.loaded_games.size(), 4u) << where;
       EXPECT_TRUE(chesscom_card_view(app).failure_colour) << where;
       EXPECT_NE(app.chesscom_fetch_status.find(b.says), std::string::npos) << where << ": " << app.chesscom_fetch_status;
+    }
+  }
+}
+
+// Games that came but whose file cannot be written (a folder at its place): the library holds
+// them, the card says the file could not be saved and why, in the error colour, and stays in view,
+// and the database setting keeps the file it named, which does not hold them.
+TEST_F(BrokenDownloads, AGameFileThatCannotBeSavedIsSaidOnTheCard) {
+  const std::string list = R"({"archives":[")" + server_.base() + R"(/pub/player/Me/games/2024/03"]})";
+  const std::string games = won_games("Me", 5);
+  answer_with([list, games](const TestRequest& req, TestResponse& res) {
+    if (req.path.starts_with("/api/games/user/")) res.body = games;
+    else res.body = req.path.ends_with("/archives") ? list : chesscom_month(4);
+  });
+  struct Card {
+    const char* file;
+    std::function<Task(App&)> fetch;
+    std::function<const std::string&(const App&)> status;
+    std::function<FetchCardView(const App&)> view;
+    std::function<ContainerStyle(const AppTheme&)> card_style;
+    std::size_t games;
+    std::string says;
+  };
+  const Card cards[] = {
+      {"LichessWhite.pgn",
+       [](App& app) {
+         update(app, LichessUsernameChanged{"Me"});
+         return update(app, FetchLichessGames{});
+       },
+       [](const App& app) -> const std::string& { return app.lichess_fetch_status; }, lichess_card_view,
+       raised_card_style, 5,
+       "Games fetched, but LichessWhite.pgn could not be saved: Is a directory. The games are in the library until "
+       "the program closes."},
+      {"ChessComWhite.dat",
+       [](App& app) {
+         update(app, ChessComUsernameChanged{"Me"});
+         return update(app, FetchChessComGames{});
+       },
+       [](const App& app) -> const std::string& { return app.chesscom_fetch_status; }, chesscom_card_view,
+       green_card_style, 4,
+       "Chess.com games loaded, but ChessComWhite.dat could not be saved: Is a directory. The games are in the "
+       "library until the program closes."},
+  };
+  for (const Card& card : cards) {
+    for (BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::BlueDark}) {
+      SCOPED_TRACE(std::string(card.file) + (board_theme == BoardTheme::Blue ? ", light" : ", dark"));
+      PellumarConfig stored = default_settings();
+      stored.pgn_database_path = "/home/ana/games/my.pgn";
+      ASSERT_TRUE(save_settings(stored).ok());
+      App app;
+      app.settings_tab.config = stored;
+      app.settings_tab.board_theme = board_theme;
+      app.panel_tab = PanelTab::DownloadGames;
+      fs::remove_all(app_data_path(card.file));
+      fs::create_directories(app_data_path(card.file) / "inside");
+      run_every_task(app, card.fetch(app));
+      EXPECT_EQ(app.loaded_games.size(), card.games) << "the library holds them";
+      EXPECT_EQ(app.panel_tab, PanelTab::DownloadGames) << "the card that says so stays in view";
+      EXPECT_EQ(card.status(app), card.says);
+      const AppTheme t = theme(app);
+      EXPECT_EQ(card.view(app).failure_colour, error_text_on(t, *card.card_style(t).background));
+      EXPECT_EQ(app.settings_tab.config.pgn_database_path, "/home/ana/games/my.pgn");
+      EXPECT_EQ(load_settings().pgn_database_path, "/home/ana/games/my.pgn");
+      EXPECT_TRUE(fs::is_directory(app_data_path(card.file) / "inside"));
+      fs::remove_all(app_data_path(card.file));
     }
   }
 }

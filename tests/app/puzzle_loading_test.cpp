@@ -162,6 +162,9 @@ TEST(ToggleFavorite, AddsThenRemovesInARealDatabaseAndRemovesEveryCopy) {
     ASSERT_TRUE(insert_favorite(*db, puzzle));
     ASSERT_TRUE(insert_favorite(*db, puzzle));
   }
+  // Loaded again, the puzzle shows as a favourite: Unfav removes every copy.
+  ASSERT_TRUE(load_puzzle(app, false));
+  EXPECT_TRUE(app.puzzle_is_favorite);
   toggle_favorite(app);
   EXPECT_FALSE(is_favorite_puzzle(puzzle.puzzle_id));
   auto db = establish_connection();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@
 #include "app/shell/file_problems.h"
 #include "app/shell/installer_view.h"
 #include "app/shell/screen_choice.h"
+#include "app/task_support.h"
 #include "app/update.h"
 #include "services/engine/system_engine.h"
 #include "services/explorer/explorer_cache.h"
@@ -36,6 +38,7 @@
 #include "services/puzzles/favorites_db.h"
 #include "services/puzzles/puzzle_file_check.h"
 #include "services/settings/settings.h"
+#include "support/special_nodes.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -332,9 +335,11 @@ TEST(UnreadablePlayerIds, TheReportSaysWhyAndSaveIdsKeepsTheFile) {
     App app = boot(true);
     EXPECT_EQ(app.file_problems.player_ids, c.why);
     EXPECT_EQ(app.lichess_id, "");
+    // A folder cannot be kept beside itself, so no save replaces it: the words say so.
     EXPECT_EQ(report_overlay_view(app).ids_problem,
               "player_ids.txt could not be read: " + c.why +
-                  "\nThe IDs start empty. Save IDs keeps your file beside it before replacing it.");
+                  (c.kept ? "\nThe IDs start empty. Save IDs keeps your file beside it before replacing it."
+                          : "\nThe IDs start empty, and Save IDs writes nothing there: remove it, or make it a file, to save them."));
     EXPECT_FALSE(file_problems_text(app.file_problems, Language::English).find("player_ids") != std::string::npos)
         << "said on the report screen, not over the board";
     app.lichess_id = "kestrel";
@@ -554,6 +559,105 @@ TEST(LinkedUserFiles, ALinkToADeviceOrAFifoIsNeverWrittenNorKept) {
     fs::remove_all(nodes);
   }
   start_with_settings(write_settings_text(default_settings()));
+}
+
+// A folder or a loop of links at settings.json, megadatabase.json or player_ids.txt: it cannot be
+// kept beside itself, so nothing will replace it, and the start says that rather than promise a copy.
+TEST(UnreadableFiles, WhatCannotBeKeptIsSaidAsNotSavedThere) {
+  struct Kind {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string why;
+  };
+  const Kind kinds[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "Is a directory"},
+      {"a loop of links",
+       [](const fs::path& p) {
+         fs::create_symlink(p.filename().string() + ".other", p);
+         fs::create_symlink(p.filename(), p.string() + ".other");
+       },
+       "Too many levels of symbolic links"},
+  };
+  for (const Kind& kind : kinds) {
+    for (const Language lang : {Language::English, Language::Chinese}) {
+      SCOPED_TRACE(std::string(kind.name) + (lang == Language::English ? ", English" : ", Chinese"));
+      start_with_settings("");
+      fs::remove(settings_path());
+      for (const char* name : {"settings.json", "megadatabase.json", "player_ids.txt"}) kind.make(app_data_path(name));
+      App app = boot(true);
+      EXPECT_EQ(app.file_problems.settings, kind.why);
+      EXPECT_EQ(app.file_problems.explorer_cache, kind.why);
+      EXPECT_EQ(app.file_problems.player_ids, kind.why);
+      const std::string said = file_problems_text(app.file_problems, lang) + "\n" + player_ids_problem_text(app.file_problems, lang);
+      for (const char* key : {"settings_defaults_not_saved", "explorer_cache_not_saved", "player_ids_not_saved"})
+        EXPECT_NE(said.find(tr(lang, key)), std::string::npos) << key << " in " << said;
+      for (const char* key : {"settings_defaults_in_use", "explorer_cache_kept_on_save", "player_ids_kept_on_save"})
+        EXPECT_EQ(said.find(tr(lang, key)), std::string::npos) << key << " in " << said;
+    }
+  }
+  start_with_settings(write_settings_text(default_settings()));
+}
+
+// player_ids.txt as an editor saves it, with a line end after the IDs (LF or CRLF): the IDs read
+// without it, nothing is said about the file, and Save IDs takes them and writes them back plain.
+TEST(PlayerIdsFile, TheLineEndAnEditorSavesIsNoPartOfTheIds) {
+  for (const char* text : {"alice,bob\n", "alice,bob\r\n"}) {
+    SCOPED_TRACE(text);
+    start_with_settings(write_settings_text(default_settings()));
+    write_file(app_data_path("player_ids.txt"), text);
+    App app = boot(true);
+    EXPECT_EQ(app.lichess_id, "alice");
+    EXPECT_EQ(app.chesscom_id, "bob");
+    EXPECT_FALSE(app.file_problems.player_ids);
+    EXPECT_EQ(report_overlay_view(app).ids_problem, "");
+    update(app, Report{report_msg::SaveIds{}});
+    EXPECT_EQ(app.report_status, "IDs Saved Successfully!");
+    EXPECT_FALSE(report_overlay_view(app).failed);
+    EXPECT_EQ(per_user_text("player_ids.txt"), "alice,bob");
+  }
+}
+
+// plm.db that is a device node, a FIFO or a socket, itself or at a link's end: the start says the
+// favourites cannot be saved, a loaded puzzle reads as no favourite, and Fav says why in the error
+// colour; nothing is written into it or made beside it.
+TEST(UnreadableFavourites, ADeviceAtPlmDbIsNeverOpenedAndFavSaysSo) {
+  Puzzle puzzle;
+  puzzle.puzzle_id = "fav-device";
+  puzzle.fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  puzzle.moves = "e2e4 e7e5";
+  const fs::path nodes = test_home() / "plm-nodes";
+  int n = 0;
+  for (const SpecialNodeKind& kind : special_node_kinds()) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (linked ? " at a link's end" : ""));
+      start_with_settings(write_settings_text(default_settings()));
+      fs::remove_all(nodes);
+      fs::create_directories(nodes);
+      const fs::path path = app_data_path("plm.db");
+      const fs::path node = linked ? nodes / ("node" + std::to_string(++n)) : path;
+      if (!made_here(kind, node)) continue;
+      if (linked) fs::create_symlink(node, path);
+      const SpecialNodeState before = special_node_state(node);
+      const std::size_t in_data = entries_under(path.parent_path()), in_nodes = entries_under(nodes);
+      App app = boot(true);
+      EXPECT_NE(app.status_text.find("plm.db could not be read: not a regular file\nFavourites cannot be saved until the "
+                                     "file is put right or removed."),
+                std::string::npos)
+          << app.status_text;
+      testing::internal::CaptureStderr();
+      run_every_task(app, update(app, PuzzlesFound{std::vector<Puzzle>{puzzle}}));
+      EXPECT_FALSE(app.puzzle_is_favorite);
+      update(app, ToggleFavorite{});
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(app.status_text, "Error saving new favorite: not a regular file");
+      EXPECT_EQ(board_view(app, theme(app), 40).status_colour, error_text_on(theme(app), theme(app).background));
+      EXPECT_EQ(special_node_state(node), before);
+      EXPECT_EQ(entries_under(path.parent_path()), in_data) << "no journal beside plm.db";
+      EXPECT_EQ(entries_under(nodes), in_nodes);
+      fs::remove(path);
+    }
+  }
+  fs::remove_all(nodes);
 }
 
 // A settings save that fails says so on the settings page in the error colour, with the reason.

@@ -264,8 +264,12 @@ TEST(Boot, PlayerIdsNeedExactlyOneComma) {
     const char* chesscom;
   };
   const Case cases[] = {
-      {"alice,bob", "alice", "bob"}, {"alice,bob\n", "alice", "bob\n"}, {"alice", "", ""},
+      {"alice,bob", "alice", "bob"}, {"alice", "", ""},
       {"a,b,c", "", ""},             {",", "", ""},                     {" a , b", " a ", " b"},
+      // The line ends an editor saves at the end are no part of the ids; blanks and inner ones are.
+      {"alice,bob\n", "alice", "bob"}, {"alice,bob\r\n", "alice", "bob"}, {"alice,bob\n\r\n", "alice", "bob"},
+      {"alice,\n", "alice", ""},       {"alice,bob \n", "alice", "bob "}, {"al\nice,bob", "al\nice", "bob"},
+      {"a,b,c\n", "", ""},             {"\r\n", "", ""},
       // Bytes that are not UTF-8 text give two empty ids; real UTF-8 names stay.
       {"ali\xff" "ce,bob", "", ""},     {"alice,b\xc3", "", ""},
       {"j\xc3\xb6rg,b\xc3\xb8" "b", "j\xc3\xb6rg", "b\xc3\xb8" "b"},

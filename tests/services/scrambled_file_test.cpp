@@ -31,7 +31,7 @@ TEST(ScrambledFile, TextsRoundTrip) {
   };
   for (const auto& text : texts) {
     const fs::path file = scratch() / "ChessComWhite.dat";
-    ASSERT_TRUE(write_scrambled_file(file, text));
+    ASSERT_TRUE(write_scrambled_file(file, text).ok());
     EXPECT_EQ(read_scrambled_file(file), text);
     std::ifstream in(file, std::ios::binary);
     const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -44,7 +44,7 @@ TEST(ScrambledFile, TextsRoundTrip) {
 
 TEST(ScrambledFile, StoredBytesAreTheKeyedXor) {
   const fs::path file = scratch() / "xor.dat";
-  ASSERT_TRUE(write_scrambled_file(file, std::string(16, '\0')));
+  ASSERT_TRUE(write_scrambled_file(file, std::string(16, '\0')).ok());
   std::ifstream in(file, std::ios::binary);
   const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(stored, std::string(scrambler::key) + scrambler::key[0]);

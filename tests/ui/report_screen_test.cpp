@@ -103,7 +103,8 @@ TEST(ReportScreen, AnIdsFileThatCannotBeReadIsSaidInTheErrorColourUntilItIsWritt
     const QLabel* line = screen.ids_problem_line();
     EXPECT_TRUE(line->isVisibleTo(&screen));
     EXPECT_EQ(line->text().toStdString(), "player_ids.txt could not be read: Is a directory\n"
-                                          "The IDs start empty. Save IDs keeps your file beside it before replacing it.");
+                                          "The IDs start empty, and Save IDs writes nothing there: remove it, or make "
+                                          "it a file, to save them.");
     EXPECT_TRUE(line->styleSheet().contains(qss_colour(error_text_on(t, t.background)))) << line->styleSheet().toStdString();
 
     std::filesystem::remove_all(player_ids_path());

@@ -54,13 +54,13 @@ Task open_pgn_dialog() {
 Task fetch_lichess_games_task(std::string username, std::string colour) {
   return Task::async([username = std::move(username), colour = std::move(colour)]() -> std::optional<Message> {
     FetchedGames fetched = fetch_lichess_games(username, colour);
-    return msg::LichessGamesFetched{std::move(fetched.pgn), fetched.problem};
+    return msg::LichessGamesFetched{std::move(fetched.pgn), fetched.problem, std::move(fetched.not_saved)};
   });
 }
 
 Task fetch_chesscom_games_task(std::string username, bool as_black) {
   return Task::async([username = std::move(username), as_black]() -> std::optional<Message> {
     FetchedGames fetched = fetch_chesscom_games(username, as_black);
-    return msg::ChessComGamesFetched{std::move(fetched.pgn), fetched.problem};
+    return msg::ChessComGamesFetched{std::move(fetched.pgn), fetched.problem, std::move(fetched.not_saved)};
   });
 }

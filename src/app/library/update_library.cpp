@@ -28,9 +28,16 @@ std::string trimmed(const std::string& text) {
 }
 
 // A fetched collection becomes the PGN database: on the settings page, in the record and in
-// settings.json; the library shows it while it is parsed.
-Task take_fetched_games(App& app, std::string text, const char* file_name) {
+// settings.json; the library shows it while it is parsed. Games whose file could not be written
+// go to the library all the same, while the card that says so stays in view, and the settings keep
+// what they named: the file does not hold them.
+Task take_fetched_games(App& app, std::string text, const char* file_name, bool saved) {
   const std::string path = app_data_path(file_name).string();
+  if (!saved) {
+    app.pgn_text = std::move(text);
+    app.pgn_text_file.reset();
+    return parse_pgn_task(app.pgn_text, std::nullopt);
+  }
   app.settings_tab.pgn_path_input = path;
   app.settings_tab.config.pgn_database_path = path;
   app.settings_tab.database_loaded = path;  // parsed below, not read again by the next settings change
@@ -91,6 +98,12 @@ std::string fetch_failure_text(std::string_view failed, std::string_view service
   return text;
 }
 
+// Games that came but could not be written to their file: they are shown, and lost at the end.
+std::string not_saved_text(std::string_view came, std::string_view file, std::string_view why) {
+  return std::string(came) + ", but " + std::string(file) + " could not be saved: " + std::string(why) +
+         ". The games are in the library until the program closes.";
+}
+
 Task lichess_fetched(App& app, LichessGamesFetched& m) {
   app.lichess_fetching = false;
   if (!m.pgn) {
@@ -99,9 +112,11 @@ Task lichess_fetched(App& app, LichessGamesFetched& m) {
     app.lichess_fetch_failed = true;
     return Task::none();
   }
-  app.lichess_fetch_status = "Games fetched successfully! Loading into PGN...";
-  app.lichess_fetch_failed = false;
-  return take_fetched_games(app, std::move(*m.pgn), app.lichess_color ? "LichessBlack.pgn" : "LichessWhite.pgn");
+  const char* file = app.lichess_color ? "LichessBlack.pgn" : "LichessWhite.pgn";
+  app.lichess_fetch_status = m.not_saved.empty() ? "Games fetched successfully! Loading into PGN..."
+                                                 : not_saved_text("Games fetched", file, m.not_saved);
+  app.lichess_fetch_failed = !m.not_saved.empty();
+  return take_fetched_games(app, std::move(*m.pgn), file, m.not_saved.empty());
 }
 
 Task fetch_chesscom(App& app) {
@@ -123,9 +138,11 @@ Task chesscom_fetched(App& app, ChessComGamesFetched& m) {
     app.chesscom_fetch_failed = true;
     return Task::none();
   }
-  app.chesscom_fetch_status = "Chess.com games loaded!";
-  app.chesscom_fetch_failed = false;
-  return take_fetched_games(app, std::move(*m.text), app.chesscom_color ? "ChessComBlack.dat" : "ChessComWhite.dat");
+  const char* file = app.chesscom_color ? "ChessComBlack.dat" : "ChessComWhite.dat";
+  app.chesscom_fetch_status = m.not_saved.empty() ? "Chess.com games loaded!"
+                                                  : not_saved_text("Chess.com games loaded", file, m.not_saved);
+  app.chesscom_fetch_failed = !m.not_saved.empty();
+  return take_fetched_games(app, std::move(*m.text), file, m.not_saved.empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/puzzles/puzzle_status_line.h"
 #include "app/screen_state.h"
 #include "app/shell/file_problems.h"
+#include "app/shell/toolbar_view.h"
 #include "app/engine/engine_commands.h"
 #include "chess/uci.h"
 #include "services/puzzles/favorites_db.h"
@@ -175,7 +176,8 @@ void favourites_work_again(App& app) {
 void toggle_favorite(App& app) {
   if (app.puzzle_index >= app.puzzle_list.size()) return;
   const Puzzle puzzle = app.puzzle_list[app.puzzle_index];
-  const FavoriteToggleResult result = toggle_favorite_checked(puzzle);
+  // What the toolbar showed decides: Fav adds, Unfav removes, whatever another window did meanwhile.
+  const FavoriteToggleResult result = toggle_favorite_checked(puzzle, current_puzzle_is_favorite(app));
   if (result.outcome == FavoriteToggle::Added) app.puzzle_is_favorite = true;
   if (result.outcome == FavoriteToggle::Removed) app.puzzle_is_favorite = false;
   std::string error = favorite_toggle_error(result);

@@ -5,7 +5,6 @@
 
 #include "app/screen_state.h"
 #include "app/shell/contrast.h"
-#include "services/files/regular_file.h"
 #include "services/i18n/lang.h"
 #include "services/report/player_ids_file.h"
 
@@ -18,9 +17,6 @@ std::string kept_name(const std::filesystem::path& kept, const std::filesystem::
   return beside ? kept.filename().string() : kept.string();
 }
 
-// A device, a FIFO or a socket stands there (or at its link's end): it is never written nor kept.
-bool no_file(const std::optional<std::string>& problem) { return problem && *problem == not_a_regular_file; }
-
 }  // namespace
 
 std::string explorer_problems_text(const FileProblems& problems, Language lang) {
@@ -31,7 +27,7 @@ std::string explorer_problems_text(const FileProblems& problems, Language lang) 
   };
   if (problems.explorer_cache) line(tr(lang, "explorer_cache_unreadable") + " " + *problems.explorer_cache);
   if (problems.explorer_cache_kept_as) line(tr(lang, "settings_kept_as") + " " + *problems.explorer_cache_kept_as);
-  else if (problems.explorer_cache) line(tr(lang, no_file(problems.explorer_cache) ? "explorer_cache_not_saved" : "explorer_cache_kept_on_save"));
+  else if (problems.explorer_cache) line(tr(lang, problems.explorer_cache_cannot_be_kept ? "explorer_cache_not_saved" : "explorer_cache_kept_on_save"));
   if (problems.explorer_save_failed) line(tr(lang, "explorer_save_failed") + " " + *problems.explorer_save_failed);
   return text;
 }
@@ -46,7 +42,7 @@ std::string file_problems_text(const FileProblems& problems, Language lang) {
     line(tr(lang, "settings_unreadable") + " " + *problems.settings);
     if (problems.settings_kept_as) line(tr(lang, "settings_kept_as") + " " + *problems.settings_kept_as);
     else if (problems.settings_not_kept) line(tr(lang, "error_saving") + " " + *problems.settings_not_kept);
-    else line(tr(lang, no_file(problems.settings) ? "settings_defaults_not_saved" : "settings_defaults_in_use"));
+    else line(tr(lang, problems.settings_cannot_be_kept ? "settings_defaults_not_saved" : "settings_defaults_in_use"));
   }
   if (std::string explorer = explorer_problems_text(problems, lang); !explorer.empty()) line(explorer);
   if (problems.favorites) {
@@ -60,7 +56,7 @@ std::string player_ids_problem_text(const FileProblems& problems, Language lang)
   if (!problems.player_ids) return {};
   std::string text = tr(lang, "player_ids_unreadable") + " " + *problems.player_ids + "\n";
   if (problems.player_ids_kept_as) return text + tr(lang, "settings_kept_as") + " " + *problems.player_ids_kept_as;
-  return text + tr(lang, no_file(problems.player_ids) ? "player_ids_not_saved" : "player_ids_kept_on_save");
+  return text + tr(lang, problems.player_ids_cannot_be_kept ? "player_ids_not_saved" : "player_ids_kept_on_save");
 }
 
 bool status_shows_file_problems(const App& app) {

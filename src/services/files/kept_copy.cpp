@@ -93,3 +93,9 @@ KeptCopy keep_unreadable_file(const fs::path& given, std::time_t now) {
   out.error = "every name for the copy is taken";
   return out;
 }
+
+bool can_be_kept(const fs::path& given) {
+  const LinkEnd end = follow_links(given);
+  struct stat st {};
+  return end.path && ::lstat(end.path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}

@@ -18,3 +18,7 @@ struct KeptCopy {
 // device, a FIFO or a socket ("not a regular file"), which holds nothing to keep. A symbolic
 // link's file is kept beside that file; a loop of links is not kept.
 KeptCopy keep_unreadable_file(const std::filesystem::path& file, std::time_t now = std::time(nullptr));
+
+// Whether keep_unreadable_file can keep what stands at the path: a regular file, also at a link's
+// end. A folder, a device, a FIFO, a socket or a loop of links cannot be kept, so no write replaces it.
+bool can_be_kept(const std::filesystem::path& file);

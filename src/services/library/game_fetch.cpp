@@ -81,9 +81,10 @@ FetchedGames fetch_lichess_games(const std::string& username, const std::string&
   if (all_blank(*answer.text)) return {std::nullopt, {FetchFailure::no_games}};
   // A page that is no PGN must not take the place of the games saved before.
   if (!holds_pgn_game(*answer.text)) return {std::nullopt, {FetchFailure::not_games}};
-  // Saving is best effort: the games are delivered even when the file cannot be written.
-  write_file_atomically(app_data_path(colour == "white" ? "LichessWhite.pgn" : "LichessBlack.pgn"), *answer.text);
-  return {std::move(answer.text), {}};
+  // The games come even when their file cannot be written, with the reason to say.
+  const AtomicWriteResult saved =
+      write_file_replacing(app_data_path(colour == "white" ? "LichessWhite.pgn" : "LichessBlack.pgn"), *answer.text);
+  return {std::move(answer.text), {}, saved.error};
 }
 
 FetchedGames fetch_chesscom_games(const std::string& username, bool as_black) {
@@ -134,6 +135,7 @@ FetchedGames fetch_chesscom_games(const std::string& username, bool as_black) {
   }
   if (all_blank(collected)) return {std::nullopt, month_read || !first_skip ? FetchProblem{FetchFailure::no_games} : *first_skip};
   if (!holds_pgn_game(collected)) return {std::nullopt, {FetchFailure::not_games}};
-  write_scrambled_file(app_data_path(as_black ? "ChessComBlack.dat" : "ChessComWhite.dat"), collected);
-  return {std::move(collected), {}};
+  const AtomicWriteResult saved =
+      write_scrambled_file(app_data_path(as_black ? "ChessComBlack.dat" : "ChessComWhite.dat"), collected);
+  return {std::move(collected), {}, saved.error};
 }

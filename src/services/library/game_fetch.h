@@ -1,7 +1,7 @@
 #pragma once
 // The user's own games of one colour from Lichess and Chess.com, saved in the per-user folder as
 // they arrive. Blocking: run them on a worker thread. A failure says why and writes nothing, so the
-// games saved before stay as they were.
+// games saved before stay as they were; games that could not be saved still come, with the reason.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +14,7 @@ inline constexpr std::size_t fetched_game_limit = 1000;
 struct FetchedGames {
   std::optional<std::string> pgn;
   FetchProblem problem;  // when pgn is none
+  std::string not_saved;  // with pgn: why its file could not be written; empty when it was
 };
 
 // GET {lichess_api}/api/games/user/{name}?max=1000&color={colour}; the body (PGN) of a 2xx answer in

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <SQLiteCpp/Transaction.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "services/files/atomic_file.h"
 #include "services/files/data_folder.h"
 #include "services/files/regular_file.h"
 
@@ -63,18 +66,31 @@ std::optional<std::string> file_problem(const fs::path& path, bool& nothing_yet)
 }  // namespace
 
 FavoritesConnection connect_favorites() {
-  const fs::path path = app_data_path("plm.db");
-  std::error_code ec;
-  if (!fs::exists(path, ec)) fs::copy_file("plm.db", path, ec);  // a failed copy leaves an empty database
   FavoritesConnection out;
+  const auto fail = [&](std::string why) {
+    out.error = std::move(why);
+    std::fprintf(stderr, "%s\n", fmt::format("Error connecting to database: {}", out.error).c_str());
+    return std::move(out);
+  };
+  // SQLite would write its pages and leave its journal wherever the path leads: only a regular file
+  // (or nothing yet) is opened, also at a link's end.
+  const LinkEnd end = follow_links(app_data_path("plm.db"));
+  if (!end.path) return fail(end.error);
+  const fs::path& path = *end.path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return fail(regular_file_error(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  } else {
+    std::error_code ec;
+    fs::copy_file("plm.db", path, ec);  // a failed copy leaves an empty database
+  }
   try {
     SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busy_timeout_ms);
     // An empty database holds nothing of the user's: it gets the table the template would have had.
     if (db.execAndGet("SELECT count(*) FROM sqlite_master").getInt() == 0) db.exec(favs_schema);
     out.db.emplace(std::move(db));
   } catch (const std::exception& e) {
-    out.error = e.what();
-    std::fprintf(stderr, "%s\n", fmt::format("Error connecting to database: {}", out.error).c_str());
+    return fail(e.what());
   }
   return out;
 }
@@ -205,18 +221,29 @@ bool is_favorite_puzzle(std::string_view puzzle_id) {
   return found.ok && found.puzzle.has_value();
 }
 
-FavoriteToggleResult toggle_favorite_checked(const Puzzle& puzzle) {
+FavoriteToggleResult toggle_favorite_checked(const Puzzle& puzzle, std::optional<bool> shown_as_favorite) {
   FavoritesConnection connection = connect_favorites();
   if (!connection.db) return {FavoriteToggle::SaveFailed, std::move(connection.error)};
   SQLite::Database& db = *connection.db;
-  FavoriteLookup found = find_favorite(db, puzzle.puzzle_id);
-  if (!found.ok) return {FavoriteToggle::SaveFailed, std::move(found.error)};
-  std::string error;
-  if (found.puzzle)
-    return delete_favorite(db, puzzle.puzzle_id, &error) ? FavoriteToggleResult{FavoriteToggle::Removed, {}}
-                                                          : FavoriteToggleResult{FavoriteToggle::RemoveFailed, error};
-  return insert_favorite(db, puzzle, &error) ? FavoriteToggleResult{FavoriteToggle::Added, {}}
-                                             : FavoriteToggleResult{FavoriteToggle::SaveFailed, error};
+  try {
+    // The look-up and the change are one write: another window's Fav waits for it (the busy
+    // timeout) instead of finding no row too and storing a second one.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    FavoriteLookup found = find_favorite(db, puzzle.puzzle_id);
+    if (!found.ok) return {FavoriteToggle::SaveFailed, std::move(found.error)};
+    const bool remove = shown_as_favorite.value_or(found.puzzle.has_value());
+    std::string error;
+    FavoriteToggleResult result{remove ? FavoriteToggle::Removed : FavoriteToggle::Added, {}};
+    // Shown as no favourite but made one meanwhile (by another window): it stays as it is.
+    if (!remove && !found.puzzle && !insert_favorite(db, puzzle, &error)) return {FavoriteToggle::SaveFailed, error};
+    if (remove && found.puzzle && !delete_favorite(db, puzzle.puzzle_id, &error)) return {FavoriteToggle::RemoveFailed, error};
+    transaction.commit();
+    return result;
+  } catch (const std::exception& e) {
+    // The transaction could not begin or end: nothing changed.
+    const bool removing = shown_as_favorite.value_or(false);
+    return {removing ? FavoriteToggle::RemoveFailed : FavoriteToggle::SaveFailed, e.what()};
+  }
 }
 
 FavoriteToggle toggle_favorite_row(const Puzzle& puzzle) { return toggle_favorite_checked(puzzle).outcome; }

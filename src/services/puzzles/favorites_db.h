@@ -13,9 +13,11 @@
 #include "services/puzzles/puzzle.h"
 
 // Opens app_data_path("plm.db"), first copying the template plm.db of the working directory there
-// when the per-user file does not exist. An empty database (an emptied file, a copy that failed)
-// gets the table `favs`; a database with tables of its own is never changed. On failure prints
-// "Error connecting to database: {}" on stderr and gives none.
+// when the per-user file does not exist. What is no regular file (a device, a FIFO, a socket, a
+// folder, also at a link's end) is not opened: SQLite would write into it and beside it. An empty
+// database (an emptied file, a copy that failed) gets the table `favs`; a database with tables of
+// its own is never changed. On failure prints "Error connecting to database: {}" on stderr and
+// gives none.
 std::optional<SQLite::Database> establish_connection();
 
 // The same with the database's words when it gives none.
@@ -60,12 +62,16 @@ bool insert_favorite(SQLite::Database& db, const Puzzle& puzzle, std::string* er
 enum class FavoriteToggle { Added, Removed, SaveFailed, RemoveFailed };
 FavoriteToggle toggle_favorite_row(const Puzzle& puzzle);
 
-// The same with why a toggle failed, in the database's or the system's words.
+// The same with why a toggle failed, in the database's or the system's words. The look-up and
+// the change are one transaction, so two windows toggling at once take turns. With
+// `shown_as_favorite` (what the window showed when Fav was pressed) the window's word decides: a
+// puzzle shown as no favourite is added, or left as it is when another window added it meanwhile;
+// one shown as a favourite is removed. Without it the table decides.
 struct FavoriteToggleResult {
   FavoriteToggle outcome = FavoriteToggle::SaveFailed;
   std::string reason;
 };
-FavoriteToggleResult toggle_favorite_checked(const Puzzle& puzzle);
+FavoriteToggleResult toggle_favorite_checked(const Puzzle& puzzle, std::optional<bool> shown_as_favorite = std::nullopt);
 
 // "Error saving new favorite", "Error removing favorite", or "" for the successes.
 std::string_view favorite_toggle_error(FavoriteToggle outcome);

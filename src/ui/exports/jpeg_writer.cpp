@@ -1,10 +1,11 @@
 #include "ui/exports/jpeg_writer.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
 #include <QWidget>
 
-#include "ui/qt_text.h"
+#include "services/files/atomic_file.h"
 
 std::string write_jpeg_file(const RgbaImage& image, const std::string& path) {
   if (image.width == 0 || image.height == 0) return "the image is empty";
@@ -12,14 +13,14 @@ std::string write_jpeg_file(const RgbaImage& image, const std::string& path) {
                     static_cast<qsizetype>(image.width) * 4, QImage::Format_RGBA8888);
   // JPEG has no alpha: flatten first so the encoder gets plain RGB.
   const QImage rgb = view.convertToFormat(QImage::Format_RGB888);
-  QSaveFile file(to_qt(path));
-  if (!file.open(QIODevice::WriteOnly)) return from_qt(file.errorString());
-  if (!rgb.save(&file, "JPG", 92)) {
-    file.cancelWriting();
-    return "the image cannot be encoded";
-  }
-  if (!file.commit()) return from_qt(file.errorString());
-  return {};
+  // Encoded in memory, then written as every export is: never into a FIFO or a device, and a
+  // failed write leaves the file that was there.
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  if (!buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "JPG", 92)) return "the image cannot be encoded";
+  const AtomicWriteResult written =
+      write_file_replacing(path, std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+  return written.ok() ? std::string() : written.error;
 }
 
 Rect board_rect_in(const QWidget& window, const QWidget* board) {

@@ -1,5 +1,5 @@
 #pragma once
-// JPEG encoding of the board image through QImage, written atomically.
+// JPEG encoding of the board image through QImage, written through the program's own write path.
 #include <string>
 
 #include "app/exports/board_image.h"

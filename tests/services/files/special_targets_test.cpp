@@ -5,10 +5,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,38 +17,12 @@
 #include "services/files/atomic_file.h"
 #include "services/files/kept_copy.h"
 #include "services/files/kept_replace.h"
+#include "support/special_nodes.h"
 #include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// What a node is: its type, permission bits and device number, to tell it was left alone.
-struct SpecialNodeState {
-  mode_t mode = 0;
-  dev_t rdev = 0;
-  ino_t inode = 0;
-  friend bool operator==(const SpecialNodeState&, const SpecialNodeState&) = default;
-};
-SpecialNodeState special_node_state(const fs::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return {};
-  return {st.st_mode, st.st_rdev, st.st_ino};
-}
-
-std::size_t entries_under(const fs::path& dir) {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
-bool make_socket_node(const fs::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return made;
-}
 
 TEST(SpecialTargets, NoWriteNoCopyAndNoAppendThroughAFifoADeviceOrASocket) {
   const ScratchFolder scratch("special-targets");
@@ -59,23 +30,10 @@ TEST(SpecialTargets, NoWriteNoCopyAndNoAppendThroughAFifoADeviceOrASocket) {
   const fs::path data = scratch.path / "data";
   fs::create_directories(nodes);
   fs::create_directories(data);
-  struct Case {
-    const char* name;
-    std::function<bool(const fs::path&)> make;  // false: this machine cannot make it here
-  };
-  const Case cases[] = {
-      {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
-      // A node like /dev/null's, made here: only root may, and the test's folder stands for /dev.
-      {"a device node", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
-      {"a socket", [](const fs::path& p) { return make_socket_node(p); }},
-  };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const SpecialNodeKind& c : special_node_kinds()) {
     const fs::path node = nodes / ("node" + std::to_string(++n));
-    if (!c.make(node)) {
-      std::printf("skipped %s: cannot be made here (%s)\n", c.name, std::strerror(errno));
-      continue;
-    }
+    if (!made_here(c, node)) continue;
     const fs::path link = data / ("settings" + std::to_string(n) + ".json");
     fs::create_symlink(node, link);
     const fs::path relative = data / ("relative" + std::to_string(n) + ".json");

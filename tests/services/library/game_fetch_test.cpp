@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "services/files/data_folder.h"
 #include "services/net/endpoints.h"
@@ -324,6 +325,41 @@ TEST_F(ChessComGames, AnArchiveThatStopsAnsweringEndsTheFetchAndKeepsTheSavedGam
 
 // Every PGN file at hand, odd ones included (CRLF, Latin-1, set-up positions, no Event tags), is
 // games: the check that keeps an error page out never turns real games away.
+// A game file that cannot be written (a folder at its place): the games still come, with the
+// reason, so the card can say it; a file that is written gives no reason.
+TEST_F(GameFetch, GamesWhoseFileCannotBeSavedComeWithTheReason) {
+  const std::string base = server_.base();
+  handler_ = [&](const TestRequest& req, TestResponse& res) {
+    if (req.path.starts_with("/api/games/user/"))
+      res.body = two_games;
+    else if (req.path == "/pub/player/tester/games/archives")
+      res.body = R"({"archives":[")" + base + R"(/pub/player/tester/games/2024/03"]})";
+    else
+      res.body = month_json(2, "tester", "white");
+  };
+  struct Case {
+    const char* file;
+    std::function<FetchedGames()> fetch;
+  };
+  const Case cases[] = {
+      {"LichessWhite.pgn", [] { return fetch_lichess_games("Tester", "white"); }},
+      {"ChessComWhite.dat", [] { return fetch_chesscom_games("tester", false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const FetchedGames written = c.fetch();
+    EXPECT_TRUE(written.pgn);
+    EXPECT_EQ(written.not_saved, "");
+    fs::remove(app_data_path(c.file));
+    fs::create_directories(app_data_path(c.file) / "inside");
+    const FetchedGames not_written = c.fetch();
+    EXPECT_EQ(not_written.pgn, written.pgn);
+    EXPECT_EQ(not_written.not_saved, "Is a directory");
+    EXPECT_TRUE(fs::is_directory(app_data_path(c.file) / "inside"));
+    fs::remove_all(app_data_path(c.file));
+  }
+}
+
 TEST(HoldsPgnGame, EveryFixtureFileIsGames) {
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(TALVORIC_FIXTURES "/pgn")) {

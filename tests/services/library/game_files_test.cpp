@@ -28,7 +28,7 @@ TEST(GameFiles, ScrambledFilesByTheirLowerCasedExtension) {
 
 TEST(GameFiles, ScrambledAndPlainFilesGiveTheirGames) {
   const fs::path dat = scratch_path("game_files", "mine.PGN.Dat");
-  ASSERT_TRUE(write_scrambled_file(dat, games_text(3)));
+  ASSERT_TRUE(write_scrambled_file(dat, games_text(3)).ok());
   const fs::path pgn = scratch_path("game_files", "mine.pgn");
   write_file(pgn, games_text(3));
   for (const fs::path& p : {dat, pgn})

@@ -4,15 +4,20 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "services/files/data_folder.h"
 #include "services/puzzles/favorites_db.h"
 #include "services/puzzles/puzzle_search.h"
+#include "support/special_nodes.h"
 
 namespace {
 
@@ -197,6 +202,87 @@ TEST_F(FavoritesDb, WhatCannotHoldTheFavouritesSaysWhyAndStaysAsItIs) {
     if (fs::is_regular_file(path)) EXPECT_EQ(fs::file_size(path), before);
   }
   fs::remove_all(path);
+}
+
+// plm.db that is a device node, a FIFO or a socket, itself or at a link's end: SQLite would write
+// its pages into it and its journal beside it. It is never opened: the start says so, a Fav says
+// favourites cannot be saved, and nothing is made beside it.
+TEST_F(FavoritesDb, WhatIsNoRegularFileIsNeverOpened) {
+  use_build_template();
+  const fs::path nodes = work_ / "nodes";
+  fs::create_directories(nodes);
+  const fs::path path = app_data_path("plm.db");
+  const fs::path data = path.parent_path();
+  int n = 0;
+  for (const SpecialNodeKind& c : special_node_kinds()) {
+    const fs::path node = nodes / ("node" + std::to_string(++n));
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (linked ? " at a link's end" : " at plm.db"));
+      fs::remove_all(path);
+      const fs::path at = linked ? node : path;
+      if (!made_here(c, at)) continue;
+      if (linked) fs::create_symlink(node, path);
+      const SpecialNodeState before = special_node_state(at);
+      const std::size_t in_nodes = entries_under(nodes), in_data = entries_under(data);
+
+      EXPECT_EQ(favorites_db_problem(), "not a regular file");
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(establish_connection().has_value());
+      EXPECT_FALSE(is_favorite_puzzle("p1"));
+      const FavoriteToggleResult toggled = toggle_favorite_checked(sample("p1"), false);
+      EXPECT_FALSE(search_favorites({}).has_value());
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(favorite_toggle_error(toggled), "Error saving new favorite: not a regular file");
+
+      EXPECT_EQ(special_node_state(at), before) << "the node is what it was";
+      EXPECT_EQ(entries_under(nodes), in_nodes) << "no journal beside the node";
+      EXPECT_EQ(entries_under(data), in_data) << "no journal beside plm.db, no copy of the template";
+    }
+  }
+  fs::remove_all(path);
+}
+
+// Two windows press Fav on the same puzzle at once: the look-up and the change of each are one
+// write, so the second waits for the first, finds its row and stores none. What each window showed
+// decides, so both end showing what the table holds. A third connection holds the database while
+// both start, so that they meet.
+TEST_F(FavoritesDb, TwoConnectionsFavouritingAtOnceAgreeOnOneRow) {
+  use_build_template();
+  ASSERT_TRUE(establish_connection());
+  struct Case {
+    const char* name;
+    std::optional<bool> shown;  // what both windows showed: none for the table's word
+    FavoriteToggle first, second;  // the outcomes, in either order
+    int rows;
+  };
+  const Case cases[] = {
+      {"both showed it as no favourite", false, FavoriteToggle::Added, FavoriteToggle::Added, 1},
+      {"both showed it as a favourite", true, FavoriteToggle::Removed, FavoriteToggle::Removed, 0},
+      {"the table decides: one adds, the other removes", std::nullopt, FavoriteToggle::Added, FavoriteToggle::Removed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.shown == true) {
+      auto db = establish_connection();
+      ASSERT_TRUE(db && insert_favorite(*db, sample("p1")));
+    }
+    SQLite::Database holder(app_data_path("plm.db").string(), SQLite::OPEN_READWRITE);
+    holder.exec("BEGIN IMMEDIATE");
+    FavoriteToggleResult results[2];
+    std::thread windows[2];
+    for (int w = 0; w < 2; ++w)
+      windows[w] = std::thread([&, w] { results[w] = toggle_favorite_checked(sample("p1"), c.shown); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    holder.exec("COMMIT");
+    for (std::thread& t : windows) t.join();
+    std::multiset<FavoriteToggle> outcomes{results[0].outcome, results[1].outcome};
+    EXPECT_EQ(outcomes, (std::multiset<FavoriteToggle>{c.first, c.second})) << results[0].reason << results[1].reason;
+    EXPECT_EQ(rows_with_id("p1"), c.rows);
+    EXPECT_EQ(is_favorite_puzzle("p1"), c.rows == 1);
+    auto db = establish_connection();
+    ASSERT_TRUE(db);
+    delete_favorite(*db, "p1");
+  }
 }
 
 TEST_F(FavoritesDb, UnopenableDatabaseReportsTheConnectionError) {
