@@ -58,9 +58,9 @@ std::size_t count_games(std::string_view text) {
 
 // The analysis of the text, unless it holds no game of the player: a report of zeros would pass for
 // one of a player who never won, lost or drew.
-FetchedReport report_of(const std::string& text, const std::string& player_id, const char* source) {
+FetchedReport report_of(const std::string& text, const std::string& player_id, const char* source, TextOrder order) {
   if (all_blank(text)) return {std::nullopt, {FetchFailure::no_games}};
-  PlayerReport report = analyze_player_games(text, player_id, source);
+  PlayerReport report = analyze_player_games(text, player_id, source, order);
   if (report.total_games == 0)
     return {std::nullopt, {count_games(text) == 0 ? FetchFailure::not_games : FetchFailure::no_games}};
   return {std::move(report), {}};
@@ -79,7 +79,8 @@ FetchedReport fetch_report_lichess(const std::string& player_id) {
   const std::string url = endpoints().lichess_api + "/api/games/user/" + percent_encode(player_id) + "?max=500&opening=true";
   const FetchedText answer = fetch_text(url, {{"Accept", "application/x-chess-pgn"}}, max_lichess_bytes, lichess_deadline);
   if (!answer.text) return {std::nullopt, answer.problem};
-  return report_of(*answer.text, player_id, "Lichess");
+  // Lichess exports the newest game first.
+  return report_of(*answer.text, player_id, "Lichess", TextOrder::newest_first);
 }
 
 FetchedReport fetch_report_chesscom(const std::string& player_id) {
@@ -109,5 +110,6 @@ FetchedReport fetch_report_chesscom(const std::string& player_id, year_month_day
     if (count_games(buffer) > chesscom_enough_games) break;
   }
   if (buffer.empty()) return {std::nullopt, answered || !first_failure ? FetchProblem{FetchFailure::no_games} : *first_failure};
-  return report_of(buffer, player_id, "Chess.com");
+  // Each month oldest game first: games the tags do not order lie in one month.
+  return report_of(buffer, player_id, "Chess.com", TextOrder::oldest_first);
 }
