@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -83,6 +84,14 @@ struct TestResponse {
   std::function<void(std::size_t)> before_part;
   // No Content-Length: the body ends when the connection closes.
   bool omit_length = false;
+
+  // `text` after the head one byte at a time, `every` apart (a server that crawls); the sending ends
+  // when the client has gone.
+  void trickle(std::string_view text, std::chrono::milliseconds every) {
+    parts.clear();
+    for (char c : text) parts.emplace_back(1, c);
+    before_part = [every](std::size_t) { std::this_thread::sleep_for(every); };
+  }
 };
 
 using TestHandler = std::function<void(const TestRequest&, TestResponse&)>;
@@ -222,11 +231,10 @@ class LocalHttpServer {
         res.reason = "Not Found";
         res.body = "no route";
       }
-      if (!res.drop) {
-        send_all(fd, render(req, res));
-        for (std::size_t i = 0; i < res.parts.size() && req.method != "HEAD"; ++i) {
+      if (!res.drop && send_all(fd, render(req, res))) {
+        for (std::size_t i = 0; i < res.parts.size() && req.method != "HEAD" && !stopping_; ++i) {
           if (res.before_part) res.before_part(i);
-          send_all(fd, res.parts[i]);
+          if (!send_all(fd, res.parts[i])) break;
         }
       }
     }
@@ -279,12 +287,14 @@ class LocalHttpServer {
     return out;
   }
 
-  static void send_all(int fd, std::string_view bytes) {
+  // False once the client has gone.
+  static bool send_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
   }
 
   std::map<std::pair<std::string, std::string>, TestHandler> routes_;

@@ -245,6 +245,8 @@ TEST_F(ChessComGames, FailuresGiveNoneAndWriteNothing) {
       {"no game of the player", one, month_json(3, "someone", "white"), {FetchFailure::no_games}},
       {"games of the other colour only", one, month_json(3, "tester", "black"), {FetchFailure::no_games}},
       {"only blank PGN texts", one, R"({"games":[{"white":{"username":"tester"},"pgn":" \n "}]})", {FetchFailure::no_games}},
+      {"the player's games with a number for PGN", one,
+       R"({"games":[{"white":{"username":"tester"},"pgn":7},{"white":{"username":"tester"}}]})", {FetchFailure::not_games}},
       {"PGN texts that are no games", one, R"({"games":[{"white":{"username":"tester"},"pgn":"<html>gone</html>"}]})",
        {FetchFailure::not_games}},
   };
@@ -320,6 +322,77 @@ TEST_F(ChessComGames, AnArchiveThatStopsAnsweringEndsTheFetchAndKeepsTheSavedGam
   EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::timed_out});
   EXPECT_EQ(paths(), (std::vector<std::string>{"/pub/player/tester/games/archives", "/m/3", "/m/2"}));
   EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), "[Event \"old\"]\n\n1. e4 *\n\n");
+}
+
+// Answers the downloads cannot take, and why each says there is none: a body sent a byte a second,
+// an answer of 2 GB, redirects in a loop; for Chess.com as the archive list and as its month. The
+// saved games stay as they were.
+TEST_F(GameFetch, AnswersThatCannotBeTakenSayWhyAndKeepTheSavedGames) {
+  set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 5000ms, .low_speed_time = 2s});
+  struct Case {
+    const char* name;
+    std::function<void(TestResponse&)> answer;
+    FetchProblem problem;
+  };
+  const Case cases[] = {
+      {"a byte a second", [](TestResponse& r) { r.trickle(two_games, 1s); }, {FetchFailure::too_slow}},
+      {"an answer of 2 GB",
+       [](TestResponse& r) {
+         r.body = two_games;
+         r.announced_length = std::size_t{2} << 30;
+       },
+       {FetchFailure::too_large}},
+      {"redirects in a loop",
+       [](TestResponse& r) {
+         r.status = 302;
+         r.reason = "Found";
+         r.headers = {{"Location", "/loop"}};
+       },
+       {FetchFailure::redirect_loop}},
+  };
+  const std::string old_lichess = "[Event \"old\"]\n\n1. e4 *\n";
+  const std::string old_chesscom = "[Event \"old\"]\n\n1. d4 *\n\n";
+  write_file(app_data_path("LichessWhite.pgn"), old_lichess);
+  write_scrambled_file(app_data_path("ChessComWhite.dat"), old_chesscom);
+  const std::string base = server_.base();
+  for (const Case& c : cases) {
+    handler_ = [&](const TestRequest&, TestResponse& res) { c.answer(res); };
+    const FetchedGames lichess = fetch_lichess_games("Tester", "white");
+    EXPECT_EQ(lichess.pgn, std::nullopt) << c.name;
+    EXPECT_EQ(lichess.problem, c.problem) << c.name;
+    EXPECT_EQ(per_user_text("LichessWhite.pgn"), old_lichess) << c.name;
+
+    for (bool month : {false, true}) {
+      handler_ = [&](const TestRequest& req, TestResponse& res) {
+        if (month && req.path.ends_with("/archives")) res.body = R"({"archives":[")" + base + R"(/m/1"]})";
+        else c.answer(res);
+      };
+      const FetchedGames chesscom = fetch_chesscom_games("tester", false);
+      EXPECT_EQ(chesscom.pgn, std::nullopt) << c.name << (month ? " (month)" : " (archive list)");
+      EXPECT_EQ(chesscom.problem, c.problem) << c.name << (month ? " (month)" : " (archive list)");
+      EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), old_chesscom) << c.name;
+    }
+  }
+}
+
+// A month that crawls is the last one asked, as one that does not answer: twelve of them would keep
+// the user waiting twelve times as long.
+TEST_F(ChessComGames, AnArchiveThatCrawlsEndsTheFetch) {
+  set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 5000ms, .low_speed_time = 2s});
+  const std::string base = server_.base();
+  handler_ = [&](const TestRequest& req, TestResponse& res) {
+    if (req.path.ends_with("/archives"))
+      res.body = R"({"archives":[")" + base + R"(/m/1",")" + base + R"(/m/2",")" + base + R"(/m/3"]})";
+    else if (req.path == "/m/3")
+      res.body = month_json(2, "tester", "white");
+    else
+      res.trickle(month_json(2, "tester", "white"), 1s);
+  };
+  const FetchedGames fetched = fetch_chesscom_games("tester", false);
+  EXPECT_EQ(fetched.pgn, std::nullopt);
+  EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::too_slow});
+  EXPECT_EQ(paths(), (std::vector<std::string>{"/pub/player/tester/games/archives", "/m/3", "/m/2"}));
+  EXPECT_FALSE(saved("ChessComWhite.dat"));
 }
 
 // Every PGN file at hand, odd ones included (CRLF, Latin-1, set-up positions, no Event tags), is
