@@ -13,6 +13,7 @@
 #include "app/board/game_loading.h"
 #include "app/exports/update_exports.h"
 #include "app/broken_answer_server.h"
+#include "app/engine_app_support.h"
 #include "app/library/download_games_view.h"
 #include "app/library/library_tasks.h"
 #include "app/library/library_view.h"
@@ -434,6 +435,20 @@ TEST_F(BrokenDownloads, AByteASecondEndsTheDownloadAtTheUsersOwnLimits) {
   EXPECT_TRUE(lichess_card_view(app).failure_colour);
   EXPECT_EQ(per_user_text("LichessWhite.pgn"), good);
   EXPECT_EQ(app.loaded_games.size(), 5u);
+}
+
+// The loop as the tests run it goes while a download is stalled: its pool, which goes after it,
+// waits for the download to give up, and the answer that comes then finds no loop to post into.
+TEST_F(BrokenDownloads, TheLoopGoesWhileADownloadIsStalled) {
+  App app;
+  answer_with(held());
+  auto harness = std::make_unique<LoopHarness>(app, /*with_subscriptions=*/false);
+  harness->dispatch(LichessUsernameChanged{"Me"});
+  harness->dispatch(FetchLichessGames{});
+  ASSERT_TRUE(harness->run_until([&] { return !requests().empty(); }));
+  harness.reset();
+  EXPECT_TRUE(app.lichess_fetching) << "the download's answer came after the loop had gone";
+  EXPECT_FALSE(fs::exists(app_data_path("LichessWhite.pgn")));
 }
 
 TEST_F(BrokenDownloads, ChessComKeepsTheSavedGamesAndSaysWhy) {
