@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,6 +12,7 @@
 
 #include "runtime/bounded_channel.h"
 #include "runtime/loop.h"
+#include "support/gate.h"
 #include "support/process_threads.h"
 
 using namespace std::chrono_literals;
@@ -232,36 +231,11 @@ TEST(Loop, ANestedDrainInsideAPlatformOperationWaitsForTheOuterMessage) {
   EXPECT_EQ(handled.back(), "engine output");
 }
 
-namespace {
-
-// A gate a job or stream waits at until the test opens it.
-class Latch {
- public:
-  void wait() {
-    std::unique_lock lock(m_);
-    cv_.wait(lock, [this] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(m_);
-      open_ = true;
-    }
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
-
-}  // namespace
-
 // A job still running when the pool is shut down and destroyed (a fetch stalled at exit) ends later
 // on its own, touching nothing of the pool that is gone.
 TEST(ThreadPool, AJobLeftRunningAtShutdownEndsAfterThePoolIsGone) {
   const std::optional<int> threads = thread_count();
-  Latch stalled;
+  Gate stalled;
   std::atomic<bool> ended{false};
   auto pool = std::make_unique<runtime::ThreadPool>(2);
   std::atomic<bool> started{false};
@@ -285,7 +259,7 @@ TEST(ThreadPool, AJobLeftRunningAtShutdownEndsAfterThePoolIsGone) {
 TEST(Loop, WorkThatOutlivesTheLoopPostsIntoNothing) {
   const std::optional<int> threads = thread_count();
   runtime::ThreadPool pool(2);
-  Latch job_gate, stream_gate;
+  Gate job_gate, stream_gate;
   std::atomic<bool> stream_ended{false}, stream_started{false};
   auto wakes = std::make_unique<std::atomic<int>>(0);
   std::vector<std::string> handled;

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/gate.h"
+
 struct TestRequest {
   std::string method;
   std::string target;  // as sent: path and query, still percent-encoded
@@ -95,31 +97,6 @@ struct TestResponse {
 };
 
 using TestHandler = std::function<void(const TestRequest&, TestResponse&)>;
-
-// A gate a handler waits at until the test opens it (a stalled server without a timed sleep).
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(m_);
-    cv_.wait(lock, [this] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(m_);
-      open_ = true;
-    }
-    cv_.notify_all();
-  }
-  bool is_open() {
-    std::lock_guard lock(m_);
-    return open_;
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 // Counts requests in flight and the most seen at once.
 class ConcurrencyMeter {

@@ -302,26 +302,45 @@ TEST_F(ChessComGames, ServerThatStopsAnsweringEndsInNone) {
   EXPECT_FALSE(saved("ChessComWhite.dat"));
 }
 
-// The first archive that does not answer ends the fetch: the older ones are not tried, the games of
-// the newer ones are not saved in place of the file of the last whole fetch.
-TEST_F(ChessComGames, AnArchiveThatStopsAnsweringEndsTheFetchAndKeepsTheSavedGames) {
-  set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 300ms});
-  const std::string base = server_.base();
-  handler_ = [&](const TestRequest& req, TestResponse& res) {
-    if (req.path.ends_with("/archives"))
-      res.body = R"({"archives":[")" + base + R"(/m/1",")" + base + R"(/m/2",")" + base + R"(/m/3"]})";
-    else if (req.path == "/m/3")
-      res.body = month_json(2, "tester", "white");
-    else
-      gate_.wait();
+// The first archive that does not answer, or answers at a crawl, ends the fetch: the older ones are
+// not tried (twelve of them would keep the user waiting twelve times as long), the games of the
+// newer ones are not saved in place of the file of the last whole fetch.
+TEST_F(ChessComGames, AnArchiveThatStopsAnsweringOrCrawlsEndsTheFetchAndKeepsTheSavedGames) {
+  struct Case {
+    const char* name;
+    HttpTimeouts timeouts;
+    std::function<void(TestResponse&)> answer;
+    FetchProblem problem;
   };
-  write_scrambled_file(app_data_path("ChessComWhite.dat"), "[Event \"old\"]\n\n1. e4 *\n\n");
-  const FetchedGames fetched = fetch_chesscom_games("tester", false);
+  const Case cases[] = {
+      {"no answer", HttpTimeouts{.connect = 2000ms, .stall = 300ms}, [this](TestResponse&) { gate_.wait(); },
+       {FetchFailure::timed_out}},
+      {"a byte a second", HttpTimeouts{.connect = 2000ms, .stall = 5000ms, .low_speed_time = 2s},
+       [](TestResponse& res) { res.trickle(month_json(2, "tester", "white"), 1s); }, {FetchFailure::too_slow}},
+  };
+  const std::string base = server_.base();
+  for (const Case& c : cases) {
+    set_default_http_timeouts(c.timeouts);
+    handler_ = [&](const TestRequest& req, TestResponse& res) {
+      if (req.path.ends_with("/archives"))
+        res.body = R"({"archives":[")" + base + R"(/m/1",")" + base + R"(/m/2",")" + base + R"(/m/3"]})";
+      else if (req.path == "/m/3")
+        res.body = month_json(2, "tester", "white");
+      else
+        c.answer(res);
+    };
+    write_scrambled_file(app_data_path("ChessComWhite.dat"), "[Event \"old\"]\n\n1. e4 *\n\n");
+    const std::size_t before = requests().size();
+    const FetchedGames fetched = fetch_chesscom_games("tester", false);
+    EXPECT_EQ(fetched.pgn, std::nullopt) << c.name;
+    EXPECT_EQ(fetched.problem, c.problem) << c.name;
+    const std::vector<std::string> asked = paths();
+    EXPECT_EQ(std::vector<std::string>(asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end()),
+              (std::vector<std::string>{"/pub/player/tester/games/archives", "/m/3", "/m/2"}))
+        << c.name;
+    EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), "[Event \"old\"]\n\n1. e4 *\n\n") << c.name;
+  }
   gate_.open();
-  EXPECT_EQ(fetched.pgn, std::nullopt);
-  EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::timed_out});
-  EXPECT_EQ(paths(), (std::vector<std::string>{"/pub/player/tester/games/archives", "/m/3", "/m/2"}));
-  EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), "[Event \"old\"]\n\n1. e4 *\n\n");
 }
 
 // Answers the downloads cannot take, and why each says there is none: a body sent a byte a second,
@@ -373,26 +392,6 @@ TEST_F(GameFetch, AnswersThatCannotBeTakenSayWhyAndKeepTheSavedGames) {
       EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), old_chesscom) << c.name;
     }
   }
-}
-
-// A month that crawls is the last one asked, as one that does not answer: twelve of them would keep
-// the user waiting twelve times as long.
-TEST_F(ChessComGames, AnArchiveThatCrawlsEndsTheFetch) {
-  set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 5000ms, .low_speed_time = 2s});
-  const std::string base = server_.base();
-  handler_ = [&](const TestRequest& req, TestResponse& res) {
-    if (req.path.ends_with("/archives"))
-      res.body = R"({"archives":[")" + base + R"(/m/1",")" + base + R"(/m/2",")" + base + R"(/m/3"]})";
-    else if (req.path == "/m/3")
-      res.body = month_json(2, "tester", "white");
-    else
-      res.trickle(month_json(2, "tester", "white"), 1s);
-  };
-  const FetchedGames fetched = fetch_chesscom_games("tester", false);
-  EXPECT_EQ(fetched.pgn, std::nullopt);
-  EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::too_slow});
-  EXPECT_EQ(paths(), (std::vector<std::string>{"/pub/player/tester/games/archives", "/m/3", "/m/2"}));
-  EXPECT_FALSE(saved("ChessComWhite.dat"));
 }
 
 // Every PGN file at hand, odd ones included (CRLF, Latin-1, set-up positions, no Event tags), is
