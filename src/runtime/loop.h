@@ -157,7 +157,7 @@ class Loop {
       return items_.empty();
     }
     void close() {
-      std::deque<Item> left;
+      std::deque<Item> left;  // dropped once the locks are let go
       {
         std::lock_guard open(open_mutex_);
         std::lock_guard lock(items_mutex_);
