@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -359,6 +360,9 @@ struct App {
   std::optional<std::string> trainer_book_path;
   std::optional<std::string> selected_book;
   bool show_book_arrows = true;
+  // Draws the book's reply in Course mode. Seeded at start-up; a record made without boot (a test)
+  // draws the same replies on every run.
+  std::mt19937 book_reply_rng;
 
   // Game downloads and player report
   std::string lichess_username;

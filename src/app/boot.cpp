@@ -1,6 +1,7 @@
 #include "app/boot.h"
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -118,6 +119,7 @@ App boot(bool puzzle_db_present, const BootEnvironment& env) {
   app.piece_images = load_piece_images(settings.piece_theme);
   app.trainer_book_path = settings.trainer_book_path;
   app.selected_book = settings.trainer_book_path;
+  app.book_reply_rng.seed(std::random_device{}());
 
   fill_setup_editor(app.setup_editor);
 

@@ -4,10 +4,14 @@
 // are compared. The view is rendered once after a drain of all queued messages (and before a
 // platform operation, which may look at the window), not after every message: a burst of engine
 // output costs one render. Messages from other threads arrive through post().
+//
+// Work may still run when the loop goes (a fetch stalled at exit): what it posts goes to a mailbox
+// that it shares with the loop, which outlives it, and is dropped once the loop is closed.
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,14 +33,25 @@ class Loop {
     std::function<std::vector<Subscription<M>>()> subscriptions;
     std::function<void(P)> platform;     // carries out a platform operation
     std::function<void()> after_update;  // renders the view
-    std::function<void()> wake;          // from any thread: asks the UI thread to call drain()
+    // From any thread: asks the UI thread to call drain() later (never drains in place).
+    std::function<void()> wake;
   };
 
   Loop(ThreadPool& pool, Hooks hooks)
-      : pool_(pool), hooks_(std::move(hooks)), subs_(pool, [this](std::uint64_t gen, M m) { enqueue(gen, std::move(m)); }) {}
+      : pool_(pool),
+        hooks_(std::move(hooks)),
+        mailbox_(std::make_shared<Mailbox>(hooks_.wake)),
+        subs_(pool, [mailbox = mailbox_](std::uint64_t gen, M m) { mailbox->put(Item{gen, std::move(m)}); }) {}
+  ~Loop() { close(); }
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
 
   // Thread-safe: queue a message for the UI thread.
-  void post(M message) { enqueue(0, std::move(message)); }
+  void post(M message) { mailbox_->put(Item{0, std::move(message)}); }
+
+  // No message reaches update from here on, and wake is not called again: what work still running
+  // posts later is dropped. Waits for a wake under way.
+  void close() { mailbox_->close(); }
 
   // UI thread: handle one message now and render.
   void dispatch(M message) {
@@ -45,12 +60,7 @@ class Loop {
     render();
     if (!outer) return;
     // Messages a refused nested drain left behind get a drain of their own.
-    bool waiting = false;
-    {
-      std::lock_guard lock(inbox_mutex_);
-      waiting = !inbox_.empty();
-    }
-    if (waiting && hooks_.wake) hooks_.wake();
+    if (!mailbox_->empty()) mailbox_->wake_up();
   }
 
   // UI thread: carry out a task (also the start-up tasks).
@@ -69,13 +79,8 @@ class Loop {
     if (dispatching_) return 0;
     std::size_t handled = 0;
     for (;;) {
-      std::optional<Item> item;
-      {
-        std::lock_guard lock(inbox_mutex_);
-        if (inbox_.empty()) break;
-        item = std::move(inbox_.front());
-        inbox_.pop_front();
-      }
+      std::optional<Item> item = mailbox_->take();
+      if (!item) break;
       if (item->generation != 0 && !subs_.live(item->generation)) continue;
       handle(std::move(item->message));
       ++handled;
@@ -90,8 +95,7 @@ class Loop {
     while (std::chrono::steady_clock::now() < deadline) {
       drain();
       pool_.wait_idle();
-      std::lock_guard lock(inbox_mutex_);
-      if (inbox_.empty()) return true;
+      if (mailbox_->empty()) return true;
     }
     return false;
   }
@@ -123,6 +127,53 @@ class Loop {
     M message;
   };
 
+  // Shared by the loop and every job and stream that may post into it.
+  class Mailbox {
+   public:
+    explicit Mailbox(std::function<void()> wake) : wake_(std::move(wake)) {}
+
+    void put(Item item) {
+      std::lock_guard open(open_mutex_);
+      if (closed_) return;
+      {
+        std::lock_guard lock(items_mutex_);
+        items_.push_back(std::move(item));
+      }
+      if (wake_) wake_();
+    }
+    void wake_up() {
+      std::lock_guard open(open_mutex_);
+      if (!closed_ && wake_) wake_();
+    }
+    std::optional<Item> take() {
+      std::lock_guard lock(items_mutex_);
+      if (closed_ || items_.empty()) return std::nullopt;
+      std::optional<Item> item(std::move(items_.front()));
+      items_.pop_front();
+      return item;
+    }
+    bool empty() {
+      std::lock_guard lock(items_mutex_);
+      return items_.empty();
+    }
+    void close() {
+      std::deque<Item> left;  // dropped once the locks are let go
+      {
+        std::lock_guard open(open_mutex_);
+        std::lock_guard lock(items_mutex_);
+        closed_ = true;
+        left.swap(items_);
+      }
+    }
+
+   private:
+    std::mutex open_mutex_;  // held while a message goes in and wake runs, so close waits for them
+    std::mutex items_mutex_;
+    std::deque<Item> items_;
+    bool closed_ = false;  // written under both mutexes
+    std::function<void()> wake_;
+  };
+
   void handle(M message) {
     const bool outer = !dispatching_;
     dispatching_ = true;
@@ -140,12 +191,12 @@ class Loop {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, typename TaskT::Async>) {
               auto job = std::move(e.run);
-              pool_.post([this, job = std::move(job)] {
+              pool_.post([mailbox = mailbox_, job = std::move(job)] {
                 std::optional<M> answer = job();
-                if (answer) post(std::move(*answer));
+                if (answer) mailbox->put(Item{0, std::move(*answer)});
               });
             } else if constexpr (std::is_same_v<E, typename TaskT::Ready>) {
-              post(std::move(e.message));
+              mailbox_->put(Item{0, std::move(e.message)});
             } else {
               // The window is brought up to date before the platform looks at it.
               if (stale_view_) render();
@@ -161,18 +212,9 @@ class Loop {
     if (hooks_.after_update) hooks_.after_update();
   }
 
-  void enqueue(std::uint64_t generation, M message) {
-    {
-      std::lock_guard lock(inbox_mutex_);
-      inbox_.push_back(Item{generation, std::move(message)});
-    }
-    if (hooks_.wake) hooks_.wake();
-  }
-
   ThreadPool& pool_;
   Hooks hooks_;
-  std::mutex inbox_mutex_;
-  std::deque<Item> inbox_;
+  std::shared_ptr<Mailbox> mailbox_;
   SubscriptionSet<M> subs_;
   bool stale_view_ = false;   // a message was handled since the last render
   bool dispatching_ = false;  // UI thread only: a message or task is being handled

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,23 +21,28 @@ class ThreadPool {
 
   void post(std::function<void()> job);
   // Stops taking jobs, drops the queued ones and waits up to `timeout` for running ones.
-  // Returns false when some job was still running (its thread is then left detached).
+  // Returns false when some job was still running: its thread is then left to end on its own, and
+  // may outlive the pool (it holds what it needs).
   bool shutdown(std::chrono::milliseconds timeout);
   // Waits until no job is queued or running (for tests).
   void wait_idle();
   std::size_t size() const { return threads_.size(); }
 
  private:
-  void work();
+  // Shared with the workers, so one left running after shutdown never touches a freed pool.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> jobs;
+    std::size_t running = 0;
+    std::size_t alive = 0;
+    bool stopping = false;
+  };
+  static void work(const std::shared_ptr<State>& state);
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::deque<std::function<void()>> jobs_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   std::vector<std::thread> threads_;
-  std::size_t running_ = 0;
-  std::size_t alive_ = 0;
-  bool stopping_ = false;
 };
 
 }  // namespace runtime

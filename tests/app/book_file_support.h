@@ -53,16 +53,24 @@ inline std::uint64_t key_after(std::initializer_list<const char*> line) {
 inline constexpr const char* gnuchess_book_path = "/usr/share/games/gnuchess/book.bin";
 
 // Runs the test in a folder of its own with bin/<name>.bin, the gnuchess book, since book paths are
-// relative to the working directory.
+// relative to the working directory. The folder is made afresh and removed at the end, so the test
+// runs again in the same process as it ran the first time.
 class BookFolder {
  public:
   explicit BookFolder(const char* name, const char* extension = ".bin") : old_(std::filesystem::current_path()) {
     dir_ = std::filesystem::path(std::getenv("TALVORIC_TEST_HOME")) / (std::string("work-") + name);
+    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "bin");
     std::filesystem::create_symlink(gnuchess_book_path, dir_ / "bin" / (std::string(name) + extension));
     std::filesystem::current_path(dir_);
   }
-  ~BookFolder() { std::filesystem::current_path(old_); }
+  ~BookFolder() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  BookFolder(const BookFolder&) = delete;
+  BookFolder& operator=(const BookFolder&) = delete;
 
  private:
   std::filesystem::path old_, dir_;

@@ -1,7 +1,8 @@
 #pragma once
 // A local server standing in for Lichess and Chess.com that answers as servers do when things go
-// wrong: a 200 page that is no PGN, garbage JSON, a 500, a connection held open without an answer.
-// The stall limit is shortened so that a held connection gives up within a test's patience.
+// wrong: a 200 page that is no PGN, garbage JSON, a 500, a connection held open without an answer, a
+// body sent a byte a second, an answer of 2 GB, redirects in a loop. The low-speed time is shortened
+// so that a held or crawling connection gives up within a test's patience.
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -22,7 +23,11 @@ class BrokenAnswerTest : public RecordingServerTest {
     const char* name;
     Answer answer;
     const char* says;  // a part of the status that tells why
+    bool ends_a_walk = false;  // the service does not answer in time: no further month is asked
   };
+
+  // Where the redirect loop sends its requests.
+  static constexpr const char* loop_path = "/loop";
 
   void SetUp() override {
     remove_saved_games();
@@ -37,7 +42,9 @@ class BrokenAnswerTest : public RecordingServerTest {
       if (answer) answer(req, res);
     };
     using namespace std::chrono_literals;
-    set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 300ms});
+    // A held connection and one that crawls both end at the low-speed time; the stall limit lies
+    // well beyond the gap between two bytes of a crawl.
+    set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 5000ms, .low_speed_time = 2s});
   }
   void TearDown() override {
     // The held requests are let go before the server waits for them to end.
@@ -67,8 +74,8 @@ class BrokenAnswerTest : public RecordingServerTest {
            res.headers = {{"Content-Type", "text/html"}};
            res.body = "<!DOCTYPE html><html><body>Something went wrong</body></html>" + std::string(2950, ' ');
          },
-         "held no games"},
-        {"garbage JSON", [](const TestRequest&, TestResponse& res) { res.body = R"({"games":[{"pgn":)"; }, "held no games"},
+         "could not be read as games"},
+        {"garbage JSON", [](const TestRequest&, TestResponse& res) { res.body = R"({"games":[{"pgn":)"; }, "could not be read as games"},
         {"a 500",
          [](const TestRequest&, TestResponse& res) {
            res.status = 500;
@@ -76,8 +83,34 @@ class BrokenAnswerTest : public RecordingServerTest {
            res.body = "oops";
          },
          "answered 500 Internal Server Error"},
-        {"a connection held open without an answer", held(), "did not answer"},
+        {"a connection held open without an answer", held(), "did not answer", true},
+        {"a body sent a byte a second",
+         [](const TestRequest&, TestResponse& res) {
+           using namespace std::chrono_literals;
+           res.trickle(won_games("Me", 3), 1s);
+         },
+         "answered too slowly", true},
+        {"an answer of 2 GB",
+         [](const TestRequest&, TestResponse& res) {
+           res.body = won_games("Me", 3);
+           res.announced_length = std::size_t{2} << 30;
+         },
+         "answer was too large"},
+        {"redirects in a loop",
+         [](const TestRequest&, TestResponse& res) {
+           res.status = 302;
+           res.reason = "Found";
+           res.headers = {{"Location", loop_path}};
+         },
+         "redirected the request too many times"},
     };
+  }
+
+  // The requests made, leaving out those the redirect loop sent round.
+  std::size_t requests_asked() {
+    std::size_t n = 0;
+    for (const TestRequest& r : requests()) n += r.path != loop_path;
+    return n;
   }
 
   // n won games of `white` as PGN, with dates.

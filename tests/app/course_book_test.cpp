@@ -17,7 +17,9 @@
 #include "book_file_support.h"
 #include "chess/polyglot.h"
 #include "chess/uci.h"
+#include "services/files/data_folder.h"
 #include "services/settings/settings.h"
+#include "support/test_files.h"
 
 using namespace msg;
 namespace fs = std::filesystem;
@@ -55,21 +57,45 @@ bool among(const std::vector<BookCandidate>& candidates, const std::string& uci)
   return std::any_of(candidates.begin(), candidates.end(), [&](const BookCandidate& c) { return c.uci == uci; });
 }
 
+// Whether the book holds a reply to the move from `board`.
+bool book_answers(const chess::Board& board, const std::string& uci) {
+  return !entries_of(*board.make_move(*chess::parse_uci(board, uci))).empty();
+}
+
 // The move that led from one position to the next, in UCI form.
 std::string uci_between(const chess::Board& before, const chess::Board& after) {
   const std::optional<chess::Move> move = move_between(before, after);
   return move ? chess::to_uci(*move) : "?";
 }
 
-// Course with the gnuchess book chosen in its dialog, the user playing `side`.
-App course_app(PlayAs side) {
+// Course with the gnuchess book chosen in its dialog, the user playing `side`; the book's replies
+// drawn from a generator seeded with `seed`, so a test plays the same game on every run.
+App course_app(PlayAs side, unsigned seed = 1) {
   App app;
+  app.book_reply_rng.seed(seed);
   app.explorer_online = false;
   update(app, BookFileChosen{std::string(gnuchess_book_path)});
   update(app, ModeSelected{AppMode::Course});
   update(app, PlayAsSelected{side});
   return app;
 }
+
+// settings.json as it was before the test, put back at its end.
+class SettingsFileKept {
+ public:
+  SettingsFileKept() : path_(app_data_path("settings.json")), before_(read_text_if_file(path_)) {}
+  ~SettingsFileKept() {
+    std::error_code ec;
+    if (before_) write_file(path_, *before_);
+    else fs::remove(path_, ec);
+  }
+  SettingsFileKept(const SettingsFileKept&) = delete;
+  SettingsFileKept& operator=(const SettingsFileKept&) = delete;
+
+ private:
+  fs::path path_;
+  std::optional<std::string> before_;
+};
 
 class CourseBook : public ::testing::Test {
  protected:
@@ -96,8 +122,8 @@ TEST_F(CourseBook, TheBooksReplyIsChosenUniformlyAmongAllItsMoves) {
   // one of the book's moves.
   const std::vector<BookCandidate> start = entries_of(chess::Board::start());
   std::set<std::string> played;
-  for (int game = 0; game < 40; ++game) {
-    App app = course_app(PlayAs::Black);
+  for (unsigned game = 0; game < 40; ++game) {
+    App app = course_app(PlayAs::Black, game);
     ASSERT_EQ(app.positions.size(), 2u);
     const std::string uci = uci_between(app.positions[0], app.positions[1]);
     EXPECT_TRUE(among(start, uci)) << uci;
@@ -134,10 +160,12 @@ TEST_F(CourseBook, TakebackAsBlackAfterTheBooksReplyGivesTheMoveBackToTheUser) {
   // book's reply.
   const std::vector<BookCandidate> answers = entries_of(after_first);
   ASSERT_GT(answers.size(), 1u);
-  const auto answered = std::find_if(answers.rbegin(), answers.rend(), [&](const BookCandidate& c) {
-    return !entries_of(*after_first.make_move(*chess::parse_uci(after_first, c.uci))).empty();
-  });
+  const auto answered = std::find_if(answers.rbegin(), answers.rend(),
+                                     [&](const BookCandidate& c) { return book_answers(after_first, c.uci); });
   ASSERT_NE(answered, answers.rend());
+  // The heaviest that the book answers, for the drill after the takeback.
+  const auto next = std::find_if(answers.begin(), answers.end(),
+                                 [&](const BookCandidate& c) { return book_answers(after_first, c.uci); });
   update(app, PlayBookMove{answered->uci});
   ASSERT_EQ(app.positions.size(), 4u) << "the book replied";
 
@@ -148,7 +176,7 @@ TEST_F(CourseBook, TakebackAsBlackAfterTheBooksReplyGivesTheMoveBackToTheUser) {
   EXPECT_EQ(app.book_moves, answers) << "the panel lists the user's moves again";
 
   // The drill goes on: another book move, and the book answers it.
-  update(app, PlayBookMove{answers.front().uci});
+  update(app, PlayBookMove{next->uci});
   EXPECT_EQ(app.positions.size(), 4u);
   EXPECT_EQ(app.status_text, "Correct Book Move!");
   EXPECT_TRUE(among(entries_of(app.positions[2]), uci_between(app.positions[2], app.positions[3])));
@@ -172,6 +200,7 @@ TEST_F(CourseBook, TheBooksFirstMoveAloneIsNotTakenBack) {
 
 TEST_F(CourseBook, TheBookChosenInCourseIsKeptBySaveAndARestart) {
   BookFolder folder("course");
+  const SettingsFileKept kept;
   App app = boot(false);
   update(app, ModeSelected{AppMode::Course});
   update(app, PlayAsSelected{PlayAs::White});
@@ -185,6 +214,7 @@ TEST_F(CourseBook, TheBookChosenInCourseIsKeptBySaveAndARestart) {
   // The next start takes the book from the file (the settings are read once per process, so the
   // start is played here with what it reads).
   App restarted;
+  restarted.book_reply_rng.seed(3);
   restarted.explorer_online = false;
   restarted.trainer_book_path = load_settings().trainer_book_path;
   EXPECT_EQ(restarted.trainer_book_path, "bin/course.bin");

@@ -14,6 +14,7 @@
 #include "app/board/game_loading.h"
 #include "app/exports/update_exports.h"
 #include "app/broken_answer_server.h"
+#include "app/engine_app_support.h"
 #include "app/library/download_games_view.h"
 #include "app/library/library_tasks.h"
 #include "app/library/library_view.h"
@@ -268,6 +269,90 @@ TEST_F(FetchMessages, FailedFetchesEndTheBusyState) {
   EXPECT_TRUE(app.pgn_text.empty());
 }
 
+// A new fetch is about itself: the last one's success or failure goes from the card while it runs.
+TEST_F(FetchMessages, ANewFetchClearsTheLastResultFromItsCard) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> last;
+  };
+  const Case cases[] = {
+      {"games loaded", [](App& app) { run_every_task(app, update(app, FetchChessComGames{})); }},
+      {"a failure", [](App& app) { update(app, ChessComGamesFetched{std::nullopt, {FetchFailure::error_status, 404}}); }},
+      {"a name missing", [](App& app) {
+         update(app, ChessComUsernameChanged{""});
+         update(app, FetchChessComGames{});
+       }},
+  };
+  for (const Case& c : cases) {
+    App app;
+    update(app, ChessComUsernameChanged{"me"});
+    c.last(app);
+    ASSERT_FALSE(app.chesscom_fetch_status.empty()) << c.name;
+    update(app, ChessComUsernameChanged{"me"});
+    const Task task = update(app, FetchChessComGames{});
+    EXPECT_FALSE(task.empty()) << c.name;
+    const FetchCardView v = chesscom_card_view(app);
+    EXPECT_TRUE(v.fetching) << c.name;
+    EXPECT_EQ(v.status, std::nullopt) << c.name << ": " << app.chesscom_fetch_status;
+    EXPECT_EQ(v.failure_colour, std::nullopt) << c.name;
+    EXPECT_EQ(lichess_card_view(app).status, std::nullopt) << c.name << ": the other card is its own";
+  }
+  // Lichess's card says what runs in place of the last result.
+  App app;
+  update(app, LichessGamesFetched{std::nullopt, {FetchFailure::timed_out}});
+  update(app, LichessUsernameChanged{"Me"});
+  update(app, FetchLichessGames{});
+  EXPECT_EQ(lichess_card_view(app).status, "Fetching last 1000 games for Me...");
+  EXPECT_EQ(lichess_card_view(app).failure_colour, std::nullopt);
+}
+
+// Why a fetch gave nothing, on both cards and in the report, in the same words.
+TEST(FetchFailureTexts, TheCardsAndTheReportSayWhatHappened) {
+  struct Case {
+    FetchProblem problem;
+    const char* lichess_card;
+    const char* chesscom_card;
+    const char* report;
+  };
+  const Case cases[] = {
+      {{FetchFailure::timed_out}, "Failed to fetch: Lichess did not answer. Try again later.",
+       "Failed to fetch Chess.com games: Chess.com did not answer. Try again later.",
+       "Failed to fetch games. Lichess did not answer. Chess.com did not answer. Try again later."},
+      {{FetchFailure::too_slow}, "Failed to fetch: Lichess answered too slowly. Try again later.",
+       "Failed to fetch Chess.com games: Chess.com answered too slowly. Try again later.",
+       "Failed to fetch games. Lichess answered too slowly. Chess.com answered too slowly. Try again later."},
+      {{FetchFailure::too_large}, "Failed to fetch: Lichess's answer was too large.",
+       "Failed to fetch Chess.com games: Chess.com's answer was too large.",
+       "Failed to fetch games. Lichess's answer was too large. Chess.com's answer was too large."},
+      {{FetchFailure::redirect_loop}, "Failed to fetch: Lichess redirected the request too many times.",
+       "Failed to fetch Chess.com games: Chess.com redirected the request too many times.",
+       "Failed to fetch games. Lichess redirected the request too many times. Chess.com redirected the request too "
+       "many times."},
+      {{FetchFailure::error_status, 302}, "Failed to fetch: Lichess answered 302 Found.",
+       "Failed to fetch Chess.com games: Chess.com answered 302 Found.",
+       "Failed to fetch games. Lichess answered 302 Found. Chess.com answered 302 Found."},
+      {{FetchFailure::not_games}, "Failed to fetch: Lichess's answer could not be read as games. Your saved games are kept.",
+       "Failed to fetch Chess.com games: Chess.com's answer could not be read as games. Your saved games are kept.",
+       "Failed to fetch games. Lichess's answer could not be read as games. Chess.com's answer could not be read as "
+       "games."},
+  };
+  for (const Case& c : cases) {
+    App app;
+    update(app, LichessGamesFetched{std::nullopt, c.problem});
+    update(app, ChessComGamesFetched{std::nullopt, c.problem});
+    EXPECT_EQ(app.lichess_fetch_status, c.lichess_card);
+    EXPECT_EQ(app.chesscom_fetch_status, c.chesscom_card);
+    EXPECT_TRUE(lichess_card_view(app).failure_colour && chesscom_card_view(app).failure_colour) << c.lichess_card;
+    update(app, Report{report_msg::LichessIdChanged{"me"}});
+    update(app, Report{report_msg::ChessComIdChanged{"me"}});
+    update(app, Report{report_msg::GenerateReport{}});
+    update(app, Report{report_msg::LichessReportReady{std::nullopt, c.problem}});
+    update(app, Report{report_msg::ChessComReportReady{std::nullopt, c.problem}});
+    EXPECT_EQ(app.report_status, c.report);
+    EXPECT_TRUE(app.report_status_failed) << c.report;
+  }
+}
+
 TEST_F(FetchMessages, ChessComFetchFromButtonToLibrary) {
   App app;
   EXPECT_TRUE(update(app, FetchChessComGames{}).empty());
@@ -328,6 +413,43 @@ TEST_F(BrokenDownloads, LichessKeepsTheSavedGamesAndSaysWhy) {
       EXPECT_EQ(lichess_card_view(app).failure_colour, error_text_on(t, *raised_card_style(t).background)) << b.name;
     }
   }
+}
+
+// At the user's own limits: a Lichess answer sent a byte a second ends the download (after the
+// low-speed time, half a minute), the card says so in the error colour and the saved games stay.
+TEST_F(BrokenDownloads, AByteASecondEndsTheDownloadAtTheUsersOwnLimits) {
+  App app;
+  const std::string good = won_games("Me", 5);
+  answer_with([good](const TestRequest&, TestResponse& res) { res.body = good; });
+  update(app, LichessUsernameChanged{"Me"});
+  run_every_task(app, update(app, FetchLichessGames{}));
+  ASSERT_EQ(per_user_text("LichessWhite.pgn"), good);
+
+  set_default_http_timeouts(HttpTimeouts{});
+  answer_with([](const TestRequest&, TestResponse& res) {
+    using namespace std::chrono_literals;
+    res.trickle(won_games("Me", 50), 1s);
+  });
+  run_every_task(app, update(app, FetchLichessGames{}));
+  EXPECT_FALSE(app.lichess_fetching);
+  EXPECT_EQ(app.lichess_fetch_status, "Failed to fetch: Lichess answered too slowly. Try again later.");
+  EXPECT_TRUE(lichess_card_view(app).failure_colour);
+  EXPECT_EQ(per_user_text("LichessWhite.pgn"), good);
+  EXPECT_EQ(app.loaded_games.size(), 5u);
+}
+
+// The loop as the tests run it goes while a download is stalled: its pool, which goes after it,
+// waits for the download to give up, and the answer that comes then finds no loop to post into.
+TEST_F(BrokenDownloads, TheLoopGoesWhileADownloadIsStalled) {
+  App app;
+  answer_with(held());
+  auto harness = std::make_unique<LoopHarness>(app, /*with_subscriptions=*/false);
+  harness->dispatch(LichessUsernameChanged{"Me"});
+  harness->dispatch(FetchLichessGames{});
+  ASSERT_TRUE(harness->run_until([&] { return !requests().empty(); }));
+  harness.reset();
+  EXPECT_TRUE(app.lichess_fetching) << "the download's answer came after the loop had gone";
+  EXPECT_FALSE(fs::exists(app_data_path("LichessWhite.pgn")));
 }
 
 TEST_F(BrokenDownloads, ChessComKeepsTheSavedGamesAndSaysWhy) {

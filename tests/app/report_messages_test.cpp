@@ -110,8 +110,14 @@ TEST(ReportMessages, TheLastGoodReportStaysUntilANewOneIsMade) {
        "Failed to fetch games. Lichess did not answer. Chess.com answered 404 Not Found. Try again later. "
        "Showing the last Lichess and Chess.com reports."},
       {"no games", {FetchFailure::not_games}, {FetchFailure::no_games},
-       "Failed to fetch games. Lichess's answer held no games. Chess.com has no games of this player. "
+       "Failed to fetch games. Lichess's answer could not be read as games. Chess.com has no games of this player. "
        "Showing the last Lichess and Chess.com reports."},
+      {"crawled and too large", {FetchFailure::too_slow}, {FetchFailure::too_large},
+       "Failed to fetch games. Lichess answered too slowly. Chess.com's answer was too large. Try again later. "
+       "Showing the last Lichess and Chess.com reports."},
+      {"redirected in a loop", {FetchFailure::redirect_loop}, {FetchFailure::redirect_loop},
+       "Failed to fetch games. Lichess redirected the request too many times. Chess.com redirected the request too "
+       "many times. Showing the last Lichess and Chess.com reports."},
   };
   for (const Case& c : cases) {
     send(app, LichessIdChanged{" kestrel "});  // the same account, as typed another way
@@ -280,7 +286,7 @@ TEST_F(BrokenReports, RunsThatFailKeepTheLastGoodReports) {
 
   for (const Broken& b : broken_answers()) {
     answer_with(b.answer);
-    const std::size_t before = requests().size();
+    const std::size_t before = requests_asked();
     Task run = send(app, GenerateReport{});
     EXPECT_TRUE(app.report_running) << b.name;
     EXPECT_TRUE(app.lichess_report && app.chesscom_report) << b.name << ": shown while the run is on";
@@ -295,8 +301,8 @@ TEST_F(BrokenReports, RunsThatFailKeepTheLastGoodReports) {
     EXPECT_NE(v.status.find(b.says), std::string::npos) << b.name << ": " << v.status;
     EXPECT_NE(v.status.find("Showing the last Lichess and Chess.com reports."), std::string::npos) << v.status;
     // One request to Lichess; Chess.com's walk goes on past months that fail at once, but a month
-    // that does not answer is its last.
-    EXPECT_EQ(requests().size() - before, std::string(b.says) == "did not answer" ? 2u : 13u) << b.name;
+    // that does not answer in time is its last.
+    EXPECT_EQ(requests_asked() - before, b.ends_a_walk ? 2u : 13u) << b.name;
   }
 }
 
@@ -307,6 +313,9 @@ TEST(ReportStallLimit, TheUsersDefaultEndsAStalledFetchWithinAboutAMinute) {
   const HttpTimeouts defaults;
   EXPECT_EQ(defaults.stall, 60s);
   EXPECT_EQ(defaults.connect, 30s);
+  // An answer slower than 1 KB a second ends after half a minute, held or crawling.
+  EXPECT_EQ(defaults.low_speed_bytes_per_second, 1024u);
+  EXPECT_EQ(defaults.low_speed_time, 30s);
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ class Walk {
  public:
   explicit Walk(unsigned seed) : rng_(seed), favourite_(static_cast<AppMode>(seed % 5)) {
     app = boot(true);
+    app.book_reply_rng.seed(seed);  // the book's replies in Course are the seed's too
     app.explorer_online = false;  // no network: the loaded games answer in Training
     app.settings_tab.config.play_sound = false;
     app.settings_tab.config.auto_load_next = seed % 2 == 0;  // solved puzzles wait for Next on odd seeds

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -10,6 +12,8 @@
 
 #include "runtime/bounded_channel.h"
 #include "runtime/loop.h"
+#include "support/gate.h"
+#include "support/process_threads.h"
 
 using namespace std::chrono_literals;
 using runtime::BoundedChannel;
@@ -225,4 +229,77 @@ TEST(Loop, ANestedDrainInsideAPlatformOperationWaitsForTheOuterMessage) {
   EXPECT_GT(wakes, before + 1);  // one for the post, one after the dispatch
   EXPECT_EQ(loop.drain(), 1u);
   EXPECT_EQ(handled.back(), "engine output");
+}
+
+// A job still running when the pool is shut down and destroyed (a fetch stalled at exit) ends later
+// on its own, touching nothing of the pool that is gone.
+TEST(ThreadPool, AJobLeftRunningAtShutdownEndsAfterThePoolIsGone) {
+  const std::optional<int> threads = thread_count();
+  Gate stalled;
+  std::atomic<bool> ended{false};
+  auto pool = std::make_unique<runtime::ThreadPool>(2);
+  std::atomic<bool> started{false};
+  pool->post([&] {
+    started = true;
+    stalled.wait();
+    ended = true;
+  });
+  while (!started) std::this_thread::sleep_for(1ms);
+  EXPECT_FALSE(pool->shutdown(10ms)) << "the job was still running";
+  pool.reset();
+  stalled.open();
+  ASSERT_TRUE(threads_back_to(threads));
+  EXPECT_TRUE(ended);
+}
+
+// The loop may go while work that posts into it still runs: a pool job (the pool outlives the
+// loop, as in the tests' harness) and a stream left to end on its own (as at the program's exit).
+// What they post later is dropped, and the loop's wake is not called once it is closed (the object
+// it would wake may be gone).
+TEST(Loop, WorkThatOutlivesTheLoopPostsIntoNothing) {
+  const std::optional<int> threads = thread_count();
+  runtime::ThreadPool pool(2);
+  Gate job_gate, stream_gate;
+  std::atomic<bool> stream_ended{false}, stream_started{false};
+  auto wakes = std::make_unique<std::atomic<int>>(0);
+  std::vector<std::string> handled;
+  auto loop = std::make_unique<runtime::Loop<Msg, Op>>(
+      pool, runtime::Loop<Msg, Op>::Hooks{
+                .update = [&](Msg m) -> TestTask {
+                  if (auto* s = std::get_if<std::string>(&m)) handled.push_back(*s);
+                  if (std::holds_alternative<Done>(m))
+                    return TestTask::async([&]() -> std::optional<Msg> {
+                      job_gate.wait();
+                      return Msg{std::string("late answer")};
+                    });
+                  return TestTask::none();
+                },
+                .subscriptions =
+                    [&] {
+                      return std::vector<runtime::Subscription<Msg>>{
+                          {"deaf", [&](std::stop_token, const runtime::Subscription<Msg>::Sink& sink) {
+                             stream_started = true;
+                             stream_gate.wait();  // deaf to its stop
+                             sink(Msg{std::string("late item")});
+                             stream_ended = true;
+                           }}};
+                    },
+                .platform = nullptr,
+                .after_update = nullptr,
+                .wake = [w = wakes.get()] { ++*w; }});
+  loop->start();
+  loop->dispatch(Done{});
+  while (!stream_started) std::this_thread::sleep_for(1ms);
+  loop->post(std::string("before the end"));
+  EXPECT_EQ(loop->drain(), 1u);
+
+  loop->stop_streams(/*join=*/false);
+  loop.reset();
+  wakes.reset();
+  job_gate.open();
+  stream_gate.open();
+  pool.wait_idle();
+  ASSERT_TRUE(threads_back_to(threads ? std::optional<int>(*threads + 2) : std::nullopt)) << "the pool's two remain";
+  EXPECT_TRUE(stream_ended);
+  EXPECT_EQ(handled, std::vector<std::string>{"before the end"});
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -18,6 +19,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/gate.h"
 
 struct TestRequest {
   std::string method;
@@ -83,34 +86,17 @@ struct TestResponse {
   std::function<void(std::size_t)> before_part;
   // No Content-Length: the body ends when the connection closes.
   bool omit_length = false;
+
+  // `text` after the head one byte at a time, `every` apart (a server that crawls); the sending ends
+  // when the client has gone.
+  void trickle(std::string_view text, std::chrono::milliseconds every) {
+    parts.clear();
+    for (char c : text) parts.emplace_back(1, c);
+    before_part = [every](std::size_t) { std::this_thread::sleep_for(every); };
+  }
 };
 
 using TestHandler = std::function<void(const TestRequest&, TestResponse&)>;
-
-// A gate a handler waits at until the test opens it (a stalled server without a timed sleep).
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(m_);
-    cv_.wait(lock, [this] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(m_);
-      open_ = true;
-    }
-    cv_.notify_all();
-  }
-  bool is_open() {
-    std::lock_guard lock(m_);
-    return open_;
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 // Counts requests in flight and the most seen at once.
 class ConcurrencyMeter {
@@ -222,11 +208,10 @@ class LocalHttpServer {
         res.reason = "Not Found";
         res.body = "no route";
       }
-      if (!res.drop) {
-        send_all(fd, render(req, res));
-        for (std::size_t i = 0; i < res.parts.size() && req.method != "HEAD"; ++i) {
+      if (!res.drop && send_all(fd, render(req, res))) {
+        for (std::size_t i = 0; i < res.parts.size() && req.method != "HEAD" && !stopping_; ++i) {
           if (res.before_part) res.before_part(i);
-          send_all(fd, res.parts[i]);
+          if (!send_all(fd, res.parts[i])) break;
         }
       }
     }
@@ -279,12 +264,14 @@ class LocalHttpServer {
     return out;
   }
 
-  static void send_all(int fd, std::string_view bytes) {
+  // False once the client has gone.
+  static bool send_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
   }
 
   std::map<std::pair<std::string, std::string>, TestHandler> routes_;

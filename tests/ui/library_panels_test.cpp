@@ -241,7 +241,7 @@ TEST(DownloadGamesWidget, LichessSaysSuccessInItsBlueAndAFailureInTheErrorColour
   update(app, msg::FetchLichessGames{});
   update(app, msg::LichessGamesFetched{std::nullopt, {FetchFailure::not_games}});
   panel.render(app);
-  EXPECT_EQ(panel.lichess().status->text(), "Failed to fetch: Lichess's answer held no games. Your saved games are kept.");
+  EXPECT_EQ(panel.lichess().status->text(), "Failed to fetch: Lichess's answer could not be read as games. Your saved games are kept.");
   const FetchCardView failed = lichess_card_view(app);
   ASSERT_TRUE(failed.failure_colour);
   EXPECT_TRUE(panel.lichess().status->styleSheet().contains(qss_colour(*failed.failure_colour)));

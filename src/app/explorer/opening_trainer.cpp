@@ -101,6 +101,5 @@ void make_computer_book_move(App& app, std::mt19937& rng, std::ostream& log, Boo
 }
 
 void make_computer_book_move(App& app, BookPick choice) {
-  static std::mt19937 rng{std::random_device{}()};
-  make_computer_book_move(app, rng, std::cout, choice);
+  make_computer_book_move(app, app.book_reply_rng, std::cout, choice);
 }

@@ -24,4 +24,5 @@ enum class BookPick { Random, Best };
 // When the computer is to move in Course mode, plays a book candidate (chosen uniformly by `rng`,
 // or the best one), as every program move is played (app/board/line_ahead.h).
 void make_computer_book_move(App& app, std::mt19937& rng, std::ostream& log, BookPick choice = BookPick::Random);
+// With the record's own generator (book_reply_rng).
 void make_computer_book_move(App& app, BookPick choice = BookPick::Random);

@@ -93,7 +93,7 @@ std::string fetch_failure_text(std::string_view failed, std::string_view service
   if (problem.failure == FetchFailure::no_games)
     return std::string(failed) + ": " + std::string(service) + " has no games of this player with that colour.";
   std::string text = std::string(failed) + ": " + fetch_problem_reason(service, problem);
-  if (problem.failure == FetchFailure::timed_out) text += " Try again later.";
+  if (ends_the_fetch(problem.failure)) text += " Try again later.";
   if (problem.failure == FetchFailure::not_games) text += " Your saved games are kept.";
   return text;
 }
@@ -127,6 +127,9 @@ Task fetch_chesscom(App& app) {
     return Task::none();
   }
   app.chesscom_fetching = true;
+  // The last fetch's result is no longer what the card is about.
+  app.chesscom_fetch_status.clear();
+  app.chesscom_fetch_failed = false;
   return fetch_chesscom_games_task(name, app.chesscom_color);
 }
 

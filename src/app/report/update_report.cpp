@@ -113,7 +113,7 @@ void report_arrived(App& app) {
   std::string status = made_one ? "Analysis Complete!" : "Failed to fetch games.";
   if (lichess_problem) status += " " + failure_sentence("Lichess", *lichess_problem);
   if (chesscom_problem) status += " " + failure_sentence("Chess.com", *chesscom_problem);
-  if (failed_with(FetchFailure::timed_out)) status += " Try again later.";
+  if (failed_with(FetchFailure::timed_out) || failed_with(FetchFailure::too_slow)) status += " Try again later.";
   if (lichess_kept && chesscom_kept) status += " Showing the last Lichess and Chess.com reports.";
   else if (lichess_kept) status += " Showing the last Lichess report.";
   else if (chesscom_kept) status += " Showing the last Chess.com report.";

@@ -101,6 +101,7 @@ FetchedGames fetch_chesscom_games(const std::string& username, bool as_black) {
   std::size_t count = 0;
   std::string collected;
   bool month_read = false;                  // some archive answered with its games
+  bool unreadable_game = false;             // a game of the player came without its PGN text
   std::optional<FetchProblem> first_skip;  // why the first archive passed over gave nothing
   const auto skip = [&](FetchProblem why) {
     if (!first_skip) first_skip = why;
@@ -111,8 +112,7 @@ FetchedGames fetch_chesscom_games(const std::string& username, bool as_black) {
       continue;
     }
     const GamesJsonAnswer month = get_json(entry->get_ref<const std::string&>(), max_games_body);
-    // A service that stopped answering would keep the user waiting once more for every month.
-    if (!month.json && month.problem.failure == FetchFailure::timed_out) return {std::nullopt, month.problem};
+    if (!month.json && ends_the_fetch(month.problem.failure)) return {std::nullopt, month.problem};
     if (!month.json) {
       skip(month.problem);
       continue;
@@ -127,12 +127,17 @@ FetchedGames fetch_chesscom_games(const std::string& username, bool as_black) {
       if (count >= fetched_game_limit) break;
       if (!game.is_object() || player_name(game, side) != wanted) continue;
       const auto pgn = game.find("pgn");
-      if (pgn == game.end() || !pgn->is_string()) continue;
+      if (pgn == game.end() || !pgn->is_string()) {
+        unreadable_game = true;
+        continue;
+      }
       collected += pgn->get_ref<const std::string&>();
       collected += "\n\n";
       ++count;
     }
   }
+  // The player's games were there but could not be read: that is no answer that the player has none.
+  if (all_blank(collected) && unreadable_game) return {std::nullopt, {FetchFailure::not_games}};
   if (all_blank(collected)) return {std::nullopt, month_read || !first_skip ? FetchProblem{FetchFailure::no_games} : *first_skip};
   if (!holds_pgn_game(collected)) return {std::nullopt, {FetchFailure::not_games}};
   const AtomicWriteResult saved =

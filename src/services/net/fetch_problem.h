@@ -7,12 +7,21 @@
 #include "services/net/http.h"
 
 enum class FetchFailure : std::uint8_t {
-  unknown,       // no whole answer (no connection, a broken transfer), or nothing more is known
-  timed_out,     // the service stopped answering: a fetch of several requests ends at that one
-  error_status,  // an error answer such as 404 or 500
-  not_games,     // an answer in which no game could be read: an error page, JSON of another shape
-  no_games,      // the service has no games of the player (an empty answer)
+  unknown,         // no whole answer (no connection, a broken transfer), or nothing more is known
+  timed_out,       // the service stopped answering: a fetch of several requests ends at that one
+  error_status,    // an error answer such as 404 or 500
+  not_games,       // an answer in which no game could be read: an error page, JSON of another shape
+  no_games,        // the service has no games of the player (an empty answer)
+  too_slow,        // the answer came slower than any real service sends: ends a fetch as timed_out does
+  too_large,       // the answer was larger than a fetch takes
+  redirect_loop,   // the service sent the request on from one address to the next without end
 };
+
+// A service that does not answer, or answers at a crawl, would keep the user waiting once more for
+// every further request of the fetch.
+inline bool ends_the_fetch(FetchFailure failure) {
+  return failure == FetchFailure::timed_out || failure == FetchFailure::too_slow;
+}
 
 struct FetchProblem {
   FetchFailure failure = FetchFailure::unknown;
@@ -29,9 +38,18 @@ struct FetchedText {
 // What a request that gave no 2xx body says about the service: `status` is the status line seen,
 // if any (a callback may have stopped the transfer at the head).
 inline FetchProblem fetch_problem_of(const HttpResponse& response, int status) {
+  // The last of the redirects is not the answer.
+  if (!response.ok && response.failure == HttpFailure::too_many_redirects) return {FetchFailure::redirect_loop};
   // An error answer says more than the transfer that was cut short because of it.
   if (status != 0 && !is_success_status(status)) return {FetchFailure::error_status, status};
-  if (response.timed_out) return {FetchFailure::timed_out};
+  if (response.ok) return {};
+  switch (response.failure) {
+    case HttpFailure::timed_out: return {FetchFailure::timed_out};
+    case HttpFailure::too_slow: return {FetchFailure::too_slow};
+    case HttpFailure::too_large: return {FetchFailure::too_large};
+    case HttpFailure::too_many_redirects:
+    case HttpFailure::other: break;
+  }
   return {};
 }
 inline FetchProblem fetch_problem_of(const HttpResponse& response) { return fetch_problem_of(response, response.head.status); }

@@ -39,18 +39,28 @@ struct Transfer {
   const HttpStream* stream = nullptr;
   HttpResponse response;
   bool head_delivered = false;
+  bool answer_began = false;  // a header line has arrived
   std::uint64_t received = 0;
   Clock::time_point last_activity = Clock::now();
   std::string failure;  // our own reason for stopping the transfer, if any
+  HttpFailure failure_kind = HttpFailure::other;
+
+  bool stop(std::string why, HttpFailure kind = HttpFailure::other) {
+    failure = std::move(why);
+    failure_kind = kind;
+    return false;
+  }
 
   bool deliver_head() {
     if (head_delivered) return true;
     head_delivered = true;
     if (response.head.reason.empty()) response.head.reason = std::string(standard_reason_phrase(response.head.status));
-    if (stream && stream->on_head && !stream->on_head(response.head)) {
-      failure = "Aborted";
-      return false;
-    }
+    // An answer that announces more than it may hold is not read at all.
+    const std::uint64_t limit = request->max_body_bytes;
+    if (limit != 0 && request->method != HttpMethod::Head && response.head.content_length > limit)
+      return stop(fmt::format("Response body of {} bytes is larger than {} bytes", *response.head.content_length, limit),
+                  HttpFailure::too_large);
+    if (stream && stream->on_head && !stream->on_head(response.head)) return stop("Aborted");
     return true;
   }
 };
@@ -61,6 +71,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
   const std::string_view line = trim_blank(std::string_view(data, n));
   t.last_activity = Clock::now();
+  t.answer_began = true;
   if (line.substr(0, 5) == "HTTP/") {
     HttpResponseHead fresh;
     const auto sp = line.find(' ');
@@ -93,21 +104,21 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   t.last_activity = Clock::now();
   if (!t.deliver_head()) return 0;
   t.received += n;
+  const std::uint64_t limit = t.request->max_body_bytes;
+  if (limit != 0 && t.received > limit) {
+    t.stop(fmt::format("Response body larger than {} bytes", limit), HttpFailure::too_large);
+    return 0;
+  }
   if (t.stream && t.stream->on_chunk) {
     if (!t.stream->on_chunk(std::string_view(data, n))) {
-      t.failure = "Aborted";
+      t.stop("Aborted");
       return 0;
     }
   } else {
-    const std::uint64_t limit = t.request->max_body_bytes;
-    if (limit != 0 && t.received > limit) {
-      t.failure = fmt::format("Response body larger than {} bytes", limit);
-      return 0;
-    }
     t.response.body.append(data, n);
   }
   if (t.stream && t.stream->on_progress && !t.stream->on_progress(t.received, t.response.head.content_length)) {
-    t.failure = "Aborted";
+    t.stop("Aborted");
     return 0;
   }
   // A consumer that blocked for a while has not seen a stalled server.
@@ -119,8 +130,7 @@ int on_xfer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
   const auto stall = t.request->stall_timeout;
   if (stall.count() > 0 && Clock::now() - t.last_activity > stall) {
-    t.failure = fmt::format("Operation timed out: no data received for {} ms", stall.count());
-    t.response.timed_out = true;
+    t.stop(fmt::format("Operation timed out: no data received for {} ms", stall.count()), HttpFailure::timed_out);
     return 1;
   }
   return 0;
@@ -184,6 +194,10 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
   }
   if (request.connect_timeout.count() > 0)
     lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
+  if (request.low_speed_bytes_per_second > 0 && request.low_speed_time.count() > 0) {
+    lib->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.low_speed_bytes_per_second));
+    lib->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.low_speed_time.count()));
+  }
   lib->easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
   lib->easy_setopt(c, CURLOPT_HEADERDATA, &t);
   lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
@@ -196,10 +210,16 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
   const CURLcode rc = lib->easy_perform(c);
   if (rc != CURLE_OK) {
     t.response.ok = false;
-    if (rc == CURLE_OPERATION_TIMEDOUT) t.response.timed_out = true;
-    if (!t.failure.empty()) t.response.error = t.failure;
-    else if (errbuf[0] != '\0') t.response.error = trim_blank(errbuf);
-    else t.response.error = lib->easy_strerror(rc);
+    if (!t.failure.empty()) {
+      t.response.error = t.failure;
+      t.response.failure = t.failure_kind;
+      return std::move(t.response);
+    }
+    t.response.error = errbuf[0] != '\0' ? std::string(trim_blank(errbuf)) : std::string(lib->easy_strerror(rc));
+    // The connect time-out and the low-speed limit both end here: before the answer began the
+    // service did not answer, after it the answer crawled.
+    if (rc == CURLE_OPERATION_TIMEDOUT) t.response.failure = t.answer_began ? HttpFailure::too_slow : HttpFailure::timed_out;
+    else if (rc == CURLE_TOO_MANY_REDIRECTS) t.response.failure = HttpFailure::too_many_redirects;
     return std::move(t.response);
   }
   long code = 0;
@@ -208,6 +228,7 @@ HttpResponse perform(const HttpRequest& request, const HttpStream* stream) {
   if (!t.deliver_head()) {
     t.response.ok = false;
     t.response.error = t.failure;
+    t.response.failure = t.failure_kind;
     return std::move(t.response);
   }
   t.response.ok = true;

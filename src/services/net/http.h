@@ -1,6 +1,6 @@
 // HTTP(S) client over libcurl: GET and HEAD with headers and a user agent, whole or streamed bodies,
-// status with its reason phrase, connect and stalled-transfer time-outs. Only http and https URLs are
-// accepted. Every call owns its own connection, so calls may run on any number of threads at once.
+// status with its reason phrase, connect, stalled-transfer and crawling-answer time-outs. Only http
+// and https URLs are accepted. Every call owns its own connection, so calls may run on any number of threads at once.
 #pragma once
 
 #include <chrono>
@@ -22,6 +22,12 @@ struct HttpHeader {
 struct HttpTimeouts {
   std::chrono::milliseconds connect{30'000};
   std::chrono::milliseconds stall{60'000};
+  // An answer that comes slower than this for low_speed_time is given up: no real service sends
+  // under 1 KB a second for half a minute (Lichess streams its game export at some tens of KB a
+  // second), while a server that trickles a byte a second would otherwise hold the request for as
+  // long as it likes.
+  std::uint32_t low_speed_bytes_per_second = 1024;
+  std::chrono::seconds low_speed_time{30};
 };
 HttpTimeouts default_http_timeouts();
 void set_default_http_timeouts(HttpTimeouts timeouts);
@@ -36,7 +42,13 @@ struct HttpRequest {
   // The transfer is abandoned when no byte arrives for this long (time spent in the caller's chunk
   // callback does not count, so a slow consumer is not mistaken for a stalled server). Zero: never.
   std::chrono::milliseconds stall_timeout = default_http_timeouts().stall;
-  std::uint64_t max_body_bytes = 0;  // bodies kept in memory: larger ones fail; zero: no limit
+  // The transfer is abandoned when it runs slower than low_speed_bytes_per_second for low_speed_time
+  // (the wait for the answer's first byte included). Either zero: never.
+  std::uint32_t low_speed_bytes_per_second = default_http_timeouts().low_speed_bytes_per_second;
+  std::chrono::seconds low_speed_time = default_http_timeouts().low_speed_time;
+  // Bodies kept in memory: larger ones fail, at once when the answer announces its length, also for
+  // a streamed body; zero: no limit.
+  std::uint64_t max_body_bytes = 0;
 };
 
 // Status line and headers of an answer, handed over before the first body byte.
@@ -50,10 +62,19 @@ struct HttpResponseHead {
   std::optional<std::string> header(std::string_view name) const;
 };
 
+// Why a request gave no complete answer, where the caller may want to say it in its own words.
+enum class HttpFailure : std::uint8_t {
+  other,               // no connection, a broken transfer, a refusal, a callback's abort
+  timed_out,           // no answer within the connect or stall time-out: the service is not answering
+  too_slow,            // the answer had begun but came slower than the low-speed limit
+  too_large,           // the body is larger than max_body_bytes
+  too_many_redirects,  // the redirects went on past the limit (a loop)
+};
+
 struct HttpResponse {
   bool ok = false;      // false: no complete answer (see error); head holds what had arrived
   std::string error;    // transport or refusal text when !ok
-  bool timed_out = false;  // !ok because the connect or stall time-out ran out: the service is not answering
+  HttpFailure failure = HttpFailure::other;  // when !ok
   HttpResponseHead head;
   std::string body;     // empty when the body was streamed to a callback
 };

@@ -126,9 +126,11 @@ struct PlayedGame {
 
 // The streaks over the games in the order they were played: the current one is that of the most
 // recent games, whatever order the text listed them in (Lichess sends the newest first, Chess.com
-// its months newest first with each month's games oldest first). Games without a date keep their
-// text order, before the dated ones.
-void count_streaks(std::vector<PlayedGame> games, PlayerReport& r) {
+// its months newest first with each month's games oldest first). Games whose tags tell no order
+// apart (one date without times, the same second) keep the order they were played in, which the
+// text gives; games without a date come before the dated ones.
+void count_streaks(std::vector<PlayedGame> games, TextOrder order, PlayerReport& r) {
+  if (order == TextOrder::newest_first) std::reverse(games.begin(), games.end());
   std::stable_sort(games.begin(), games.end(), [](const PlayedGame& a, const PlayedGame& b) { return a.at < b.at; });
   for (const PlayedGame& g : games) {
     if (g.outcome == Outcome::Win) {
@@ -200,7 +202,8 @@ std::string pgn_tag_value(std::string_view line) {
   return std::string(line.substr(open + 1, close - open - 1));
 }
 
-PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view player_id, std::string_view source) {
+PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view player_id, std::string_view source,
+                                  TextOrder order) {
   PlayerReport r;
   r.source = std::string(source);
   // Built once, on the first report: the table never changes while the program runs.
@@ -299,7 +302,7 @@ PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view pl
   }
 
   r.total_games = r.wins + r.losses + r.draws;
-  count_streaks(std::move(played), r);
+  count_streaks(std::move(played), order, r);
 
   for (const auto& [month, m] : months)
     r.monthly.push_back(MonthlyPoint{month, percent(m.white_wins, m.white_games), percent(m.black_wins, m.black_games),

@@ -70,10 +70,17 @@ struct PlayerReport {
   friend bool operator==(const PlayerReport&, const PlayerReport&) = default;
 };
 
+// The order a text lists games of the same date and time in (a service's export lists them as it
+// lists the others): the order they were played in, or the reverse.
+enum class TextOrder : std::uint8_t { oldest_first, newest_first };
+
 // The report of one player's games in `pgn_text` (many games, as downloaded). `player_id` is matched
 // case-insensitively as a part of the White or Black name; at most 500 games naming the player are
 // read. `source` is copied into the report. Never fails: text without usable games gives zeros.
-PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view player_id, std::string_view source);
+// The streaks follow the games' dates and times; `order` tells the order of games that their tags
+// do not tell apart.
+PlayerReport analyze_player_games(std::string_view pgn_text, std::string_view player_id, std::string_view source,
+                                  TextOrder order = TextOrder::oldest_first);
 
 // The text between the first two double quotes of a tag line; empty without two of them. Escapes are
 // not interpreted.

@@ -16,7 +16,8 @@ constexpr std::size_t chesscom_enough_games = 499;
 // 500 games with opening names are about 1 MB; a month of a busy bullet player a few MB.
 constexpr std::uint64_t max_lichess_bytes = 64ull << 20;
 constexpr std::uint64_t max_month_bytes = 32ull << 20;
-// A stalled server is caught by the client's stall time-out; this bounds one that trickles.
+// The client gives up on an answer that crawls under its low-speed limit; this bounds one that
+// keeps just above it.
 constexpr auto lichess_deadline = minutes(5);
 constexpr auto month_deadline = minutes(2);
 
@@ -30,24 +31,20 @@ FetchedText fetch_text(const std::string& url, std::vector<HttpHeader> headers, 
   request.max_body_bytes = max_bytes;
   const auto deadline = steady_clock::now() + time_limit;
   std::string body;
-  int status = 0;
   bool late = false;
   HttpStream stream;
-  stream.on_head = [&](const HttpResponseHead& head) {
-    status = head.status;
-    return is_success_status(status);  // an error page is not worth reading
-  };
+  // An error page is not worth reading.
+  stream.on_head = [](const HttpResponseHead& head) { return is_success_status(head.status); };
   stream.on_chunk = [&](std::string_view chunk) {
-    if (body.size() + chunk.size() > max_bytes) return false;
     late = steady_clock::now() > deadline;
     if (late) return false;
     body.append(chunk);
     return true;
   };
   const HttpResponse response = http_send(request, stream);
-  if (response.ok && is_success_status(status)) return {std::move(body), {}};
-  if (late) return {std::nullopt, {FetchFailure::timed_out}};
-  return {std::nullopt, fetch_problem_of(response, status)};
+  if (response.ok && is_success_status(response.head.status)) return {std::move(body), {}};
+  if (late) return {std::nullopt, {FetchFailure::too_slow}};
+  return {std::nullopt, fetch_problem_of(response)};
 }
 
 std::size_t count_games(std::string_view text) {
@@ -58,9 +55,9 @@ std::size_t count_games(std::string_view text) {
 
 // The analysis of the text, unless it holds no game of the player: a report of zeros would pass for
 // one of a player who never won, lost or drew.
-FetchedReport report_of(const std::string& text, const std::string& player_id, const char* source) {
+FetchedReport report_of(const std::string& text, const std::string& player_id, const char* source, TextOrder order) {
   if (all_blank(text)) return {std::nullopt, {FetchFailure::no_games}};
-  PlayerReport report = analyze_player_games(text, player_id, source);
+  PlayerReport report = analyze_player_games(text, player_id, source, order);
   if (report.total_games == 0)
     return {std::nullopt, {count_games(text) == 0 ? FetchFailure::not_games : FetchFailure::no_games}};
   return {std::move(report), {}};
@@ -79,7 +76,8 @@ FetchedReport fetch_report_lichess(const std::string& player_id) {
   const std::string url = endpoints().lichess_api + "/api/games/user/" + percent_encode(player_id) + "?max=500&opening=true";
   const FetchedText answer = fetch_text(url, {{"Accept", "application/x-chess-pgn"}}, max_lichess_bytes, lichess_deadline);
   if (!answer.text) return {std::nullopt, answer.problem};
-  return report_of(*answer.text, player_id, "Lichess");
+  // Lichess exports the newest game first.
+  return report_of(*answer.text, player_id, "Lichess", TextOrder::newest_first);
 }
 
 FetchedReport fetch_report_chesscom(const std::string& player_id) {
@@ -95,8 +93,7 @@ FetchedReport fetch_report_chesscom(const std::string& player_id, year_month_day
     const std::string url =
         fmt::format("{}{}/{:02}/pgn", base, static_cast<int>(ym.year()), static_cast<unsigned>(ym.month()));
     const FetchedText answer = fetch_text(url, {}, max_month_bytes, month_deadline);
-    // A service that stopped answering would keep the user waiting once more for every month.
-    if (!answer.text && answer.problem.failure == FetchFailure::timed_out) return {std::nullopt, answer.problem};
+    if (!answer.text && ends_the_fetch(answer.problem.failure)) return {std::nullopt, answer.problem};
     if (!answer.text) {
       if (!first_failure) first_failure = answer.problem;
     } else {
@@ -109,5 +106,6 @@ FetchedReport fetch_report_chesscom(const std::string& player_id, year_month_day
     if (count_games(buffer) > chesscom_enough_games) break;
   }
   if (buffer.empty()) return {std::nullopt, answered || !first_failure ? FetchProblem{FetchFailure::no_games} : *first_failure};
-  return report_of(buffer, player_id, "Chess.com");
+  // Each month oldest game first: games the tags do not order lie in one month.
+  return report_of(buffer, player_id, "Chess.com", TextOrder::oldest_first);
 }

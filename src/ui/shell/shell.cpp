@@ -51,10 +51,15 @@ void Shell::start(Task startup_tasks) {
 
 bool Shell::shut_down() {
   if (!loop_) return true;
+  if (shut_down_) return *shut_down_;
+  // Work still running (a fetch stalled at exit) may post after this: into nothing, and it wakes no
+  // one, since this object may be gone by then.
+  loop_->close();
   loop_->stop_streams(/*join=*/false);
   // Before the pool drops its queued work: explorer answers waiting for their save are written.
   finish_before_exit();
-  return pool_.shutdown(std::chrono::seconds(2));
+  shut_down_ = pool_.shutdown(std::chrono::seconds(2));
+  return *shut_down_;
 }
 
 void Shell::set_fen_openings_later(std::future<FenOpeningMap> map) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "app/app.h"
 #include "app/platform_op.h"
@@ -31,7 +32,8 @@ class Shell : public QObject {
   void start(Task startup_tasks);
   // Carries out a task that no message returned (a later part of the start-up); after start.
   void run(Task task) { loop_->run(std::move(task)); }
-  // Ends the streams and the pool without waiting long for work that ignores its stop.
+  // Ends the loop, the streams and the pool without waiting long for work that ignores its stop;
+  // false when some work was still running (it ends on its own and posts into nothing). Once.
   bool shut_down();
 
  private:
@@ -45,4 +47,5 @@ class Shell : public QObject {
   std::unique_ptr<MainWindow> window_;
   std::atomic<bool> drain_queued_{false};
   bool openings_pending_ = false;  // UI thread only
+  std::optional<bool> shut_down_;  // what the shut-down gave
 };

@@ -246,6 +246,8 @@ TEST_F(ChessComGames, FailuresGiveNoneAndWriteNothing) {
       {"no game of the player", one, month_json(3, "someone", "white"), {FetchFailure::no_games}},
       {"games of the other colour only", one, month_json(3, "tester", "black"), {FetchFailure::no_games}},
       {"only blank PGN texts", one, R"({"games":[{"white":{"username":"tester"},"pgn":" \n "}]})", {FetchFailure::no_games}},
+      {"the player's games with a number for PGN", one,
+       R"({"games":[{"white":{"username":"tester"},"pgn":7},{"white":{"username":"tester"}}]})", {FetchFailure::not_games}},
       {"PGN texts that are no games", one, R"({"games":[{"white":{"username":"tester"},"pgn":"<html>gone</html>"}]})",
        {FetchFailure::not_games}},
   };
@@ -301,26 +303,96 @@ TEST_F(ChessComGames, ServerThatStopsAnsweringEndsInNone) {
   EXPECT_FALSE(saved("ChessComWhite.dat"));
 }
 
-// The first archive that does not answer ends the fetch: the older ones are not tried, the games of
-// the newer ones are not saved in place of the file of the last whole fetch.
-TEST_F(ChessComGames, AnArchiveThatStopsAnsweringEndsTheFetchAndKeepsTheSavedGames) {
-  set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 300ms});
-  const std::string base = server_.base();
-  handler_ = [&](const TestRequest& req, TestResponse& res) {
-    if (req.path.ends_with("/archives"))
-      res.body = R"({"archives":[")" + base + R"(/m/1",")" + base + R"(/m/2",")" + base + R"(/m/3"]})";
-    else if (req.path == "/m/3")
-      res.body = month_json(2, "tester", "white");
-    else
-      gate_.wait();
+// The first archive that does not answer, or answers at a crawl, ends the fetch: the older ones are
+// not tried (twelve of them would keep the user waiting twelve times as long), the games of the
+// newer ones are not saved in place of the file of the last whole fetch.
+TEST_F(ChessComGames, AnArchiveThatStopsAnsweringOrCrawlsEndsTheFetchAndKeepsTheSavedGames) {
+  struct Case {
+    const char* name;
+    HttpTimeouts timeouts;
+    std::function<void(TestResponse&)> answer;
+    FetchProblem problem;
   };
-  write_scrambled_file(app_data_path("ChessComWhite.dat"), "[Event \"old\"]\n\n1. e4 *\n\n");
-  const FetchedGames fetched = fetch_chesscom_games("tester", false);
+  const Case cases[] = {
+      {"no answer", HttpTimeouts{.connect = 2000ms, .stall = 300ms}, [this](TestResponse&) { gate_.wait(); },
+       {FetchFailure::timed_out}},
+      {"a byte a second", HttpTimeouts{.connect = 2000ms, .stall = 5000ms, .low_speed_time = 2s},
+       [](TestResponse& res) { res.trickle(month_json(2, "tester", "white"), 1s); }, {FetchFailure::too_slow}},
+  };
+  const std::string base = server_.base();
+  for (const Case& c : cases) {
+    set_default_http_timeouts(c.timeouts);
+    handler_ = [&](const TestRequest& req, TestResponse& res) {
+      if (req.path.ends_with("/archives"))
+        res.body = R"({"archives":[")" + base + R"(/m/1",")" + base + R"(/m/2",")" + base + R"(/m/3"]})";
+      else if (req.path == "/m/3")
+        res.body = month_json(2, "tester", "white");
+      else
+        c.answer(res);
+    };
+    write_scrambled_file(app_data_path("ChessComWhite.dat"), "[Event \"old\"]\n\n1. e4 *\n\n");
+    const std::size_t before = requests().size();
+    const FetchedGames fetched = fetch_chesscom_games("tester", false);
+    EXPECT_EQ(fetched.pgn, std::nullopt) << c.name;
+    EXPECT_EQ(fetched.problem, c.problem) << c.name;
+    const std::vector<std::string> asked = paths();
+    EXPECT_EQ(std::vector<std::string>(asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end()),
+              (std::vector<std::string>{"/pub/player/tester/games/archives", "/m/3", "/m/2"}))
+        << c.name;
+    EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), "[Event \"old\"]\n\n1. e4 *\n\n") << c.name;
+  }
   gate_.open();
-  EXPECT_EQ(fetched.pgn, std::nullopt);
-  EXPECT_EQ(fetched.problem, FetchProblem{FetchFailure::timed_out});
-  EXPECT_EQ(paths(), (std::vector<std::string>{"/pub/player/tester/games/archives", "/m/3", "/m/2"}));
-  EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), "[Event \"old\"]\n\n1. e4 *\n\n");
+}
+
+// Answers the downloads cannot take, and why each says there is none: a body sent a byte a second,
+// an answer of 2 GB, redirects in a loop; for Chess.com as the archive list and as its month. The
+// saved games stay as they were.
+TEST_F(GameFetch, AnswersThatCannotBeTakenSayWhyAndKeepTheSavedGames) {
+  set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 5000ms, .low_speed_time = 2s});
+  struct Case {
+    const char* name;
+    std::function<void(TestResponse&)> answer;
+    FetchProblem problem;
+  };
+  const Case cases[] = {
+      {"a byte a second", [](TestResponse& r) { r.trickle(two_games, 1s); }, {FetchFailure::too_slow}},
+      {"an answer of 2 GB",
+       [](TestResponse& r) {
+         r.body = two_games;
+         r.announced_length = std::size_t{2} << 30;
+       },
+       {FetchFailure::too_large}},
+      {"redirects in a loop",
+       [](TestResponse& r) {
+         r.status = 302;
+         r.reason = "Found";
+         r.headers = {{"Location", "/loop"}};
+       },
+       {FetchFailure::redirect_loop}},
+  };
+  const std::string old_lichess = "[Event \"old\"]\n\n1. e4 *\n";
+  const std::string old_chesscom = "[Event \"old\"]\n\n1. d4 *\n\n";
+  write_file(app_data_path("LichessWhite.pgn"), old_lichess);
+  write_scrambled_file(app_data_path("ChessComWhite.dat"), old_chesscom);
+  const std::string base = server_.base();
+  for (const Case& c : cases) {
+    handler_ = [&](const TestRequest&, TestResponse& res) { c.answer(res); };
+    const FetchedGames lichess = fetch_lichess_games("Tester", "white");
+    EXPECT_EQ(lichess.pgn, std::nullopt) << c.name;
+    EXPECT_EQ(lichess.problem, c.problem) << c.name;
+    EXPECT_EQ(per_user_text("LichessWhite.pgn"), old_lichess) << c.name;
+
+    for (bool month : {false, true}) {
+      handler_ = [&](const TestRequest& req, TestResponse& res) {
+        if (month && req.path.ends_with("/archives")) res.body = R"({"archives":[")" + base + R"(/m/1"]})";
+        else c.answer(res);
+      };
+      const FetchedGames chesscom = fetch_chesscom_games("tester", false);
+      EXPECT_EQ(chesscom.pgn, std::nullopt) << c.name << (month ? " (month)" : " (archive list)");
+      EXPECT_EQ(chesscom.problem, c.problem) << c.name << (month ? " (month)" : " (archive list)");
+      EXPECT_EQ(read_scrambled_file(app_data_path("ChessComWhite.dat")), old_chesscom) << c.name;
+    }
+  }
 }
 
 // Every PGN file at hand, odd ones included (CRLF, Latin-1, set-up positions, no Event tags), is

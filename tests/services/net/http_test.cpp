@@ -54,6 +54,16 @@ class HttpTest : public ::testing::Test {
     };
     server_.route("GET", "/to-ftp", redirect("ftp://127.0.0.1/x"));
     server_.route("GET", "/to-hello", redirect("/hello"));
+    server_.route("GET", "/loop", redirect("/loop"));
+    // A 200 that then sends its body a byte at a time, slower than the low-speed limit.
+    server_.route("GET", "/crawl", [](const TestRequest&, TestResponse& res) {
+      res.trickle(std::string(100, 'x'), 1000ms);
+    });
+    // Says it holds 2 GB and sends the first bytes.
+    server_.route("GET", "/huge", [](const TestRequest&, TestResponse& res) {
+      res.body = std::string(1000, 'x');
+      res.announced_length = 2ull << 30;
+    });
     server_.open_on_stop(stalled_);
     server_.start();
   }
@@ -227,27 +237,42 @@ TEST_F(HttpTest, TransportFailuresEndTheRequestWithAText) {
     const char* name;
     std::string url;
     std::uint64_t max_body;
-    bool timed_out;  // only a service that stops answering is told apart from other failures
+    bool streamed;
+    HttpFailure failure;  // what a caller may want to say apart from other failures
   };
   const Case cases[] = {
-      {"connection closed mid-body", url("/cut"), 0, false},
-      {"connection closed before any answer", url("/drop"), 0, false},
-      {"server answers nothing", url("/stall"), 0, true},
-      {"nobody listening", "http://127.0.0.1:" + std::to_string(closed_port) + "/hello", 0, false},
-      {"body over the limit", url("/big"), 1000, false},
+      {"connection closed mid-body", url("/cut"), 0, false, HttpFailure::other},
+      {"connection closed before any answer", url("/drop"), 0, false, HttpFailure::other},
+      {"server answers nothing", url("/stall"), 0, false, HttpFailure::timed_out},
+      {"nobody listening", "http://127.0.0.1:" + std::to_string(closed_port) + "/hello", 0, false, HttpFailure::other},
+      {"body over the limit", url("/big"), 1000, false, HttpFailure::too_large},
+      {"streamed body over the limit", url("/big"), 1000, true, HttpFailure::too_large},
+      {"an announced 2 GB over the limit", url("/huge"), 64 << 20, false, HttpFailure::too_large},
+      {"a byte a second", url("/crawl"), 0, false, HttpFailure::too_slow},
+      {"a streamed byte a second", url("/crawl"), 0, true, HttpFailure::too_slow},
+      {"redirects in a loop", url("/loop"), 0, false, HttpFailure::too_many_redirects},
   };
   for (const auto& c : cases) {
     HttpRequest request;
     request.url = c.url;
-    request.stall_timeout = 300ms;
+    // A byte a second never stalls for 1.5 s; it crawls for the 3 s of the low-speed time.
+    request.stall_timeout = 1500ms;
     request.connect_timeout = 2000ms;
+    request.low_speed_time = 3s;
     request.max_body_bytes = c.max_body;
-    const HttpResponse r = http_send(request);
+    std::uint64_t streamed = 0;
+    HttpStream stream;
+    stream.on_chunk = [&](std::string_view chunk) {
+      streamed += chunk.size();
+      return true;
+    };
+    const HttpResponse r = c.streamed ? http_send(request, stream) : http_send(request);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_FALSE(r.error.empty()) << c.name;
-    EXPECT_EQ(r.timed_out, c.timed_out) << c.name;
+    EXPECT_EQ(r.failure, c.failure) << c.name << ": " << r.error;
+    if (c.max_body) EXPECT_LE(streamed + r.body.size(), c.max_body) << c.name << ": no more than the limit is taken";
   }
-  EXPECT_FALSE(http_get(url("/hello")).timed_out);
+  EXPECT_TRUE(http_get(url("/hello")).ok);
 }
 
 TEST_F(HttpTest, RequestsRunFromManyThreadsAtOnce) {

@@ -198,3 +198,56 @@ TEST_F(ReportFetch, ChessComWithoutAnyGamesGivesNoReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers that no report can be made of, for both services, and why each says there is none: a
+// body sent a byte a second, an answer of 2 GB, redirects in a loop. A crawl ends Chess.com's walk
+// as a month that does not answer does; the others are skipped like any month that fails.
+struct Untakeable {
+  const char* name;
+  TestHandler answer;
+  FetchProblem problem;
+  bool ends_the_walk;
+};
+
+std::vector<Untakeable> untakeable_answers() {
+  return {
+      {"a byte a second", [](const TestRequest&, TestResponse& res) { res.trickle(games("kestrel", 20), 1s); },
+       {FetchFailure::too_slow}, true},
+      {"an answer of 2 GB",
+       [](const TestRequest&, TestResponse& res) {
+         res.body = games("kestrel", 20);
+         res.announced_length = std::size_t{2} << 30;
+       },
+       {FetchFailure::too_large}, false},
+      {"redirects in a loop",
+       [](const TestRequest&, TestResponse& res) {
+         res.status = 302;
+         res.reason = "Found";
+         res.headers = {{"Location", "/loop"}};
+       },
+       {FetchFailure::redirect_loop}, false},
+  };
+}
+
+}  // namespace
+
+TEST_F(ReportFetch, AnswersThatCannotBeTakenSayWhy) {
+  set_default_http_timeouts(HttpTimeouts{.connect = 2000ms, .stall = 5000ms, .low_speed_time = 2s});
+  for (const Untakeable& u : untakeable_answers()) {
+    handler_ = u.answer;
+    const FetchedReport lichess = fetch_report_lichess("kestrel");
+    EXPECT_FALSE(lichess.report) << u.name;
+    EXPECT_EQ(lichess.problem, u.problem) << u.name;
+
+    const std::size_t before = requests().size();
+    const FetchedReport chesscom = fetch_report_chesscom("kestrel", 2024y / March / 1);
+    EXPECT_FALSE(chesscom.report) << u.name;
+    EXPECT_EQ(chesscom.problem, u.problem) << u.name;
+    const std::vector<std::string> asked = paths();
+    const auto months = std::count_if(asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end(),
+                                      [](const std::string& path) { return path != "/loop"; });
+    EXPECT_EQ(months, u.ends_the_walk ? 1 : 12) << u.name;
+  }
+}

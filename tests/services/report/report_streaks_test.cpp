@@ -180,3 +180,89 @@ TEST(ReportStreakOrder, GamesAreTakenInTheOrderTheirTagsSayTheyWerePlayed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game of one day, and of one time when given, as any service may write it.
+std::string dated_game(const char* date, const char* time, char result) {
+  const char* score = result == 'W' ? "1-0" : result == 'L' ? "0-1" : "1/2-1/2";
+  std::string tags = fmt::format("[Event \"Rated blitz game\"]\n[White \"Kestrel\"]\n[Black \"Vanadis\"]\n[Result \"{}\"]\n"
+                                 "[UTCDate \"{}\"]\n",
+                                 score, date);
+  if (time) tags += fmt::format("[UTCTime \"{}\"]\n", time);
+  return tags + fmt::format("\n1. e4 e5 {}\n\n", score);
+}
+
+struct Dated {
+  const char* date;
+  const char* time;  // none: the tags tell only the day
+  char result;
+};
+
+// The games as a text of that order: the order played, or the newest first.
+std::string text_of(std::vector<Dated> played, TextOrder order) {
+  if (order == TextOrder::newest_first) std::reverse(played.begin(), played.end());
+  std::string text;
+  for (const Dated& g : played) text += dated_game(g.date, g.time, g.result);
+  return text;
+}
+
+}  // namespace
+
+// Games whose tags do not tell them apart (one day without times, the same second) are taken in the
+// order they were played, which a text that lists the newest first gives backwards.
+TEST(ReportStreakOrder, GamesTheTagsDoNotOrderKeepTheOrderTheyWerePlayed) {
+  struct Case {
+    const char* name;
+    std::vector<Dated> played;
+    std::int32_t current, best;
+  };
+  const Case cases[] = {
+      {"a day of W, L, L after a win the day before",
+       {{"2024.05.01", nullptr, 'W'}, {"2024.05.02", nullptr, 'W'}, {"2024.05.02", nullptr, 'L'}, {"2024.05.02", nullptr, 'L'}},
+       -2, 2},
+      {"two games of the same second",
+       {{"2024.05.01", "09:00:00", 'W'}, {"2024.05.01", "10:00:00", 'W'}, {"2024.05.01", "10:00:00", 'L'}}, -1, 2},
+      {"a day whose last game is a draw",
+       {{"2024.05.02", nullptr, 'W'}, {"2024.05.02", nullptr, 'W'}, {"2024.05.02", nullptr, 'D'}}, 0, 2},
+      {"dated games of one day among timed ones of others",
+       {{"2024.04.30", "23:00:00", 'L'}, {"2024.05.01", nullptr, 'W'}, {"2024.05.01", nullptr, 'W'},
+        {"2024.05.01", nullptr, 'W'}, {"2024.05.02", "08:00:00", 'L'}},
+       -1, 3},
+  };
+  for (const Case& c : cases)
+    for (TextOrder order : {TextOrder::oldest_first, TextOrder::newest_first}) {
+      const std::string how = order == TextOrder::newest_first ? " (newest first)" : " (oldest first)";
+      const PlayerReport r = analyze_player_games(text_of(c.played, order), "kestrel", "Lichess", order);
+      ASSERT_EQ(r.total_games, c.played.size()) << c.name << how;
+      EXPECT_EQ(r.current_streak, c.current) << c.name << how;
+      EXPECT_EQ(r.best_win_streak, c.best) << c.name << how;
+    }
+}
+
+// The Lichess export lists the newest game first, also within a day: its games of one day without
+// times count in the order played.
+TEST_F(ReportStreaks, LichessGamesOfOneDayCountInTheOrderPlayed) {
+  const std::vector<Dated> played = {
+      {"2024.05.01", nullptr, 'W'}, {"2024.05.02", nullptr, 'W'}, {"2024.05.02", nullptr, 'L'}, {"2024.05.02", nullptr, 'L'}};
+  const std::string served = text_of(played, TextOrder::newest_first);
+  handler_ = [served](const TestRequest&, TestResponse& res) { res.body = served; };
+  const auto report = fetch_report_lichess("kestrel").report;
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->current_streak, -2);
+  EXPECT_EQ(report->best_win_streak, 2);
+}
+
+// A Chess.com month lists its games oldest first: a day's games without times count in text order.
+TEST_F(ReportStreaks, ChessComGamesOfOneDayCountInTheOrderPlayed) {
+  const std::vector<Dated> played = {
+      {"2024.05.01", nullptr, 'W'}, {"2024.05.02", nullptr, 'W'}, {"2024.05.02", nullptr, 'L'}, {"2024.05.02", nullptr, 'L'}};
+  const std::string served = text_of(played, TextOrder::oldest_first);
+  handler_ = [served](const TestRequest& req, TestResponse& res) {
+    if (req.path.ends_with("/games/2024/05/pgn")) res.body = served;
+  };
+  const auto report = fetch_report_chesscom("kestrel", 2024y / May / 20).report;
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->current_streak, -2);
+  EXPECT_EQ(report->best_win_streak, 2);
+}
