@@ -68,6 +68,7 @@ struct GameSnapshot {
   std::vector<float> evals;
   std::map<std::uint32_t, std::string> move_annotations;
   std::uint64_t game = 0;  // the game whose main line this is
+  std::map<std::uint32_t, std::string> move_variations;  // the side lines of its moves
 };
 
 // Where the player left a puzzle on leaving Puzzle mode: its line as played so far, and the status

@@ -410,7 +410,8 @@ TEST(VariationMarker, AfterMainLineNoneStandsUnderTheMoveItNames) {
   ASSERT_EQ(marker_at(1), "↳ 1...e5 2. Nf3  Nc6") << "under the side line's move";
   update(app, Toolbar{toolbar_msg::MainLinePressed{}});
   ASSERT_EQ(app.san_moves.size(), 4u);
-  EXPECT_EQ(marker_at(1), std::nullopt) << "1...e5 is the main line's move itself";
+  // 1...e5 is the main line's move itself: what stands under it is the line played instead.
+  EXPECT_EQ(marker_at(1), "↳ 1...c5");
 }
 
 TEST(PlayerBars, TheNamesAndTheResultGoWithTheirGame) {

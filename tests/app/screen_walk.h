@@ -36,6 +36,7 @@
 #include "app/side/engine_lines_view.h"
 #include "app/side/notation_view.h"
 #include "app/update.h"
+#include "record_lines.h"
 #include "chess/san.h"
 #include "chess/uci.h"
 #include "runtime/bounded_channel.h"
@@ -614,6 +615,8 @@ class Walk {
     std::vector<Arrow> user_arrows;
     SquareIndex arrow_square = 0;
     std::optional<std::string> explorer_fen, explorer_opening;
+    // Every line the record held, and the comments its side lines gave their moves.
+    record_lines::Held held;
   };
 
   Before take_before(const Message& m) {
@@ -636,6 +639,7 @@ class Walk {
       b.is_engine_report = true;
       b.report_fen = e->output.fen;
     }
+    b.held = record_lines::held_by(app);
     b.redo = app.positions_redo;
     const auto* key = std::get_if<EventOccurred>(&m);
     const auto* pressed = key ? std::get_if<event::KeyPressed>(&key->event) : nullptr;
@@ -771,15 +775,32 @@ class Walk {
     learn(before);
     if (broken_) return;
     check_history();
+    check_lines_kept(before);
     check_board_and_notation();
     check_engine();
     check_decorations();
-    check_notes();
+    check_notes(before);
     check_start_note();
     check_game_texts(before);
     check_puzzle();
     check_record();
     check_shown(before);
+  }
+
+  // No line is lost while the game stays on the board: every line the record held before the
+  // message (its own, a side line, a side line inside one, the stored main line) is still the start
+  // of a line it holds, through Main Line, a review, a mode change, a move off the line or a
+  // program's reply. Another game taking the board (Reset, a load, a puzzle, a set-up) starts anew.
+  void check_lines_kept(const Before& before) {
+    if (app.game_id != before.game) return;
+    const record_lines::Held now = record_lines::held_by(app);
+    for (const record_lines::Line& line : before.held.lines)
+      if (!record_lines::holds(now, line)) {
+        fail(fmt::format("the line {} was lost", record_lines::describe(line)));
+        return;
+      }
+    if (!app.move_variations.empty()) ++counts["state: side lines kept"];
+    if (app.saved_main_game && !app.saved_main_game->move_variations.empty()) ++counts["state: main line stored with side lines"];
   }
 
   // A late review or engine report touches the shown game only when it is about it.
@@ -926,8 +947,6 @@ class Walk {
     }
   }
 
-  // Every annotation comes from a review or a library game of this game, ply by ply on its line; no
-  // variation marker stands under the very move it gives.
   // The opening text shown is the library game's while that game is on the board, and only then.
   void check_start_note() {
     const bool loaded = model_.start_note && model_.start_note->game == app.game_id;
@@ -937,14 +956,24 @@ class Walk {
       fail("the notation does not show the game's opening text");
   }
 
-  void check_notes() {
+  // Every annotation comes from a review or a library game of this game, or from a side line taken
+  // up, ply by ply on its line; no variation marker stands under the very move it gives.
+  void check_notes(const Before& before) {
     const std::vector<chess::Board> now = line();
     for (const auto& [ply, text] : app.move_annotations) {
-      const bool explained = std::any_of(model_.note_sources.begin(), model_.note_sources.end(), [&](const Model::NoteSource& s) {
+      const bool from_source = std::any_of(model_.note_sources.begin(), model_.note_sources.end(), [&](const Model::NoteSource& s) {
         if (s.game != app.game_id || ply + 1 >= s.line.size() || ply + 1 >= now.size()) return false;
         const auto it = s.notes.find(ply);
         return it != s.notes.end() && it->second == text && std::equal(now.begin(), now.begin() + ply + 2, s.line.begin());
       });
+      // A side line taken up brings its comments: they were written after this move, on this line.
+      const bool from_side_line = before.game == app.game_id && ply + 1 < now.size() &&
+                                  std::any_of(before.held.notes.begin(), before.held.notes.end(), [&](const record_lines::LineNote& n) {
+                                    return n.note == text && n.line.size() == ply + 2 &&
+                                           std::equal(n.line.begin(), n.line.end(), now.begin());
+                                  });
+      const bool explained = from_source || from_side_line;
+      if (from_side_line && !from_source) model_.note_sources.push_back({app.game_id, now, {{ply, text}}});
       if (!explained) {
         fail(fmt::format("the annotation \"{}\" of ply {} belongs to no review or game of this line", text, ply));
         return;
