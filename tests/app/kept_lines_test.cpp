@@ -1,7 +1,8 @@
 // The record keeps what the user explored, through the window's messages: a loaded game comes back
 // whole with Main Line (its side lines and comments with it) and the line played off it stays as a
-// side line; a review's stored main line keeps the line it replaces; the user's moves in Training
-// and Course keep the moves ahead too.
+// side line; a review's stored main line keeps the line it replaces; the engine on its turn plays at
+// once over moves ahead and keeps them as a side line; the user's moves in Training and Course keep
+// them too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -178,6 +179,51 @@ TEST(KeptLines, AReviewsStoredMainLineKeepsTheLinesItReplaces) {
   const record_lines::Held held = record_lines::held_by(app);
   EXPECT_TRUE(record_lines::holds(held, line_of(twelve))) << "the 12-move game is there";
   EXPECT_TRUE(record_lines::holds(held, line_of({"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Bxc6", "dxc6"})));
+}
+
+// Engine mode, moves ahead, the engine to move (the user took the other side): it plays at once.
+// After 1. e4 d6 2. Qg4?? stockfish takes the queen at any depth.
+TEST(KeptLines, TheEngineOnItsTurnPlaysAtOnceOverMovesAheadAndKeepsThemAsASideLine) {
+  if (stockfish_missing()) GTEST_SKIP() << "stockfish is not installed";
+  struct Case {
+    const char* name;
+    std::vector<std::string> line;
+    std::vector<std::string> played_after;  // the record's line once the engine moved
+    std::size_t ahead;                      // plies still ahead then
+    std::map<std::uint32_t, std::string> side_lines;
+  };
+  const Case cases[] = {
+      {"another move than the line's: the line is a side line", {"e4", "d6", "Qg4", "Nf6", "Qf4"},
+       {"e4", "d6", "Qg4", "Bxg4"}, 0, {{3, "2...Nf6 3. Qf4"}}},
+      {"the line's own next move: a step forward", {"e4", "d6", "Qg4", "Bxg4", "d3"},
+       {"e4", "d6", "Qg4", "Bxg4", "d3"}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = quiet_app();
+    app.engine_exe_path = stockfish_path;
+    app.engine_go_limit = "depth 10";
+    update(app, ModeSelected{AppMode::Engine});
+    play(app, c.line);  // the user plays both sides
+    update(app, GoToPly{3});
+    ASSERT_EQ(app.positions_redo.size(), 2u);
+    LoopHarness harness(app);
+    harness.dispatch(StartEngine{});
+    harness.dispatch(PlayAsSelected{PlayAs::White});
+    ASSERT_TRUE(harness.run_until([&] { return app.positions.size() == 5; })) << "the engine did not play";
+    EXPECT_EQ(record_sans(app), c.played_after);
+    EXPECT_EQ(app.positions_redo.size(), c.ahead);
+    EXPECT_EQ(app.move_variations, c.side_lines);
+    EXPECT_EQ(app.last_move_to, sq("g4"));
+    harness.dispatch(StopEngine{false});
+    ASSERT_TRUE(harness.run_until_quiet());
+    if (c.side_lines.empty()) continue;
+    // Main Line brings the game's moves back, the engine's move beside them.
+    harness.dispatch(PlayAsSelected{PlayAs::Both});
+    harness.dispatch(Toolbar{toolbar_msg::MainLinePressed{}});
+    EXPECT_EQ(app.san_moves, c.line);
+    EXPECT_EQ(app.move_variations, (std::map<std::uint32_t, std::string>{{3, "2...Bxg4"}}));
+  }
 }
 
 // The user's own move in Training and Course, with moves ahead, keeps them as a side line (the

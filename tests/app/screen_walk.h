@@ -617,6 +617,9 @@ class Walk {
     std::optional<std::string> explorer_fen, explorer_opening;
     // Every line the record held, and the comments its side lines gave their moves.
     record_lines::Held held;
+    // An engine report on its own turn: the position its best move leads to.
+    bool engines_turn = false;
+    std::optional<chess::Board> report_best_after;
   };
 
   Before take_before(const Message& m) {
@@ -638,6 +641,11 @@ class Walk {
     if (const auto* e = std::get_if<EngineAnalysis>(&m)) {
       b.is_engine_report = true;
       b.report_fen = e->output.fen;
+      const chess::Board& board = app.game.board();
+      b.engines_turn = app.mode == AppMode::Engine && !app.engine_stopped && app.play_as != PlayAs::Both &&
+                       app.user_side != board.side_to_move();
+      if (e->output.best_move)
+        if (const auto best = chess::parse_uci(board, *e->output.best_move)) b.report_best_after = board.make_move(*best);
     }
     b.held = record_lines::held_by(app);
     b.redo = app.positions_redo;
@@ -825,8 +833,17 @@ class Walk {
     }
     if (before.is_engine_report && before.report_fen != before.shown_fen && app.positions != before.positions)
       fail("the engine played a move on its report of an earlier position");
-    if (before.is_engine_report && !before.redo.empty() && (app.positions != before.positions || app.positions_redo != before.redo))
-      fail("the engine played over the game's moves still ahead");
+    // On its turn the engine plays its move at once, moves ahead or not (they stay as a side line or
+    // it is their next one); on the user's turn it plays nothing.
+    if (before.is_engine_report && before.report_fen == before.shown_fen && before.engines_turn && before.report_best_after) {
+      std::vector<chess::Board> played = before.positions;
+      played.push_back(*before.report_best_after);
+      if (app.positions != played)
+        fail(before.redo.empty() ? "the engine did not play its move on its turn"
+                                 : "the engine did not play its move on its turn with moves ahead");
+    }
+    if (before.is_engine_report && !before.engines_turn && (app.positions != before.positions || app.positions_redo != before.redo))
+      fail("the engine played a move on the user's turn");
     // Forward brings back what a step back took, and nothing else.
     if (before.is_step_forward && last_step_back_ && app.mode != AppMode::Puzzle && app.game_id == before.game &&
         (app.positions != last_step_back_->first || app.positions_redo != last_step_back_->second))
