@@ -2,7 +2,7 @@
 // whole with Main Line (its side lines and comments with it) and the line played off it stays as a
 // side line; a review's stored main line keeps the line it replaces; the engine on its turn plays at
 // once over moves ahead and keeps them as a side line; the user's moves in Training and Course keep
-// them too.
+// them too; the loaded game's opening comment stands above that game only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,6 +138,35 @@ TEST(KeptLines, ALineLeftKeepsTheSideLinesThatStoodOnIt) {
   EXPECT_EQ(record_sans(app), commented_main);
   EXPECT_EQ(app.move_variations.at(1), "1...c5");
   EXPECT_EQ(app.move_variations.at(2), "2. f4 {Gambit} exf4 3. Bc4");
+}
+
+// The opening comment belongs to the loaded game: not above a game started over it, back with it.
+TEST(KeptLines, TheOpeningCommentStandsAboveItsOwnGameOnly) {
+  App app = loaded_app();
+  struct Step {
+    const char* name;
+    Message message;
+    bool shown;
+  };
+  const Step steps[] = {
+      {"loaded", StepForward{}, true},
+      {"back at the start", GoToPly{0}, true},
+      {"1. d4 over it", PlaySanMove{"d4"}, false},
+      {"1. d4 stepped back over", StepBack{}, false},
+      {"1. e4 takes the game up again", PlaySanMove{"e4"}, true},
+      {"1...c5 off it", PlaySanMove{"c5"}, false},
+      {"back to 1. e4", GoToPly{1}, false},
+      {"1...e5 takes it up again", PlaySanMove{"e5"}, true},
+      {"the start again", GoToPly{0}, true},
+      {"1. Nf3 over it", PlaySanMove{"Nf3"}, false},
+      {"Main Line", Toolbar{toolbar_msg::MainLinePressed{}}, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    update(app, Message(s.message));
+    EXPECT_EQ(app.start_note, s.shown ? "Intro" : "");
+    EXPECT_EQ(notation_view(app).start_note.value_or(""), s.shown ? "Intro" : "");
+  }
 }
 
 // A 12-move game, another 5th move, a review, another 4th move, Main Line: the reviewed line comes

@@ -964,9 +964,13 @@ class Walk {
     }
   }
 
-  // The opening text shown is the library game's while that game is on the board, and only then.
+  // The opening text shown is the library game's while the record is within that game, and only then.
   void check_start_note() {
-    const bool loaded = model_.start_note && model_.start_note->game == app.game_id;
+    // Above the loaded game only: not above a game started over it, back with Main Line.
+    const std::vector<chess::Board> record = line();
+    const bool within = model_.names && model_.names->game == app.game_id && record.size() <= model_.names->line.size() &&
+                        std::equal(record.begin(), record.end(), model_.names->line.begin());
+    const bool loaded = model_.start_note && model_.start_note->game == app.game_id && within;
     if (app.start_note != (loaded ? model_.start_note->text : std::string()))
       fail(fmt::format("the opening text \"{}\" is not the one of the game on the board", app.start_note));
     else if (notation_view(app).start_note.value_or("") != app.start_note)
