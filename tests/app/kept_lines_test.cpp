@@ -169,6 +169,24 @@ TEST(KeptLines, TheOpeningCommentStandsAboveItsOwnGameOnly) {
   }
 }
 
+// A library row past the list names no game: the board, its record and its mode stay as they are
+// (a puzzle left without leaving Puzzle mode would keep its placeholder ply as a game's).
+TEST(KeptLines, ALibraryRowThatNamesNoGameLeavesTheBoardAndItsModeAsTheyAre) {
+  const AppMode modes[] = {AppMode::Puzzle, AppMode::Classroom, AppMode::Engine, AppMode::Training, AppMode::Course};
+  for (AppMode mode : modes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    App app = loaded_app();
+    update(app, PuzzlesFound{std::vector<Puzzle>{scholars_mate_puzzle()}});
+    update(app, ModeSelected{mode});
+    const std::vector<chess::Board> record = app.positions;
+    const PanelTab tab = app.panel_tab;
+    update(app, ExplorerGameSelected{static_cast<std::uint32_t>(app.loaded_games.size())});
+    EXPECT_EQ(app.mode, mode);
+    EXPECT_EQ(app.panel_tab, tab);
+    EXPECT_EQ(app.positions, record);
+  }
+}
+
 // A 12-move game, another 5th move, a review, another 4th move, Main Line: the reviewed line comes
 // back, the 12-move game and the 4th move stay as its side lines. Stockfish reviews.
 TEST(KeptLines, AReviewsStoredMainLineKeepsTheLinesItReplaces) {

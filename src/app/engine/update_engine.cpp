@@ -139,11 +139,9 @@ std::string lichess_player_label(const std::optional<LichessPlayer>& p, const ch
 
 Task on_explorer_game_selected(App& app, std::uint32_t index) {
   if (index < master_game_base) {
-    // The names and the result come with the game, when it loads.
-    Task task = select_pgn_game(app, index);
-    app.mode = AppMode::Classroom;
-    app.panel_tab = PanelTab::Notation;
-    return task;
+    // The names and the result come with the game, when it loads; the game loaded brings
+    // Classroom mode and the notation, a row past the list changes nothing.
+    return select_pgn_game(app, index);
   }
   const auto cached = app.explorer_cache.find(current_fen(app));
   if (cached == app.explorer_cache.end() || index - master_game_base >= cached->second.top_games.size())
