@@ -69,6 +69,7 @@ struct GameSnapshot {
   std::vector<float> evals;
   std::map<std::uint32_t, std::string> move_annotations;
   std::uint64_t game = 0;  // the game whose main line this is
+  std::map<std::uint32_t, std::string> move_variations;  // the side lines of its moves
 };
 
 // Where the player left a puzzle on leaving Puzzle mode: its line as played so far, and the status
@@ -267,8 +268,10 @@ struct App {
   // Made for: the game and the position each ply's note describes (the position that ply led to).
   std::map<std::uint32_t, ShownStamp> move_annotations_for;
   std::map<std::uint32_t, ShownStamp> move_variations_for;
-  // The loaded game's comments before its first move, shown where its notation begins.
+  // The loaded game's comments before its first move, shown where its notation begins while the
+  // record is within that game (settle_screen_state); loaded_start_note keeps them meanwhile.
   std::string start_note;
+  std::string loaded_start_note;
   std::uint64_t start_note_for = 0;  // made for: the game (game_id)
   std::optional<GameSnapshot> saved_main_game;  // made for: its `game`
   std::optional<Takeback> takeback;

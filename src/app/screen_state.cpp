@@ -178,13 +178,15 @@ void settle_screen_state(App& app) {
     clear_engine_reading(app);
 
   // What describes the game on the board.
+  bool within_loaded = false;
   if (app.players_game != app.game_id) {
     describe_game(app, "White Player", "Black Player", "*");
     app.loaded_game_tags.reset();
   } else if (app.loaded_game_tags) {
     // Played off the loaded game's moves, the record is a game of the board; back within them
     // (stepping back, the main line restored), it is the loaded game again.
-    show_names(app, record_within_loaded_game(app) ? app.described_names : GameNames{});
+    within_loaded = record_within_loaded_game(app);
+    show_names(app, within_loaded ? app.described_names : GameNames{});
   }
   if (app.status_game && *app.status_game != app.game_id) set_status_text(app, "");
   if (app.status_subject && !status_subject_shown(app, *app.status_subject)) set_status_text(app, "");
@@ -192,7 +194,10 @@ void settle_screen_state(App& app) {
   if (app.review_running && app.review_game != app.game_id) app.review_running = false;
   drop_stale_notes(app, app.move_annotations, app.move_annotations_for);
   drop_stale_notes(app, app.move_variations, app.move_variations_for);
-  if (!app.start_note.empty() && app.start_note_for != app.game_id) app.start_note.clear();
+  // The loaded game's opening comment stands above that game only, not above one started over it.
+  if (!app.loaded_start_note.empty() && app.start_note_for != app.game_id) app.loaded_start_note.clear();
+  if (!within_loaded) app.start_note.clear();
+  else if (app.start_note != app.loaded_start_note) app.start_note = app.loaded_start_note;
 
   // What describes the position shown.
   if (app.opening_name_board != shown) {

@@ -289,7 +289,8 @@ TEST(FreeMove, TheNextMainLineMoveOnlyStepsForwardAnotherStoresTheMainLineOnce) 
   ASSERT_TRUE(history_step_back(app));
   play(app, "d2", "d4");
   EXPECT_EQ(app.saved_main_game->san_moves, (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
-  EXPECT_EQ(app.move_variations.at(2), "2. Bc4");
+  // Both lines left at this move stay its side lines, the last one left first.
+  EXPECT_EQ(app.move_variations.at(2), "2. Bc4\n2. Nf3  Nc6");
 }
 
 TEST(EngineMove, OnlyTheUsersSideMovesUnlessPlayingBoth) {

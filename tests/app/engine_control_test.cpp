@@ -131,7 +131,9 @@ TEST(EngineOutput, TheEngineMovesOnlyInEngineModeOnItsOwnTurn) {
   }
 }
 
-TEST(EngineOutput, TheEnginesMoveWaitsForTheMovesAheadThenStartsANewLineAndClearsWhatItShowed) {
+// With moves ahead and the engine to move, the engine plays at once: its move is the line's next
+// one and only steps forward, or it starts a new line and the moves ahead become a side line.
+TEST(EngineOutput, WithMovesAheadTheEnginePlaysAtOnceAndKeepsThemAsASideLineAndClearsWhatItShowed) {
   TestApp t(AppMode::Engine);
   t.app.play_as = PlayAs::Black;
   t.app.user_side = chess::Color::Black;
@@ -142,15 +144,18 @@ TEST(EngineOutput, TheEnginesMoveWaitsForTheMovesAheadThenStartsANewLineAndClear
   ASSERT_EQ(t.app.positions_redo.size(), 2u);
   t.run_engine();
 
-  // The moves ahead are the game's: the engine shows its choice but does not play over them.
-  handle_engine_output(t.app, t.output("0.35", "e2e4", {"0.35 | e2e4 e7e5", "0.30 | d2d4 d7d5"}));
-  EXPECT_EQ(t.app.positions.size(), 1u);
-  EXPECT_EQ(t.app.positions_redo.size(), 2u);
-  EXPECT_EQ(t.app.best_move_arrow, arrow("e2", "e4"));
-  EXPECT_TRUE(t.sound->played.empty());
+  // The line's own next move: a step forward, the line keeps its texts and what lies ahead.
+  {
+    TestApp same = t;
+    same.app.audio = same.sound = std::make_shared<RecordingAudio>();
+    same.app.engine_channel = same.channel = std::make_shared<runtime::BoundedChannel<std::string>>(100);
+    handle_engine_output(same.app, same.output("0.10", "d2d4", {"0.10 | d2d4 d7d5"}));
+    EXPECT_EQ(same.app.positions.size(), 2u);
+    EXPECT_EQ(same.app.positions_redo.size(), 1u);
+    EXPECT_TRUE(same.app.move_variations.empty());
+    EXPECT_FALSE(same.app.saved_main_game);
+  }
 
-  // With nothing ahead (the line given up), its move starts the new line.
-  history_clear_redo(t.app);
   const Task task = handle_engine_output(t.app, t.output("0.35", "e2e4", {"0.35 | e2e4 e7e5", "0.30 | d2d4 d7d5"}));
   settle_screen_state(t.app);  // as update does after every message
   EXPECT_EQ(t.app.positions.size(), 2u);
@@ -164,6 +169,10 @@ TEST(EngineOutput, TheEnginesMoveWaitsForTheMovesAheadThenStartsANewLineAndClear
   EXPECT_TRUE(t.app.move_texts_redo.empty());
   EXPECT_TRUE(t.app.san_moves_redo.empty());
   EXPECT_TRUE(t.app.evals_redo.empty());
+  // The moves that lay ahead are a side line of the engine's move, and the main line Main Line brings back.
+  EXPECT_EQ(t.app.move_variations, (std::map<std::uint32_t, std::string>{{0, "1. d4  d5"}}));
+  ASSERT_TRUE(t.app.saved_main_game);
+  EXPECT_EQ(t.app.saved_main_game->san_moves, (std::vector<std::string>{"d4", "d5"}));
   EXPECT_EQ(t.app.last_move_from, sq("e2"));
   EXPECT_EQ(t.app.last_move_to, sq("e4"));
   EXPECT_FALSE(t.app.best_move_arrow);

@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "app/board/board_helpers.h"
+#include "app/board/board_view.h"
+#include "app/pages/current_puzzle_view.h"
+#include "app/shell/contrast.h"
+#include "app/shell/theme.h"
 #include "app/puzzles/puzzle_status_line.h"
 #include "app/screen_state.h"
 #include "app/update.h"
@@ -91,7 +95,9 @@ TEST(LoadPuzzle, SendsTheNormalisedPositionToARunningEngine) {
   EXPECT_EQ(channel->try_receive(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
 }
 
-TEST(LoadPuzzle, RefusesPuzzlesThatCannotBePlayedAndKeepsTheBoard) {
+// A puzzle that cannot be played is said in the error colour over a board that shows no puzzle: the
+// one shown before is not this one, on the board or on the page.
+TEST(LoadPuzzle, RefusesPuzzlesThatCannotBePlayedAsAFailureAndShowsNoOtherPuzzle) {
   struct Case {
     const char* name;
     Puzzle puzzle;
@@ -99,6 +105,8 @@ TEST(LoadPuzzle, RefusesPuzzlesThatCannotBePlayedAndKeepsTheBoard) {
   };
   const Case cases[] = {
       {"fen does not read", make_puzzle("bad1", "not a fen", "e2e4 e7e5"), "position does not read"},
+      {"fen of nine ranks", make_puzzle("bad9", "rnbqkbnr/pppppppp/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4 e7e5"),
+       "position does not read"},
       {"no moves", make_puzzle("bad2", opening_puzzle().fen, "  "), "no moves"},
       {"illegal set-up move", make_puzzle("bad3", opening_puzzle().fen, "e2e5 e7e5"), "move 1 (e2e5)"},
       {"unreadable set-up move", make_puzzle("bad4", opening_puzzle().fen, "zz e7e5"), "move 1 (zz)"},
@@ -119,10 +127,12 @@ TEST(LoadPuzzle, RefusesPuzzlesThatCannotBePlayedAndKeepsTheBoard) {
     EXPECT_EQ(app.puzzle_status, 2);  // no moves on a puzzle that is not on the board
     EXPECT_NE(app.status_text.find(c.puzzle.puzzle_id), std::string::npos) << app.status_text;
     EXPECT_NE(app.status_text.find(c.says), std::string::npos) << app.status_text;
-    EXPECT_EQ(app.puzzle_board, before.puzzle_board);
-    EXPECT_EQ(app.positions, before.positions);
-    EXPECT_EQ(app.move_texts, before.move_texts);
-    EXPECT_EQ(app.last_move_to, before.last_move_to);
+    EXPECT_TRUE(status_line_says_failure(app)) << "said in the error colour";
+    EXPECT_EQ(app.puzzle_board, chess::Board::start());
+    EXPECT_EQ(app.positions, std::vector<chess::Board>{chess::Board::start()});
+    EXPECT_TRUE(app.move_texts.empty());
+    EXPECT_NE(app.game_id, before.game_id) << "what described the puzzle before goes with it";
+    EXPECT_EQ(app.puzzle_fen, c.puzzle.fen) << "the page shows this puzzle's own position text";
   }
 }
 
@@ -188,4 +198,39 @@ TEST(ToggleFavorite, ADatabaseThatCannotBeOpenedIsReportedAndNothingIsStored) {
   EXPECT_TRUE(status_line_says_failure(app));
   fs::remove_all(db_path, ec);
   EXPECT_FALSE(is_favorite_puzzle(opening_puzzle().puzzle_id));
+}
+
+// Through the messages: Next onto a puzzle whose position has nine ranks says so in the error colour,
+// in a light and a dark theme, over a board that shows no puzzle; the current puzzle page shows that
+// puzzle's own position text; no piece can be picked up; Next goes on to the next sound puzzle.
+TEST(LoadPuzzle, NextOntoAPositionThatDoesNotReadSaysItAsAFailureOverNoOtherPuzzle) {
+  const Puzzle nine_ranks =
+      make_puzzle("nine", "rnbqkbnr/pppppppp/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4 e7e5");
+  for (const BoardTheme board_theme : {BoardTheme::Blue, BoardTheme::GreyDark}) {
+    SCOPED_TRACE(static_cast<int>(board_theme));
+    App app = board_test_app();
+    app.settings_tab.board_theme = board_theme;
+    update(app, PuzzlesFound{std::vector<Puzzle>{opening_puzzle(), nine_ranks, scholars_mate_puzzle()}});
+    ASSERT_EQ(app.puzzle_status, 0);
+    update(app, Toolbar{toolbar_msg::NextPressed{}});
+
+    const AppTheme shown_theme = theme(app);
+    const BoardView v = board_view(app, shown_theme, 40);
+    for (const SquareView& s : v.squares)
+      EXPECT_EQ(s.piece, chess::Board::start().piece_at(chess::Square(s.square))) << "square " << int(s.square);
+    EXPECT_TRUE(v.overlay.best_move_arrow == std::nullopt);
+    EXPECT_NE(v.status_line.find("Puzzle nine cannot be played"), std::string::npos) << v.status_line;
+    EXPECT_EQ(v.status_colour, error_text_on(shown_theme, shown_theme.background));
+    EXPECT_EQ(app.puzzle_number_text, "2");
+    EXPECT_EQ(current_puzzle_view(app).fen, nine_ranks.fen);
+    EXPECT_FALSE(app.last_move_from) << "no move of the puzzle before is lit";
+
+    update(app, SquareClicked{sq("e2")});
+    EXPECT_FALSE(app.selection_active) << "nothing to solve";
+
+    update(app, Toolbar{toolbar_msg::NextPressed{}});
+    EXPECT_EQ(app.puzzle_status, 0);
+    EXPECT_EQ(app.puzzle_list[app.puzzle_index].puzzle_id, "mate1");
+    EXPECT_FALSE(board_view(app, theme(app), 40).status_colour) << "the failure goes with the puzzle";
+  }
 }

@@ -350,7 +350,7 @@ TEST(Selection, APuzzleIsSolvedByClicksWhateverSideTheEngineGameSet) {
   EXPECT_EQ(app.status_text, tr(app.ui_lang, "correct_move"));
 }
 
-TEST(EngineMode, RightBringsBackWhatLeftTookAndTheEngineDoesNotPlayOverIt) {
+TEST(EngineMode, RightBringsBackWhatLeftTookAndTheEngineOnItsTurnPlaysAtOnce) {
   App app = window_app();
   update(app, ModeSelected{AppMode::Engine});
   update(app, PlayAsSelected{PlayAs::White});
@@ -377,11 +377,16 @@ TEST(EngineMode, RightBringsBackWhatLeftTookAndTheEngineDoesNotPlayOverIt) {
   update(app, EventOccurred{event::KeyPressed{event::Key::ArrowRight}});
   EXPECT_EQ(app.positions, whole) << "the whole game is back";
 
-  // At a ply where the engine is to move and the game goes on, it waits.
+  // At a ply where the engine is to move and the game goes on, it plays at once: another move than
+  // the game's keeps the game's moves as a side line.
   update(app, GoToPly{1});
   update(app, EngineAnalysis{EngineOutput{"-0.10", "c7c5", {"-0.10 | c7c5"}, shown_fen(app)}});
-  EXPECT_EQ(app.positions.size(), 2u);
-  EXPECT_EQ(app.positions_redo.size(), 3u);
+  EXPECT_EQ(app.san_moves, (std::vector<std::string>{"e4", "c5"}));
+  EXPECT_TRUE(app.positions_redo.empty());
+  EXPECT_EQ(app.move_variations.at(1), "1...e5 2. Nf3  Nc6");
+  update(app, Toolbar{toolbar_msg::MainLinePressed{}});
+  EXPECT_EQ(app.positions, whole) << "Main Line brings the game back";
+  EXPECT_EQ(app.move_variations.at(1), "1...c5") << "with the engine's move as a side line";
 }
 
 TEST(SettingsStatus, GoesWhenTheLanguageChanges) {
@@ -410,7 +415,8 @@ TEST(VariationMarker, AfterMainLineNoneStandsUnderTheMoveItNames) {
   ASSERT_EQ(marker_at(1), "↳ 1...e5 2. Nf3  Nc6") << "under the side line's move";
   update(app, Toolbar{toolbar_msg::MainLinePressed{}});
   ASSERT_EQ(app.san_moves.size(), 4u);
-  EXPECT_EQ(marker_at(1), std::nullopt) << "1...e5 is the main line's move itself";
+  // 1...e5 is the main line's move itself: what stands under it is the line played instead.
+  EXPECT_EQ(marker_at(1), "↳ 1...c5");
 }
 
 TEST(PlayerBars, TheNamesAndTheResultGoWithTheirGame) {

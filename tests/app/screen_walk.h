@@ -36,6 +36,7 @@
 #include "app/side/engine_lines_view.h"
 #include "app/side/notation_view.h"
 #include "app/update.h"
+#include "record_lines.h"
 #include "chess/san.h"
 #include "chess/uci.h"
 #include "runtime/bounded_channel.h"
@@ -615,6 +616,11 @@ class Walk {
     std::vector<Arrow> user_arrows;
     SquareIndex arrow_square = 0;
     std::optional<std::string> explorer_fen, explorer_opening;
+    // Every line the record held, and the comments its side lines gave their moves.
+    record_lines::Held held;
+    // An engine report on its own turn: the position its best move leads to.
+    bool engines_turn = false;
+    std::optional<chess::Board> report_best_after;
   };
 
   Before take_before(const Message& m) {
@@ -636,7 +642,13 @@ class Walk {
     if (const auto* e = std::get_if<EngineAnalysis>(&m)) {
       b.is_engine_report = true;
       b.report_fen = e->output.fen;
+      const chess::Board& board = app.game.board();
+      b.engines_turn = app.mode == AppMode::Engine && !app.engine_stopped && app.play_as != PlayAs::Both &&
+                       app.user_side != board.side_to_move();
+      if (e->output.best_move)
+        if (const auto best = chess::parse_uci(board, *e->output.best_move)) b.report_best_after = board.make_move(*best);
     }
+    b.held = record_lines::held_by(app);
     b.redo = app.positions_redo;
     const auto* key = std::get_if<EventOccurred>(&m);
     const auto* pressed = key ? std::get_if<event::KeyPressed>(&key->event) : nullptr;
@@ -772,15 +784,32 @@ class Walk {
     learn(before);
     if (broken_) return;
     check_history();
+    check_lines_kept(before);
     check_board_and_notation();
     check_engine();
     check_decorations();
-    check_notes();
+    check_notes(before);
     check_start_note();
     check_game_texts(before);
     check_puzzle();
     check_record();
     check_shown(before);
+  }
+
+  // No line is lost while the game stays on the board: every line the record held before the
+  // message (its own, a side line, a side line inside one, the stored main line) is still the start
+  // of a line it holds, through Main Line, a review, a mode change, a move off the line or a
+  // program's reply. Another game taking the board (Reset, a load, a puzzle, a set-up) starts anew.
+  void check_lines_kept(const Before& before) {
+    if (app.game_id != before.game) return;
+    const record_lines::Held now = record_lines::held_by(app);
+    for (const record_lines::Line& line : before.held.lines)
+      if (!record_lines::holds(now, line)) {
+        fail(fmt::format("the line {} was lost", record_lines::describe(line)));
+        return;
+      }
+    if (!app.move_variations.empty()) ++counts["state: side lines kept"];
+    if (app.saved_main_game && !app.saved_main_game->move_variations.empty()) ++counts["state: main line stored with side lines"];
   }
 
   // A late review or engine report touches the shown game only when it is about it.
@@ -805,8 +834,17 @@ class Walk {
     }
     if (before.is_engine_report && before.report_fen != before.shown_fen && app.positions != before.positions)
       fail("the engine played a move on its report of an earlier position");
-    if (before.is_engine_report && !before.redo.empty() && (app.positions != before.positions || app.positions_redo != before.redo))
-      fail("the engine played over the game's moves still ahead");
+    // On its turn the engine plays its move at once, moves ahead or not (they stay as a side line or
+    // it is their next one); on the user's turn it plays nothing.
+    if (before.is_engine_report && before.report_fen == before.shown_fen && before.engines_turn && before.report_best_after) {
+      std::vector<chess::Board> played = before.positions;
+      played.push_back(*before.report_best_after);
+      if (app.positions != played)
+        fail(before.redo.empty() ? "the engine did not play its move on its turn"
+                                 : "the engine did not play its move on its turn with moves ahead");
+    }
+    if (before.is_engine_report && !before.engines_turn && (app.positions != before.positions || app.positions_redo != before.redo))
+      fail("the engine played a move on the user's turn");
     // Forward brings back what a step back took, and nothing else.
     if (before.is_step_forward && last_step_back_ && app.mode != AppMode::Puzzle && app.game_id == before.game &&
         (app.positions != last_step_back_->first || app.positions_redo != last_step_back_->second))
@@ -927,25 +965,37 @@ class Walk {
     }
   }
 
-  // Every annotation comes from a review or a library game of this game, ply by ply on its line; no
-  // variation marker stands under the very move it gives.
-  // The opening text shown is the library game's while that game is on the board, and only then.
+  // The opening text shown is the library game's while the record is within that game, and only then.
   void check_start_note() {
-    const bool loaded = model_.start_note && model_.start_note->game == app.game_id;
+    // Above the loaded game only: not above a game started over it, back with Main Line.
+    const std::vector<chess::Board> record = line();
+    const bool within = model_.names && model_.names->game == app.game_id && record.size() <= model_.names->line.size() &&
+                        std::equal(record.begin(), record.end(), model_.names->line.begin());
+    const bool loaded = model_.start_note && model_.start_note->game == app.game_id && within;
     if (app.start_note != (loaded ? model_.start_note->text : std::string()))
       fail(fmt::format("the opening text \"{}\" is not the one of the game on the board", app.start_note));
     else if (notation_view(app).start_note.value_or("") != app.start_note)
       fail("the notation does not show the game's opening text");
   }
 
-  void check_notes() {
+  // Every annotation comes from a review or a library game of this game, or from a side line taken
+  // up, ply by ply on its line; no variation marker stands under the very move it gives.
+  void check_notes(const Before& before) {
     const std::vector<chess::Board> now = line();
     for (const auto& [ply, text] : app.move_annotations) {
-      const bool explained = std::any_of(model_.note_sources.begin(), model_.note_sources.end(), [&](const Model::NoteSource& s) {
+      const bool from_source = std::any_of(model_.note_sources.begin(), model_.note_sources.end(), [&](const Model::NoteSource& s) {
         if (s.game != app.game_id || ply + 1 >= s.line.size() || ply + 1 >= now.size()) return false;
         const auto it = s.notes.find(ply);
         return it != s.notes.end() && it->second == text && std::equal(now.begin(), now.begin() + ply + 2, s.line.begin());
       });
+      // A side line taken up brings its comments: they were written after this move, on this line.
+      const bool from_side_line = before.game == app.game_id && ply + 1 < now.size() &&
+                                  std::any_of(before.held.notes.begin(), before.held.notes.end(), [&](const record_lines::LineNote& n) {
+                                    return n.note == text && n.line.size() == ply + 2 &&
+                                           std::equal(n.line.begin(), n.line.end(), now.begin());
+                                  });
+      const bool explained = from_source || from_side_line;
+      if (from_side_line && !from_source) model_.note_sources.push_back({app.game_id, now, {{ply, text}}});
       if (!explained) {
         fail(fmt::format("the annotation \"{}\" of ply {} belongs to no review or game of this line", text, ply));
         return;

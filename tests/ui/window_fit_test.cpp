@@ -52,6 +52,15 @@ std::string first_cut(const QWidget* root, const QWidget* window) {
   return {};
 }
 
+// The window on screen at its default size, showing `app` (with the board's square ids).
+void show_at_default_size(MainWindow& window, App& app) {
+  for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
+  window.resize(1010, 680);
+  window.render(app);
+  window.show();
+  QApplication::processEvents();
+}
+
 TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
   App app;
   app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
@@ -62,12 +71,8 @@ TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
   app.puzzle_list.resize(3);
   app.puzzle_status = 0;
   app.status_text = "Wrong move! The correct continuation was found by the engine; try the next puzzle when ready.";
-  for (int s = 0; s < 64; ++s) app.square_ids.push_back(std::to_string(s));
   MainWindow window{[](Message) {}};
-  window.resize(1010, 680);
-  window.render(app);
-  window.show();
-  QApplication::processEvents();
+  show_at_default_size(window, app);
   // The library with a long file name and four-digit row numbers.
   app.settings_tab.config.pgn_database_path = "/home/someone/chess/Lichess_games_of_someone_2024.pgn";
   app.loaded_games.resize(3000);
@@ -96,6 +101,35 @@ TEST(WindowFit, NothingCutAtTheSmallestAndTheDefaultSize) {
           }
           EXPECT_EQ(first_cut(&window, &window), "") << window.width() << "x" << window.height();
         }
+}
+
+// A puzzle whose themes and opening are one 300-character word: the current puzzle page wraps it
+// within the panel, and its copy, open and export buttons keep their places.
+TEST(WindowFit, TheCurrentPuzzlePageWrapsAVeryLongWordOfThePuzzle) {
+  App app;
+  app.settings_tab.engine_path_input = TALVORIC_RUN_DIR;
+  app.puzzle_db_present = true;
+  app.panel_tab = PanelTab::CurrentPuzzle;
+  Puzzle p;
+  p.puzzle_id = "00008";
+  p.themes = std::string(300, 'h');
+  p.opening_tags = std::string(300, 'o');
+  p.game_url = "https://lichess.org/" + std::string(300, 'g');
+  app.puzzle_list = {p};
+  app.puzzle_fen = "r6k/pp2r2p/4Rp1Q/3p4/8/1N1P2R1/PqP2bPP/7K b - - 0 24";
+  MainWindow window{[](Message) {}};
+  show_at_default_size(window, app);
+  for (Language lang : {Language::English, Language::Chinese})
+    for (bool smallest : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "lang " << static_cast<int>(lang) << (smallest ? " smallest" : " 1010x680"));
+      app.puzzle_lang = lang;
+      window.resize(smallest ? QSize(1, 1) : QSize(1010, 680));
+      QApplication::processEvents();
+      window.render(app);
+      QApplication::processEvents();
+      QApplication::processEvents();  // the page's new texts, then the scroll area's new height
+      EXPECT_EQ(first_cut(&window, &window), "") << window.width() << "x" << window.height();
+    }
 }
 
 // The size the window reported last, as the settings will keep it.

@@ -243,6 +243,7 @@ GameSnapshot history_snapshot(const App& app) {
   snapshot.san_moves = in_play_order(app.san_moves, app.san_moves_redo);
   snapshot.evals = in_play_order(app.evals, app.evals_redo);
   snapshot.move_annotations = app.move_annotations;
+  snapshot.move_variations = app.move_variations;
   snapshot.game = app.game_id;
   return snapshot;
 }

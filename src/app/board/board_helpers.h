@@ -94,5 +94,6 @@ chess::Game game_along(const std::vector<chess::Board>& positions);
 // last_move_from / last_move_to := the squares of the move that led to the last position of the
 // history; none at the start, and none where no legal move joins the last two positions.
 void refresh_last_move(App& app);
-// The whole main line in play order (shown plies followed by the redo stacks) and the annotations.
+// The whole main line in play order (shown plies followed by the redo stacks), its annotations and
+// its side lines.
 GameSnapshot history_snapshot(const App& app);

@@ -35,10 +35,10 @@ std::optional<chess::PieceKind> promotion_for(const App& app, const chess::Board
   return promotion_kind(app.search_tab.promotion_piece);
 }
 
-// One ply played by the user on `game`: texts from the board before it, history.
-void record_user_ply(App& app, const chess::Board& before, const chess::Move& move) {
-  const PlyTexts texts = ply_texts(before, chess::to_uci(move), app.ui_lang);
-  history_play(app, {app.game.board(), texts.display, texts.english, app.eval_score});
+// A ply the user plays in Training or Course, which the program answers at once: the next move of
+// the line ahead steps forward, any other keeps the line ahead as a side line.
+bool play_user_ply(App& app, const chess::Board& before, const chess::Move& move) {
+  return play_program_move(app, move, ply_texts(before, chess::to_uci(move), app.ui_lang));
 }
 
 // --- Puzzle -------------------------------------------------------------------------------------
@@ -166,11 +166,10 @@ Task training_move(App& app, SquareIndex from, SquareIndex to) {
     return Task::none();
   }
   const chess::Move move{square_of(from), square_of(to), promotion_for(app, before, from, to)};
-  if (!app.game.play(move)) {
+  if (!play_user_ply(app, before, move)) {
     app.selection_active = false;
     return Task::none();
   }
-  record_user_ply(app, before, move);
   app.selection_active = false;
   app.user_arrows.clear();
   app.best_move_arrow.reset();
@@ -196,11 +195,10 @@ Task course_move(App& app, SquareIndex from, SquareIndex to) {
     return Task::none();
   }
   const chess::Move move{square_of(from), square_of(to), promotion_for(app, before, from, to)};
-  if (!app.game.play(move)) {
+  if (!play_user_ply(app, before, move)) {
     refresh_opening_name(app);
     return after_move_update(app);
   }
-  record_user_ply(app, before, move);
   const std::string english = app.san_moves.back();
   set_status_about_move(app, "Correct Book Move!");
   refresh_trainer_moves(app);

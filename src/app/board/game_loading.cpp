@@ -77,6 +77,7 @@ Task select_pgn_game(App& app, std::uint32_t index) {
   // The comments and variations are the game's, ply by ply.
   stamp_annotations(app);
   stamp_variations(app);
+  app.loaded_start_note = g.start_comment;
   app.start_note = g.start_comment;
   app.start_note_for = app.game_id;
   Task task = show_start_to_engine(app);

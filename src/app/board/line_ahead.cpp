@@ -1,33 +1,33 @@
 #include "app/board/line_ahead.h"
 
-#include "app/board/board_moves.h"
+#include "app/board/record_tree.h"
 #include "app/screen_state.h"
 
 bool continues_line_ahead(const App& app, const chess::Board& after) {
   return !app.positions_redo.empty() && after == app.positions_redo.back();
 }
 
-bool keep_line_ahead(App& app) {
-  if (app.positions_redo.empty()) return false;
-  if (!app.saved_main_game) app.saved_main_game = history_snapshot(app);
-  const std::size_t ply = app.move_texts.size();
-  app.move_variations[static_cast<std::uint32_t>(ply)] = variation_text(app.san_moves_redo, ply);
-  history_clear_redo(app);
-  return true;
-}
-
-void stamp_line_left(App& app) {
-  if (app.move_texts.empty()) return;
-  stamp_ply_note(app, app.move_variations_for, static_cast<std::uint32_t>(app.move_texts.size() - 1));
-}
-
 bool play_new_ply(App& app, const chess::Move& move, PlyTexts texts) {
   chess::Game played = app.game;
   if (!played.play(move)) return false;
-  const bool left = keep_line_ahead(app);
+  if (app.positions_redo.empty()) {
+    app.game = std::move(played);
+    history_play(app, HistoryPly{app.game.board(), std::move(texts.display), std::move(texts.english), app.eval_score});
+    return true;
+  }
+  // The first line left stays the main line that Main Line brings back.
+  if (!app.saved_main_game) app.saved_main_game = history_snapshot(app);
+  const std::size_t ply = app.move_texts.size();
+  RecordTree record = record_tree(history_snapshot(app));
+  RecordMove ply_played;
+  ply_played.after = played.board();
+  ply_played.move = move;
+  ply_played.san = std::move(texts.english);
+  ply_played.text = std::move(texts.display);
+  ply_played.eval = app.eval_score;
+  take_branch(record, ply, std::move(ply_played));
+  show_line(app, first_branch(record, app.ui_lang), ply + 1);
   app.game = std::move(played);
-  history_play(app, HistoryPly{app.game.board(), std::move(texts.display), std::move(texts.english), app.eval_score});
-  if (left) stamp_line_left(app);
   return true;
 }
 

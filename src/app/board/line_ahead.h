@@ -9,19 +9,15 @@
 // True when `after` is the position the line ahead goes on to.
 bool continues_line_ahead(const App& app, const chess::Board& after);
 
-// Before a move that leaves the line ahead: the whole line is kept once as the main line and the
-// plies ahead become the side line marked at the current ply; the redo stacks are emptied. Nothing
-// when no ply lies ahead. False when nothing lay ahead.
-bool keep_line_ahead(App& app);
-// After that move: the side line's mark speaks of the move made in its place.
-void stamp_line_left(App& app);
-
-// Plays `move` on `game` and appends it to the history with `texts`; a line ahead is kept as a side
-// line first. False, with nothing changed, when `game` refuses the move.
+// Plays `move` on `game` and appends it to the history with `texts`. With plies ahead, the whole
+// line is kept once as the main line, and in the record the moves ahead become a side line of the
+// move with the side lines that stood on them; a move that begins a side line takes that side line
+// up, what follows it coming ahead. False, with nothing changed, when `game` refuses the move.
 bool play_new_ply(App& app, const chess::Move& move, PlyTexts texts);
 
 // A move the program plays on `game` (the book's, the database's or the engine's reply, or the
-// book's move on entering Course): the next move of the line ahead only steps forward (the line
-// keeps its own texts and evaluations); any other is appended after the line ahead is kept as a
-// side line. False, with nothing changed, when `game` refuses the move.
+// book's move on entering Course), and the user's move in Training and Course, which the program
+// answers at once: the next move of the line ahead only steps forward (the line keeps its own texts
+// and evaluations); any other is played as play_new_ply plays it. False, with nothing changed, when
+// `game` refuses the move.
 bool play_program_move(App& app, const chess::Move& move, PlyTexts texts);

@@ -8,6 +8,7 @@
 #include "app/board/board_helpers.h"
 #include "app/board/board_moves.h"
 #include "app/board/line_ahead.h"
+#include "app/board/record_tree.h"
 #include "app/dispatcher_tasks.h"
 #include "app/explorer/opening_name.h"
 #include "app/explorer/opening_trainer.h"
@@ -187,17 +188,12 @@ Task play_san_move(App& app, const std::string& san) {
 
 Task restore_main_line(App& app) {
   if (!app.saved_main_game) return Task::none();
-  const GameSnapshot snapshot = std::move(*app.saved_main_game);
+  RecordTree main = record_tree(*app.saved_main_game);
   app.saved_main_game.reset();
-  app.positions = snapshot.positions.empty() ? std::vector<chess::Board>{chess::Board::start()} : snapshot.positions;
-  app.move_texts = snapshot.move_texts;
-  app.san_moves = snapshot.san_moves;
-  app.evals = snapshot.evals;
-  app.move_annotations = snapshot.move_annotations;
-  history_clear_redo(app);
-  stamp_annotations(app);  // the snapshot's annotations describe its own line
-  const auto cut = static_cast<std::uint32_t>(snapshot.move_texts.size());
-  std::erase_if(app.move_variations, [cut](const auto& entry) { return entry.first >= cut; });
+  // The game comes back whole, with its side lines; what was explored off it stays as side lines.
+  merge_record(main, record_tree(history_snapshot(app)));
+  const GameSnapshot line = first_branch(main, app.ui_lang);
+  show_line(app, line, line.move_texts.size());
   // Rebuilt from the positions: the stored texts are display texts ("0-0", "exd6 e.p."), which do
   // not read back as SAN.
   app.game = game_along(app.positions);

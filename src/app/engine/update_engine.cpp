@@ -9,6 +9,7 @@
 #include "app/board/board_moves.h"
 #include "app/dispatcher_tasks.h"
 #include "app/board/game_loading.h"
+#include "app/board/record_tree.h"
 #include "app/explorer/opening_name.h"
 #include "app/explorer/opening_trainer.h"
 #include "app/overloaded.h"
@@ -138,11 +139,9 @@ std::string lichess_player_label(const std::optional<LichessPlayer>& p, const ch
 
 Task on_explorer_game_selected(App& app, std::uint32_t index) {
   if (index < master_game_base) {
-    // The names and the result come with the game, when it loads.
-    Task task = select_pgn_game(app, index);
-    app.mode = AppMode::Classroom;
-    app.panel_tab = PanelTab::Notation;
-    return task;
+    // The names and the result come with the game, when it loads; the game loaded brings
+    // Classroom mode and the notation, a row past the list changes nothing.
+    return select_pgn_game(app, index);
   }
   const auto cached = app.explorer_cache.find(current_fen(app));
   if (cached == app.explorer_cache.end() || index - master_game_base >= cached->second.top_games.size())
@@ -243,6 +242,12 @@ Task on_review_finished(App& app, ReviewFinished& m) {
   }
   app.move_annotations = m.result->labels;
   stamp_annotations(app);
+  if (app.saved_main_game) {
+    // The main line stored before gives way to this one; its lines stay in the record as side lines.
+    RecordTree record = record_tree(history_snapshot(app));
+    merge_record(record, record_tree(*app.saved_main_game));
+    show_line(app, first_branch(record, app.ui_lang), app.move_texts.size());
+  }
   app.saved_main_game = history_snapshot(app);
   set_status_about_line(app, fmt::format("Review Complete! White: {:.1f}% | Black: {:.1f}%", m.result->accuracy[0],
                                          m.result->accuracy[1]));

@@ -112,9 +112,10 @@ Task handle_engine_output(App& app, const EngineOutput& output) {
     return Task::none();
   }
   app.best_move_arrow = *squares;
-  // Moves still ahead (after a takeback) are the game's own: the engine does not play over them.
-  const bool engines_turn = app.mode == AppMode::Engine && app.play_as != PlayAs::Both &&
-                            app.user_side != board.side_to_move() && app.positions_redo.empty();
+  // With moves ahead the engine plays too: its move steps forward when it is the line's next one,
+  // and otherwise the moves ahead become a side line (play_program_move).
+  const bool engines_turn =
+      app.mode == AppMode::Engine && app.play_as != PlayAs::Both && app.user_side != board.side_to_move();
   if (!engines_turn) {
     app.engine_best_move = best;
     return Task::none();

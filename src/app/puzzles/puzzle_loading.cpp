@@ -50,6 +50,16 @@ void refuse_puzzle(App& app, std::string text) {
   set_status_text(app, std::move(text));
 }
 
+// A puzzle that cannot be played is said as a failure, over a board that shows no puzzle: the one
+// before it is not this one. The page shows the puzzle's own position text.
+void refuse_unplayable_puzzle(App& app, const Puzzle& puzzle, std::string text) {
+  app.puzzle_status = 2;
+  app.puzzle_fen = puzzle.fen;
+  app.puzzle_board = chess::Board::start();
+  if (app.mode == AppMode::Puzzle) show_puzzle_board(app);
+  set_game_failure_status_text(app, std::move(text));
+}
+
 }  // namespace
 
 bool load_puzzle(App& app, bool advance) {
@@ -62,7 +72,7 @@ bool load_puzzle(App& app, bool advance) {
   app.puzzle_is_favorite = is_favorite_puzzle(puzzle.puzzle_id);
   if (auto problem = puzzle_problem(puzzle)) {
     std::cerr << "Puzzle " << puzzle.puzzle_id << " refused: " << *problem << '\n';
-    refuse_puzzle(app, fmt::format("Puzzle {} cannot be played: {}.", puzzle.puzzle_id, *problem));
+    refuse_unplayable_puzzle(app, puzzle, fmt::format("Puzzle {} cannot be played: {}.", puzzle.puzzle_id, *problem));
     return false;
   }
   const std::vector<std::string> moves = puzzle_moves(puzzle);

@@ -110,7 +110,7 @@ void CurrentPuzzlePage::render(const App& app) {
   set_label_text(popularity_, v.popularity_text);
   set_label_text(plays_, v.plays_text);
   set_label_text(themes_label_, v.themes_label);
-  set_label_text(themes_, v.themes);
+  set_breakable_label_text(themes_, v.themes);
   set_label_text(url_label_, v.url_label);
   set_line_text(url_, v.game_url);
   for (QPushButton* b : {copy_link_, copy_fen_, copy_url_}) set_button_text(b, v.copy_text);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 
 #include "ui/qt_text.h"
 #include "ui/style_sheet.h"
@@ -62,6 +63,37 @@ void set_text_colour(QLabel* label, const Rgba& colour) {
 
 void set_label_text(QLabel* label, const std::string& text) {
   const QString t = shown_text(text);
+  if (label->text() != t) label->setText(t);
+}
+
+namespace {
+
+// Past this many characters a word may break after any of them (a zero-width space): longer than
+// any word of a theme or an opening name, short enough for the narrowest panel.
+constexpr int longest_unbroken = 30;
+
+QString breakable(const QString& text) {
+  QString out;
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  qsizetype start = 0;
+  int run = 0;
+  for (qsizetype next = graphemes.toNextBoundary(); next != -1; next = graphemes.toNextBoundary()) {
+    const QString grapheme = text.mid(start, next - start);
+    if (grapheme.front().isSpace()) {
+      run = 0;
+    } else if (++run > longest_unbroken) {
+      out += QChar(0x200B);
+    }
+    out += grapheme;
+    start = next;
+  }
+  return out;
+}
+
+}  // namespace
+
+void set_breakable_label_text(QLabel* label, const std::string& text) {
+  const QString t = breakable(shown_text(text));
   if (label->text() != t) label->setText(t);
 }
 

@@ -26,6 +26,9 @@ QComboBox* pick_list(QWidget* parent);
 void set_style_name(QWidget* widget, const char* name);
 
 void set_label_text(QLabel* label, const std::string& text);
+// For outside text in a wrapping label (a puzzle's themes): a word too long for any line breaks
+// where it must instead of widening the page.
+void set_breakable_label_text(QLabel* label, const std::string& text);
 void set_button_text(QPushButton* button, const std::string& text);
 void set_line_text(QLineEdit* edit, const std::string& text);
 // Rebuilds the items only when their texts changed; selects `current` (-1 for none).
