@@ -15,7 +15,9 @@ bool sets_up_a_position(std::string_view fen) {
 
 }  // namespace
 
-ChunkKind parse_chunk(std::string_view chunk, ChunkPlace place, PgnGame& game, MovetextScratch& scratch) {
+ChunkKind parse_chunk(const PgnChunk& part, PgnGame& game, MovetextScratch& scratch) {
+  const std::string_view chunk = part.text;
+  const ChunkPlace place = part.place;
   if (all_blank(chunk)) return ChunkKind::nothing;
   GameTagValues tags;
   const std::size_t movetext = read_tag_section(chunk, tags);
@@ -32,7 +34,7 @@ ChunkKind parse_chunk(std::string_view chunk, ChunkPlace place, PgnGame& game, M
     game.date = bounded_tag(is_utf8_boundary(year, 4) ? year.substr(0, 4) : year);
   }
 
-  const bool line_start = movetext == 0 || chunk[movetext - 1] == '\n';
+  const bool line_start = movetext == 0 ? !part.mid_line : chunk[movetext - 1] == '\n';
   const MovetextEnd end = read_movetext(chunk.substr(movetext), line_start, game, scratch);
   // The termination marker is the result where no tag gives one.
   if (tags.result) game.result = bounded_tag(standard_result(result_value(*tags.result)));

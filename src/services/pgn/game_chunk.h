@@ -22,5 +22,12 @@ enum class ChunkPlace : std::uint8_t {
   whole_text,  // a text without any game start: a game when it holds a token that is no comment
 };
 
+// A game's text and where it stands.
+struct PgnChunk {
+  std::string_view text;
+  ChunkPlace place;
+  bool mid_line = false;  // it begins inside a line (a game after the marker of the one before)
+};
+
 // Fills a default game from the chunk.
-ChunkKind parse_chunk(std::string_view chunk, ChunkPlace place, PgnGame& game, MovetextScratch& scratch);
+ChunkKind parse_chunk(const PgnChunk& chunk, PgnGame& game, MovetextScratch& scratch);

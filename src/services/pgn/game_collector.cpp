@@ -22,7 +22,7 @@ void GameCollector::parse(const std::vector<PgnChunk>& batch) {
   const bool shared = batch.size() >= 8 * std::size_t{threads_};
   if (!shared) {
     for (std::size_t i = 0; i < batch.size(); ++i)
-      kinds_[i] = parse_chunk(batch[i].first, batch[i].second, games_[base + i], scratch_[0]);
+      kinds_[i] = parse_chunk(batch[i], games_[base + i], scratch_[0]);
   } else {
     if (!team_) team_ = std::make_unique<WorkerTeam>(threads_);
     // Runs of chunks, so that two threads seldom write games that share a cache line.
@@ -32,11 +32,11 @@ void GameCollector::parse(const std::vector<PgnChunk>& batch) {
       MovetextScratch& own = scratch_[index];
       for (std::size_t i; (i = next_run.fetch_add(run_length, std::memory_order_relaxed)) < batch.size();)
         for (std::size_t j = i; j < std::min(i + run_length, batch.size()); ++j)
-          kinds_[j] = parse_chunk(batch[j].first, batch[j].second, games_[base + j], own);
+          kinds_[j] = parse_chunk(batch[j], games_[base + j], own);
     });
   }
   for (std::size_t i = 0; i < batch.size(); ++i)
-    if (batch[i].second != ChunkPlace::game_start) text_start_game_ = kinds_[i] != ChunkKind::nothing;
+    if (batch[i].place != ChunkPlace::game_start) text_start_game_ = kinds_[i] != ChunkKind::nothing;
   // Chunks past the limit count for nothing, as a serial parse would never have read them.
   std::size_t kept = base;
   for (std::size_t i = base; i < games_.size() && kept < max_games_; ++i) {
@@ -67,6 +67,7 @@ ChunksLeft collect_chunks(std::string_view text, const GameStartState& state, bo
   GameStartFinder starts(text, state);
   std::size_t chunk_start = 0;
   ChunkPlace place = at_start ? ChunkPlace::before_first : ChunkPlace::game_start;
+  bool mid_line = state.mid_line;
   ChunksLeft left{false, 0, state, !at_start};
   while (!games.full()) {
     const std::size_t size = games.batch_size();
@@ -78,14 +79,15 @@ ChunksLeft collect_chunks(std::string_view text, const GameStartState& state, bo
         last = true;
         break;
       }
-      batch.emplace_back(text.substr(chunk_start, next - chunk_start), place);
+      batch.push_back({text.substr(chunk_start, next - chunk_start), place, mid_line});
       place = ChunkPlace::game_start;
+      mid_line = starts.state_at_start().mid_line;
       left = {false, next, starts.state_at_start(), true};
       chunk_start = next;
     }
     if (last && at_end) {
       // A text in which no game begins is a game of its own, or nothing.
-      batch.emplace_back(text.substr(chunk_start), place == ChunkPlace::before_first ? ChunkPlace::whole_text : place);
+      batch.push_back({text.substr(chunk_start), place == ChunkPlace::before_first ? ChunkPlace::whole_text : place, mid_line});
       games.parse(batch);
       return {};
     }

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "services/pgn/game_chunk.h"
@@ -13,7 +12,7 @@
 #include "services/pgn/pgn_game.h"
 #include "services/pgn/worker_team.h"
 
-using PgnChunk = std::pair<std::string_view, ChunkPlace>;
+
 
 class GameCollector {
  public:

@@ -133,8 +133,15 @@ bool GameStartFinder::scan_movetext(std::size_t& start) {
       at_ = start;
       return true;
     }
+    // A game that began inside a line, after the marker of the one before, may begin with its tags.
+    if (c == '[' && !state_.movetext && state_.tag_names.empty() && is_tag_line_start(text_, static_cast<std::size_t>(at - base))) {
+      const std::string_view rest(at, static_cast<std::size_t>(end - at));
+      at += tag_line_names(rest, line_names_);
+      state_.tag_names += line_names_;
+      continue;
+    }
     const char* token_end = at + 1;
-    while (token_end < end && movetext_char_class(*token_end) == MovetextChar::other) ++token_end;
+    while (token_end < end && continues_token(*token_end)) ++token_end;
     state_.movetext = true;
     if (state_.side_lines == 0 && read_termination(std::string_view(at, static_cast<std::size_t>(token_end - at))))
       state_.ended = true;

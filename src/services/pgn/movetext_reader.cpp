@@ -118,7 +118,7 @@ bool names_two_squares(std::string_view text) {
   return squares >= 2;
 }
 
-bool is_token_char(const char* at, const char* end) { return at < end && movetext_char_class(*at) == MovetextChar::other; }
+bool is_token_char(const char* at, const char* end) { return at < end && continues_token(*at); }
 
 // The length of "e.p." or "e.p" at `at`, written apart from its move, or after the move's square
 // ("exd6e.p."); 0 when it is not there.

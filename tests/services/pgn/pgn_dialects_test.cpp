@@ -110,6 +110,11 @@ TEST(PgnDialects, ATerminationMarkerEndsItsGame) {
        "1. e4 e5 2. Qh5 (2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0) Nc6 3. Bc4 *", {5}, {"*"}, 0},
       {"a marker inside a comment ends nothing", "1. e4 {1-0 would be early} e5 ; 0-1 neither\n2. Nf3 *", {3}, {"*"}, 0},
       {"a move that looks like a marker's start", "1. e4 e5 2. Nf3 Nc6 10. Bc4 *", {5}, {"*"}, 0},
+      // Files joined with `cat`, the first without a line end at its end.
+      {"the next file's tags right after the marker",
+       "[Event \"a\"]\n\n1. e4 e5 {Black resigns.} 1-0[Event \"b\"]\n[White \"W\"]\n\n1. d4 *", {2, 1}, {"1-0", "*"}, 0},
+      {"several of its tags on the marker's line", "1. e4 e5 *[Event \"b\"] [White \"W\"]\n\n1. d4 d5 0-1\n", {2, 2}, {"*", "0-1"},
+       0},
       // The result: the Result tag's, else the marker's.
       {"no Result tag: the marker's", "[Event \"x\"]\n\n1. e4 e5 0-1\n", {2}, {"0-1"}, 0},
       {"a Result tag holds over the marker", "[Event \"x\"]\n[Result \"1-0\"]\n\n1. e4 e5 0-1\n", {2}, {"1-0"}, 0},
@@ -125,6 +130,14 @@ TEST(PgnDialects, ATerminationMarkerEndsItsGame) {
       EXPECT_EQ(read.games[i].result, c.results[i]) << "game " << i;
     }
     EXPECT_EQ(read.left_out, (PgnLeftOut{.set_up = 0, .no_moves = c.no_moves}));
+  }
+  // The joined files' second game keeps its tags, and the first is whole.
+  for (const std::size_t joined_case : {9u, 10u}) {
+    const PgnFileGames joined = read_every_way(cases[joined_case].text);
+    ASSERT_EQ(joined.games.size(), 2u);
+    EXPECT_EQ(joined.games[1].tags.get(PgnTags::Event), "b");
+    EXPECT_EQ(joined.games[1].white, "W");
+    EXPECT_FALSE(joined.games[0].cut_short);
   }
   // The file's game limit may fall inside a line: the read stops just before the next game's move. (The
   // limit counts game starts; the moves before the first one, as ever, are a game besides.)
