@@ -2,16 +2,18 @@
 
 #include <string.h>
 
+#include <array>
+#include <cstdint>
+
 #include "services/ascii_text.h"
 #include "services/pgn/movetext_chars.h"
 #include "services/pgn/termination.h"
 
 namespace {
 
-// The names of the tag line's well-formed pairs, each followed by a blank, into `names`; returns where
-// the line's movetext begins.
-std::size_t tag_line_names(std::string_view line, std::string& names) {
-  names.clear();
+// Appends the names of the tag line's well-formed pairs, each followed by a blank, to `names`; returns
+// where the line's movetext begins.
+std::size_t add_tag_line_names(std::string_view line, std::string& names) {
   TagPairs pairs(line);
   TagPair pair;
   bool any = false;
@@ -68,21 +70,28 @@ std::size_t GameStartFinder::next() {
         if (state_.in_comment) {
           if (is_tag_pair_line(line)) {
             begin_game(false);
-            tag_line_names(line, line_names_);
-            state_.tag_names += line_names_;
+            add_tag_line_names(line, state_.tag_names);
             at_ = line_end_;
             return start;
           }
         } else if (!line.empty() && line.front() == '%') {
           at_ = line_end_;
         } else if (is_tag_line_start(line, 0)) {
-          const std::size_t movetext = tag_line_names(line, line_names_);
-          const bool starts = state_.movetext || (state_.blank_after_tags && gives_a_given_tag(line_names_, state_.tag_names));
+          // The line's names follow the names given before it.
+          const bool starts = state_.movetext;
           if (starts) begin_game(false);
-          state_.tag_names += line_names_;
+          const std::size_t given = state_.tag_names.size();
+          const std::size_t movetext = add_tag_line_names(line, state_.tag_names);
+          const std::string_view names(state_.tag_names);
+          const bool repeats = !starts && state_.blank_after_tags && gives_a_given_tag(names.substr(given), names.substr(0, given));
+          if (repeats) {
+            std::string line_names(names.substr(given));
+            begin_game(false);
+            state_.tag_names = std::move(line_names);
+          }
           state_.blank_after_tags = false;
           at_ += movetext;
-          if (starts) return start;
+          if (starts || repeats) return start;
         } else if (all_blank(line)) {
           if (!state_.movetext) state_.blank_after_tags = true;
           at_ = line_end_;
@@ -96,11 +105,59 @@ std::size_t GameStartFinder::next() {
   }
 }
 
+namespace {
+
+// How the scan of a game's movetext sees a byte once it knows the game has movetext and no marker
+// has ended it: it stops at brackets, and at the bytes a termination marker can begin with where they
+// begin a token, after a byte that does not go on with one ("[" begins a token and the bytes after it
+// go on with it). Only a token can be a marker; any other byte changes nothing of the state.
+enum : std::uint8_t { stop_always = 1, stop_at_token_start = 2, ends_token = 4 };
+
+inline constexpr std::array<std::uint8_t, 256> movetext_stops = [] {
+  std::array<std::uint8_t, 256> stops{};
+  for (int c = 0; c < 256; ++c) {
+    const MovetextChar kind = movetext_char_class(static_cast<char>(c));
+    if (kind == MovetextChar::bracket) stops[static_cast<std::size_t>(c)] = stop_always | ends_token;
+    if (kind == MovetextChar::separator) stops[static_cast<std::size_t>(c)] = ends_token;
+  }
+  for (const char c : {'*', '0', '1', '\xC2'}) stops[static_cast<unsigned char>(c)] = stop_at_token_start;
+  return stops;
+}();
+
+}  // namespace
+
 bool GameStartFinder::scan_movetext(std::size_t& start) {
   const char* const base = text_.data();
   const char* at = base + at_;
   const char* const end = base + line_end_;
+  const char* const scan_start = at;
   while (at < end) {
+    // The common case, by the stops only.
+    if (state_.movetext && !state_.ended && !state_.in_comment) {
+      // ends_token of the byte before, as stop_at_token_start's bit.
+      unsigned before = at == scan_start ? stop_at_token_start : (movetext_stops[static_cast<unsigned char>(at[-1])] >> 1);
+      for (; at < end; ++at) {
+        const unsigned kind = movetext_stops[static_cast<unsigned char>(*at)];
+        if ((kind & stop_always) | (kind & before & stop_at_token_start)) break;
+        before = kind >> 1;
+      }
+      if (at == end) break;
+      const char c = *at;
+      if (movetext_char_class(c) == MovetextChar::bracket) {
+        if (c == ';') break;
+        if (c == '{') state_.in_comment = true;
+        else if (c == '(') ++state_.side_lines;
+        else if (c == ')' && state_.side_lines > 0) --state_.side_lines;
+        ++at;
+        continue;
+      }
+      const char* token_end = at + 1;
+      while (token_end < end && continues_token(*token_end)) ++token_end;
+      if (state_.side_lines == 0 && read_termination(std::string_view(at, static_cast<std::size_t>(token_end - at))))
+        state_.ended = true;
+      at = token_end;
+      continue;
+    }
     if (state_.in_comment) {
       const void* close = memchr(at, '}', static_cast<std::size_t>(end - at));
       if (!close) break;
@@ -136,8 +193,7 @@ bool GameStartFinder::scan_movetext(std::size_t& start) {
     // A game that began inside a line, after the marker of the one before, may begin with its tags.
     if (c == '[' && !state_.movetext && state_.tag_names.empty() && is_tag_line_start(text_, static_cast<std::size_t>(at - base))) {
       const std::string_view rest(at, static_cast<std::size_t>(end - at));
-      at += tag_line_names(rest, line_names_);
-      state_.tag_names += line_names_;
+      at += add_tag_line_names(rest, state_.tag_names);
       continue;
     }
     const char* token_end = at + 1;

@@ -55,7 +55,6 @@ class GameStartFinder {
   std::size_t at_ = 0;          // the next byte to read
   std::size_t line_end_ = 0;    // the end of the line being read, while in_line_
   bool in_line_ = false;
-  std::string line_names_;      // the names of the tag line being read
 };
 
 // The number of game starts in `text`, with `state` carried from the text before and moved to its end.

@@ -13,7 +13,7 @@ inline constexpr std::array<MovetextChar, 256> movetext_char_classes = [] {
   return classes;
 }();
 
-inline MovetextChar movetext_char_class(char c) { return movetext_char_classes[static_cast<unsigned char>(c)]; }
+constexpr MovetextChar movetext_char_class(char c) { return movetext_char_classes[static_cast<unsigned char>(c)]; }
 
 // Whether the byte goes on with the token before it. "[" opens a token of its own, as the standard's
 // lexer reads it: "1-0[Event" of files joined without a line end is a result, then a tag.

@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "chess/long_algebraic.h"
 #include "chess/polyglot.h"
 #include "chess/san.h"
+#include "chess/uci.h"
 #include "services/ascii_text.h"
 #include "services/pgn/movetext_chars.h"
 #include "services/pgn/pgn_comment.h"

@@ -6,16 +6,16 @@ enum class Score { none, zero, half, one };
 
 // Reads one side's score from the front of `text`.
 Score read_score(std::string_view& text) {
-  if (text.starts_with("1/2")) {
+  if (text.size() >= 3 && text[0] == '1' && text[1] == '/' && text[2] == '2') {
     text.remove_prefix(3);
     return Score::half;
   }
-  if (text.starts_with("\xC2\xBD")) {  // ½
+  if (text.size() >= 2 && text[0] == '\xC2' && text[1] == '\xBD') {  // ½
     text.remove_prefix(2);
     return Score::half;
   }
-  if (text.starts_with("1") || text.starts_with("0")) {
-    const Score s = text.front() == '1' ? Score::one : Score::zero;
+  if (!text.empty() && (text[0] == '1' || text[0] == '0')) {
+    const Score s = text[0] == '1' ? Score::one : Score::zero;
     text.remove_prefix(1);
     return s;
   }
@@ -24,7 +24,7 @@ Score read_score(std::string_view& text) {
 
 // Reads the dash between the scores: a hyphen-minus, or U+2010 to U+2015 or U+2212 in UTF-8.
 bool read_dash(std::string_view& text) {
-  if (text.starts_with("-")) {
+  if (!text.empty() && text[0] == '-') {
     text.remove_prefix(1);
     return true;
   }

@@ -110,6 +110,9 @@ TEST(PgnDialects, ATerminationMarkerEndsItsGame) {
        "1. e4 e5 2. Qh5 (2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0) Nc6 3. Bc4 *", {5}, {"*"}, 0},
       {"a marker inside a comment ends nothing", "1. e4 {1-0 would be early} e5 ; 0-1 neither\n2. Nf3 *", {3}, {"*"}, 0},
       {"a move that looks like a marker's start", "1. e4 e5 2. Nf3 Nc6 10. Bc4 *", {5}, {"*"}, 0},
+      {"a marker right after a comment, a side line or a dot", "1. e4 e5 {end}1-0\n1. d4 (1. c4)0-1 1. Nf3 2.*", {2, 1, 1},
+       {"1-0", "0-1", "*"}, 0},
+      {"a marker's text inside a token ends nothing", "1. e4 e5 2. Nf3 Nc6 3. Bb5 $1-0 a6 *", {6}, {"*"}, 0},
       // Files joined with `cat`, the first without a line end at its end.
       {"the next file's tags right after the marker",
        "[Event \"a\"]\n\n1. e4 e5 {Black resigns.} 1-0[Event \"b\"]\n[White \"W\"]\n\n1. d4 *", {2, 1}, {"1-0", "*"}, 0},
@@ -132,7 +135,7 @@ TEST(PgnDialects, ATerminationMarkerEndsItsGame) {
     EXPECT_EQ(read.left_out, (PgnLeftOut{.set_up = 0, .no_moves = c.no_moves}));
   }
   // The joined files' second game keeps its tags, and the first is whole.
-  for (const std::size_t joined_case : {9u, 10u}) {
+  for (const std::size_t joined_case : {11u, 12u}) {
     const PgnFileGames joined = read_every_way(cases[joined_case].text);
     ASSERT_EQ(joined.games.size(), 2u);
     EXPECT_EQ(joined.games[1].tags.get(PgnTags::Event), "b");
