@@ -11,7 +11,7 @@ using namespace msg;
 
 namespace {
 
-const std::string database = std::string(TALVORIC_FIXTURES) + "/pgn/explorer_three.pgn";
+const std::string three_game_database = std::string(TALVORIC_FIXTURES) + "/pgn/explorer_three.pgn";
 
 void drag(LoopHarness& harness, const char* from, const char* to) {
   harness.dispatch(SquareClicked{sq(from)});
@@ -23,7 +23,7 @@ void drag(LoopHarness& harness, const char* from, const char* to) {
 
 TEST(StatusSubject, TrainingsPraiseGoesWithTheMoveTakenBack) {
   App app;
-  app.settings_tab.config.pgn_database_path = database;
+  app.settings_tab.config.pgn_database_path = three_game_database;
   app.explorer_online = false;
   LoopHarness harness(app, /*with_subscriptions=*/false);
   harness.dispatch(Startup{});
@@ -135,7 +135,7 @@ TEST(StatusSubject, ARefusalGoesWithThePositionItWasTriedIn) {
     App app = board_test_app();
     app.explorer_online = false;
     app.trainer_book_path = book.string();
-    app.settings_tab.config.pgn_database_path = database;
+    app.settings_tab.config.pgn_database_path = three_game_database;
     LoopHarness harness(app, /*with_subscriptions=*/false);
     harness.dispatch(Startup{});
     ASSERT_TRUE(harness.run_until_quiet());
