@@ -128,6 +128,65 @@ std::size_t en_passant_mark(const char* at, const char* end) {
   return 0;
 }
 
+// Where the text that a reader walks begins: at a line's start or inside a line.
+struct TextStart {
+  const char* begin = nullptr;
+  bool line_start = true;
+  bool at_line_start(const char* at) const { return at == begin ? line_start : at[-1] == '\n'; }
+};
+
+// Reads a side line from just after its "(" to its ")", with the side lines and comments inside it,
+// into `text` (the words of its comments through `comment`); returns where reading goes on, none when
+// it is left open: then it swallows the rest of the game's text.
+std::optional<const char*> read_side_line(const char* at, const char* end, const TextStart& start, std::string& text,
+                                          std::string& comment) {
+  text.clear();
+  std::size_t depth = 1;
+  bool space = false;
+  // Each piece of the text after one blank at most; none at the start.
+  const auto put = [&](std::string_view piece) {
+    if (space && !text.empty()) text += ' ';
+    space = false;
+    text += piece;
+  };
+  while (at < end) {
+    const char ch = *at;
+    if (is_ascii_blank(ch)) {
+      space = true;
+      ++at;
+    } else if (ch == '%' && start.at_line_start(at)) {
+      at = comment_end(at, end, ';');
+    } else if (ch == '{' || ch == ';') {
+      const char* close = comment_end(at + 1, end, ch);
+      if (ch == '{' && close == end) return std::nullopt;
+      comment.clear();
+      if (append_comment_words(std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), comment)) {
+        put("{");
+        text += comment;
+        text += '}';
+      } else {
+        space = true;  // a comment of commands only: the words around it stay apart
+      }
+      at = close == end || ch == ';' ? close : close + 1;
+    } else if (ch == '(') {
+      ++depth;
+      put("(");
+      ++at;
+    } else if (ch == ')') {
+      ++at;
+      if (--depth == 0) return at;
+      space = false;
+      text += ')';
+    } else {
+      const char* word_end = at + 1;
+      while (word_end < end && !is_ascii_blank(*word_end) && movetext_char_class(*word_end) != MovetextChar::bracket) ++word_end;
+      put(std::string_view(at, static_cast<std::size_t>(word_end - at)));
+      at = word_end;
+    }
+  }
+  return std::nullopt;
+}
+
 // Walks the pieces of the movetext in order, replaying the moves while they stay legal.
 class MovetextReader {
  public:
@@ -138,8 +197,7 @@ class MovetextReader {
   }
 
   MovetextEnd read(std::string_view text, bool line_start) {
-    begin_ = text.data();
-    line_start_ = line_start;
+    start_ = {text.data(), line_start};
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at < end && !end_.termination) {
@@ -161,11 +219,9 @@ class MovetextReader {
   }
 
  private:
-  bool at_line_start(const char* at) const { return at == begin_ ? line_start_ : at[-1] == '\n'; }
-
   // The token at `at`; returns where reading goes on.
   const char* token(const char* at, const char* end) {
-    if (*at == '%' && at_line_start(at)) return comment_end(at, end, ';');  // an escape line
+    if (*at == '%' && start_.at_line_start(at)) return comment_end(at, end, ';');  // an escape line
     end_.any_token = true;
     if (const std::size_t mark = en_passant_mark(at, end)) return at + mark;
     // A move token runs to the next separator, bracket or ";".
@@ -197,61 +253,13 @@ class MovetextReader {
       // A ";" comment's line end still parts what comes before and after it.
       return close == end || ch == ';' ? close : close + 1;
     }
-    if (ch == '(') return side_line(at, end);
-    return at;  // a stray closing bracket only separates tokens
-  }
-
-  // Reads a side line from just after its "(" to its ")", with the side lines and comments inside it;
-  // returns where reading goes on. One left open swallows the rest of the game's text.
-  const char* side_line(const char* at, const char* end) {
-    variation_.clear();
-    std::size_t depth = 1;
-    bool space = false;
-    // Each piece of the text after one blank at most; none at the start.
-    const auto put = [&](std::string_view piece) {
-      if (space && !variation_.empty()) variation_ += ' ';
-      space = false;
-      variation_ += piece;
-    };
-    while (at < end) {
-      const char ch = *at;
-      if (is_ascii_blank(ch)) {
-        space = true;
-        ++at;
-      } else if (ch == '%' && at_line_start(at)) {
-        at = comment_end(at, end, ';');
-      } else if (ch == '{' || ch == ';') {
-        const char* close = comment_end(at + 1, end, ch);
-        if (ch == '{' && close == end) return end;
-        comment_.clear();
-        if (append_comment_words(std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), comment_)) {
-          put("{");
-          variation_ += comment_;
-          variation_ += '}';
-        } else {
-          space = true;  // a comment of commands only: the words around it stay apart
-        }
-        at = close == end || ch == ';' ? close : close + 1;
-      } else if (ch == '(') {
-        ++depth;
-        put("(");
-        ++at;
-      } else if (ch == ')') {
-        ++at;
-        if (--depth == 0) {
-          if (!variation_.empty() && ply_ > 0) add_note(game_.variations[ply_ - 1], variation_);
-          return at;
-        }
-        space = false;
-        variation_ += ')';
-      } else {
-        const char* word_end = at + 1;
-        while (word_end < end && !is_ascii_blank(*word_end) && movetext_char_class(*word_end) != MovetextChar::bracket) ++word_end;
-        put(std::string_view(at, static_cast<std::size_t>(word_end - at)));
-        at = word_end;
-      }
+    if (ch == '(') {
+      const std::optional<const char*> after = read_side_line(at, end, start_, variation_, comment_);
+      if (!after) return end;
+      if (!variation_.empty() && ply_ > 0) add_note(game_.variations[ply_ - 1], variation_);
+      return *after;
     }
-    return end;
+    return at;  // a stray closing bracket only separates tokens
   }
 
   // A move's notes of one kind, in the file's order, one a line.
@@ -295,8 +303,7 @@ class MovetextReader {
   bool replaying_ = true;
   std::uint32_t ply_ = 0;
   std::string &comment_, &variation_, &san_;
-  const char* begin_ = nullptr;
-  bool line_start_ = true;
+  TextStart start_;
   MovetextEnd end_;
 };
 

@@ -4,22 +4,13 @@
 // key per ply). The text is untrusted: anything malformed yields fewer games, never a failure.
 #include <cstddef>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "services/pgn/pgn_game.h"
+#include "services/pgn/pgn_limits.h"
 #include "services/pgn/pgn_text_issue.h"
-
-inline constexpr std::size_t pgn_file_game_limit = 2000;
-inline constexpr std::size_t pgn_parse_game_limit = 3000;
-inline constexpr std::size_t pgn_no_game_limit = std::numeric_limits<std::size_t>::max();
-// A tag value longer than this many characters keeps its start and ends in "…", so that no file can
-// stretch the views that show it.
-inline constexpr std::size_t pgn_tag_limit = 1000;
-// A line longer than this is no PGN (a binary file, a device without line breaks): the read stops there.
-inline constexpr std::size_t pgn_line_limit = std::size_t{4} << 20;
 
 struct PgnFileText {
   std::string text;

@@ -9,7 +9,7 @@
 
 #include "services/files/regular_file.h"
 #include "services/pgn/game_starts.h"
-#include "services/pgn/pgn.h"
+#include "services/pgn/pgn_limits.h"
 #include "services/pgn/pgn_lines.h"
 #include "services/pgn/pgn_open_issue.h"
 #include "services/utf8_text.h"

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "services/ascii_text.h"
-#include "services/pgn/pgn.h"
 #include "services/pgn/pgn_escapes.h"
+#include "services/pgn/pgn_limits.h"
 #include "services/pgn/tag_pairs.h"
 
 namespace {
