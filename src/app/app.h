@@ -308,6 +308,8 @@ struct App {
   std::vector<ImageHandle> piece_images;
   std::string pgn_text;
   std::optional<std::string> pgn_text_file;  // the file pgn_text was read from, if any
+  // Library > Open File keeps no copy of the file: pgn_text is empty, Paste & Analyze reads the file again.
+  bool pgn_text_in_file = false;
   std::string pgn_line_text;
   bool show_review_details = true;
   bool review_running = false;

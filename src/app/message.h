@@ -225,9 +225,9 @@ struct AppendGameChosen { std::optional<std::string> path; };
 struct PlaySanMove { std::string san; };
 struct OpenPgnFile {};
 // text: once read off the UI thread; issue: why the file could not be read, when it could not.
+// `issue`: why the chosen file would not open, when the read found that.
 struct PgnFileChosen {
   std::optional<std::string> path;
-  std::optional<std::string> text = std::nullopt;
   PgnTextIssue issue = PgnTextIssue::none;
 };
 struct AnalyzePgnText {};
@@ -240,6 +240,7 @@ struct GamesLoaded {
   std::optional<std::string> file = std::nullopt;
   PgnTextIssue issue = PgnTextIssue::none;
   PgnLeftOut left_out = {};  // games of the text that gave no PgnGame
+  bool opened_in_library = false;  // Library > Open File read them from `file`
 };
 struct LibrarySearchChanged { std::string text; };
 struct OpenUrl { std::string url; };

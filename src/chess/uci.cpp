@@ -1,5 +1,7 @@
 #include "chess/uci.h"
 
+#include "chess/piece.h"
+
 namespace chess {
 
 std::string to_uci(const Move& move) {
@@ -44,6 +46,25 @@ Move castling_as_king_move(const Board& board, const Move& move) {
   if (move.from != Square::at(4, home) || move.to.rank() != home) return move;
   if (move.to.file() == 7) return Move{move.from, Square::at(6, home), std::nullopt};
   if (move.to.file() == 0) return Move{move.from, Square::at(2, home), std::nullopt};
+  return move;
+}
+
+std::optional<Move> parse_long_algebraic(const Board& board, std::string_view text) {
+  // A piece letter first names the piece that moves.
+  std::optional<Piece> named;
+  if (!text.empty() && (named = piece_from_letter(text.front())) && named->color == Color::White) text.remove_prefix(1);
+  else named.reset();
+  if (text.size() < 4) return std::nullopt;
+  std::string uci(text.substr(0, 2));
+  text.remove_prefix(2);
+  if (text.front() == '-' || text.front() == 'x') text.remove_prefix(1);
+  if (text.size() < 2) return std::nullopt;
+  uci += text.substr(0, 2);
+  text.remove_prefix(2);
+  if (text.starts_with('=')) text.remove_prefix(1);
+  uci += text;  // the promotion letter, if any
+  const std::optional<Move> move = parse_uci(board, uci);
+  if (!move || (named && board.piece_at(move->from)->kind != named->kind)) return std::nullopt;
   return move;
 }
 

@@ -85,23 +85,22 @@ TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
   app.pgn_text = "old";
   Task task = update(app, PgnFileChosen{file.string()});
   EXPECT_EQ(app.pgn_text, "old") << "nothing is read on the UI thread";
-  std::optional<Message> read = run_async(task);
-  ASSERT_TRUE(read && std::holds_alternative<PgnFileChosen>(*read));
-
-  task = update(app, std::move(*read));
-  EXPECT_EQ(app.pgn_text, read_text(file));
   std::optional<Message> loaded = run_async(task);
   const auto games = games_of(loaded);
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[2].moves, std::vector<std::string>{"c4"});
 
-  // The card names the opened file, though it is not the database of the settings; re-parsing
-  // the kept text still names it, the database takes over again once its games are loaded.
+  // The card names the opened file, though it is not the database of the settings; no copy of the
+  // file is kept, Paste & Analyze reads it again and still names it; the database takes over again
+  // once its games are loaded.
   app.settings_tab.config.pgn_database_path = "/home/me/db.pgn";
   (void)update(app, std::move(*loaded));
   EXPECT_EQ(app.loaded_games.size(), 3u);
+  EXPECT_TRUE(app.pgn_text.empty()) << "the file's text is not held";
   EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: three.pgn");
+  std::ofstream(file, std::ios::binary | std::ios::app) << "\n[Event \"d\"]\n\n1. d4 *\n";
   (void)update(app, std::move(*run_async(update(app, AnalyzePgnText{}))));
+  EXPECT_EQ(app.loaded_games.size(), 4u) << "the file as it is now";
   EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: three.pgn");
   (void)update(app, GamesLoaded{games});
   EXPECT_EQ(library_card_view(app, "2026-12-16").file_name, "📂 File Name: db.pgn") << "games from no file";
@@ -109,7 +108,12 @@ TEST(LibraryMessages, ChosenFileIsReadAndParsedOffTheUiThread) {
   // An unreadable file ends without a message and leaves everything as it was.
   task = update(app, PgnFileChosen{scratch_path("library", "missing.pgn").string()});
   EXPECT_FALSE(run_async(task));
-  EXPECT_EQ(app.pgn_text, read_text(file));
+  EXPECT_EQ(app.loaded_games.size(), 3u);
+
+  // A fetch's text is kept again for Paste & Analyze.
+  (void)update(app, LichessGamesFetched{std::string(fetched)});
+  EXPECT_EQ(app.pgn_text, fetched);
+  EXPECT_EQ(games_of(run_async(update(app, AnalyzePgnText{}))).size(), 2u);
 }
 
 TEST(LibraryMessages, PasteAndAnalyzeParsesTheKeptText) {
@@ -566,9 +570,7 @@ BothReads read_both_ways(App& app, const std::string& path) {
   if (loaded) (void)update(app, std::move(*loaded));
   out.database_status = app.status_text;
   out.database_left_out = app.loaded_games_left_out;
-  std::optional<Message> text = run_async(update(app, PgnFileChosen{path}));
-  if (!text) return out;
-  loaded = run_async(update(app, std::move(*text)));
+  loaded = run_async(update(app, PgnFileChosen{path}));
   out.library = games_of(loaded);
   if (loaded) (void)update(app, std::move(*loaded));
   out.library_status = app.status_text;

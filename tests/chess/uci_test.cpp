@@ -6,17 +6,34 @@
 namespace chess {
 namespace {
 
+struct ReadCase {
+  const char* name;
+  const char* fen;
+  const char* text;
+  const char* move;  // "" when the text is refused
+};
+
+// Reads each case's text in its position with `read`: the move the case gives, as UCI, or none.
+template <std::size_t N, class Read>
+void expect_reads(const ReadCase (&cases)[N], Read read) {
+  for (const auto& c : cases) {
+    const auto board = Board::from_fen(c.fen);
+    ASSERT_TRUE(board.board) << c.name << ": " << board.error;
+    const std::optional<Move> m = read(*board.board, c.text);
+    if (*c.move == '\0') {
+      EXPECT_FALSE(m) << c.name;
+    } else {
+      ASSERT_TRUE(m) << c.name;
+      EXPECT_EQ(to_uci(*m), c.move) << c.name;
+    }
+  }
+}
+
 TEST(Uci, ReadAgainstThePosition) {
-  struct Case {
-    const char* name;
-    const char* fen;
-    const char* text;
-    const char* move;  // "" when the text is refused
-  };
   const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
   const char* promote = "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1";
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {"pawn step", start, "e2e4", "e2e4"},
       {"knight", start, "g1f3", "g1f3"},
       {"illegal step", start, "e2e5", ""},
@@ -39,17 +56,34 @@ TEST(Uci, ReadAgainstThePosition) {
       {"king takes rook without the right", "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", "e1h1", ""},
       {"black castling as king takes rook", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8a8", "e8c8"},
   };
-  for (const auto& c : cases) {
-    const auto read = Board::from_fen(c.fen);
-    ASSERT_TRUE(read.board) << c.name << ": " << read.error;
-    const auto m = parse_uci(*read.board, c.text);
-    if (*c.move == '\0') {
-      EXPECT_FALSE(m) << c.name;
-    } else {
-      ASSERT_TRUE(m) << c.name;
-      EXPECT_EQ(to_uci(*m), c.move) << c.name;
-    }
-  }
+  expect_reads(cases, parse_uci);
+}
+
+TEST(Uci, LongAlgebraicAsGameScoresWriteIt) {
+  const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const char* open = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+  const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+  const char* promote = "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+  const ReadCase cases[] = {
+      {"squares only", start, "e2e4", "e2e4"},
+      {"with a hyphen", start, "e2-e4", "e2e4"},
+      {"with the piece", start, "Ng1-f3", "g1f3"},
+      {"with the pawn's letter", start, "Pe2-e4", "e2e4"},
+      {"a capture sign is not checked", open, "Bf1xb5", "f1b5"},
+      {"a capture that is legal", open, "Nf3xe5", "f3e5"},
+      {"the wrong piece named", start, "Bg1-f3", ""},
+      {"a black piece's letter is a file", start, "b1c3", "b1c3"},
+      {"an illegal move", start, "e2-e5", ""},
+      {"promotion", promote, "a7a8q", "a7a8q"},
+      {"promotion after an equals sign", promote, "a7-a8=Q", "a7a8q"},
+      {"promotion by capture", promote, "a7xb8=N", "a7b8n"},
+      {"a promotion letter missing", promote, "a7-a8", ""},
+      {"castling as the king's move", castles, "Ke1-g1", "e1g1"},
+      {"castling as king takes rook", castles, "e1h1", "e1g1"},
+      {"too short", start, "e2-e", ""},
+      {"more after the move", start, "e2-e4-e5", ""},
+  };
+  expect_reads(cases, parse_long_algebraic);
 }
 
 TEST(Uci, KingTakesRookOnlyForAKingOnItsHomeSquare) {

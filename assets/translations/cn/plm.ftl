@@ -132,6 +132,16 @@ dutch = 荷兰语
 
 library_pasted_text = 粘贴的 PGN 文本
 
+## Game library card: the games of a file left out, and why; each reason follows its number
+
+games_left_out = ⚠ 未载入：
+games_left_out_set_up_one = 局从摆好的局面开始
+games_left_out_set_up_many = 局从摆好的局面开始
+games_left_out_variant_one = 局属于其他国际象棋变体
+games_left_out_variant_many = 局属于其他国际象棋变体
+games_left_out_no_moves_one = 局没有合法着法
+games_left_out_no_moves_many = 局没有合法着法
+
 ## Puzzle themes
 
 themes_all = 全部主题

@@ -132,6 +132,16 @@ dutch = Dutch
 
 library_pasted_text = Pasted PGN text
 
+## Game library card: the games of a file left out, and why; each reason follows its number
+
+games_left_out = ⚠ Left out:
+games_left_out_set_up_one = game starts from a set-up position
+games_left_out_set_up_many = games start from a set-up position
+games_left_out_variant_one = game is of another chess variant
+games_left_out_variant_many = games are of another chess variant
+games_left_out_no_moves_one = game has no legal move
+games_left_out_no_moves_many = games have no legal move
+
 ## Puzzle themes
 
 themes_all = All themes

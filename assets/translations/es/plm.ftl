@@ -132,6 +132,16 @@ dutch = Neerlandés
 
 library_pasted_text = Texto PGN pegado
 
+## Game library card: the games of a file left out, and why; each reason follows its number
+
+games_left_out = ⚠ Omitidas:
+games_left_out_set_up_one = partida empieza desde una posición preparada
+games_left_out_set_up_many = partidas empiezan desde una posición preparada
+games_left_out_variant_one = partida es de otra variante del ajedrez
+games_left_out_variant_many = partidas son de otra variante del ajedrez
+games_left_out_no_moves_one = partida no tiene ninguna jugada legal
+games_left_out_no_moves_many = partidas no tienen ninguna jugada legal
+
 ## Puzzle themes
 
 themes_all = Todos los temas

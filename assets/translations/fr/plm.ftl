@@ -132,6 +132,16 @@ dutch = Néerlandais
 
 library_pasted_text = Texte PGN collé
 
+## Game library card: the games of a file left out, and why; each reason follows its number
+
+games_left_out = ⚠ Écartées :
+games_left_out_set_up_one = partie commence d'une position arrangée
+games_left_out_set_up_many = parties commencent d'une position arrangée
+games_left_out_variant_one = partie est d'une autre variante des échecs
+games_left_out_variant_many = parties sont d'une autre variante des échecs
+games_left_out_no_moves_one = partie n'a aucun coup légal
+games_left_out_no_moves_many = parties n'ont aucun coup légal
+
 ## Puzzle themes
 
 themes_all = Tous les thèmes

@@ -132,6 +132,16 @@ dutch = Nederlands
 
 library_pasted_text = Geplakte PGN-tekst
 
+## Game library card: the games of a file left out, and why; each reason follows its number
+
+games_left_out = ⚠ Weggelaten:
+games_left_out_set_up_one = partij begint vanuit een opgezette stelling
+games_left_out_set_up_many = partijen beginnen vanuit een opgezette stelling
+games_left_out_variant_one = partij is van een andere schaakvariant
+games_left_out_variant_many = partijen zijn van een andere schaakvariant
+games_left_out_no_moves_one = partij heeft geen legale zet
+games_left_out_no_moves_many = partijen hebben geen legale zet
+
 ## Puzzle themes
 
 themes_all = Alle thema's

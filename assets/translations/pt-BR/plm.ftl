@@ -132,6 +132,16 @@ dutch = Holandês
 
 library_pasted_text = Texto PGN colado
 
+## Game library card: the games of a file left out, and why; each reason follows its number
+
+games_left_out = ⚠ Deixadas de fora:
+games_left_out_set_up_one = partida começa de uma posição montada
+games_left_out_set_up_many = partidas começam de uma posição montada
+games_left_out_variant_one = partida é de outra variante do xadrez
+games_left_out_variant_many = partidas são de outra variante do xadrez
+games_left_out_no_moves_one = partida não tem nenhum lance legal
+games_left_out_no_moves_many = partidas não têm nenhum lance legal
+
 ## Puzzle themes
 
 themes_all = Todos os temas

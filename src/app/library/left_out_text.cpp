@@ -24,16 +24,21 @@ std::string grouped(std::size_t n, Language lang) {
 
 }  // namespace
 
-std::optional<std::string> left_out_text(const PgnLeftOut& left_out) {
+std::optional<std::string> left_out_text(const PgnLeftOut& left_out, Language lang) {
   if (left_out.total() == 0) return std::nullopt;
-  std::string text = "⚠ Left out: ";
+  // Chinese sets no space after its full-width colon, and parts the reasons with a full-width comma.
+  const bool chinese = lang == Language::Chinese;
+  std::string text = tr(lang, "games_left_out");
+  bool first = true;
   const auto reason = [&](std::size_t n, const char* one, const char* many) {
     if (n == 0) return;
-    if (!text.ends_with(": ")) text += ", ";
-    text += n == 1 ? fmt::format("1 game {}", one) : fmt::format("{} games {}", n, many);
+    text += first ? (chinese ? "" : " ") : (chinese ? "，" : ", ");
+    first = false;
+    text += fmt::format("{} {}", grouped(n, lang), tr(lang, n == 1 ? one : many));
   };
-  reason(left_out.set_up, "starts from a set-up position", "start from a set-up position");
-  reason(left_out.no_moves, "has no legal move", "have no legal move");
+  reason(left_out.set_up, "games_left_out_set_up_one", "games_left_out_set_up_many");
+  reason(left_out.variant, "games_left_out_variant_one", "games_left_out_variant_many");
+  reason(left_out.no_moves, "games_left_out_no_moves_one", "games_left_out_no_moves_many");
   return text;
 }
 
@@ -75,7 +80,7 @@ std::optional<std::string> collection_notes(PgnTextIssue issue, const PgnLeftOut
   };
   if (const char* key = pgn_text_issue_key(issue)) add("⚠ " + tr(lang, key));
   add(past_limit_text(left_out, read, lang));
-  add(left_out_text(left_out));
+  add(left_out_text(left_out, lang));
   add(cut_short_text(left_out, lang));
   if (notes.empty()) return std::nullopt;
   return notes;

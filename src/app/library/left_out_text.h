@@ -8,9 +8,9 @@
 #include "services/pgn/pgn_text_issue.h"
 #include "services/settings/enums.h"
 
-// "⚠ Left out: 1 game starts from a set-up position, 2 games have no legal move"; none when no game
-// was left out.
-std::optional<std::string> left_out_text(const PgnLeftOut& left_out);
+// "⚠ Left out: 1 game starts from a set-up position, 3 games are of another chess variant, 2 games have
+// no legal move" in the language; none when no game was left out.
+std::optional<std::string> left_out_text(const PgnLeftOut& left_out, Language lang);
 
 // "⚠ Only the first 3000 of 4,303 games were read." in the language, `read` being the games loaded;
 // none when no game lay past the limit.

@@ -22,16 +22,16 @@ Task load_game_file_task(std::string path, GameFileRead read) {
   });
 }
 
-Task read_pgn_text_task(std::string path) {
+Task open_pgn_file_task(std::string path) {
   return Task::async([path = std::move(path)]() -> std::optional<Message> {
-    auto text = read_whole_file(path);
-    // A file that cannot be read changes nothing, but the user hears why.
-    if (!text) {
-      const PgnTextIssue issue = pgn_file_open_issue(path);
-      if (issue == PgnTextIssue::none) return std::nullopt;
-      return msg::PgnFileChosen{path, std::nullopt, issue};
+    // Parsed as it is read, as the Training database is: what is kept is the games the library shows.
+    PgnFileGames read = load_pgn_file(path, pgn_no_game_limit, pgn_parse_game_limit);
+    // A file that cannot be opened changes nothing, but the user hears why (a missing one says nothing).
+    if (!read.opened) {
+      if (read.issue == PgnTextIssue::none) return std::nullopt;
+      return msg::PgnFileChosen{path, read.issue};
     }
-    return msg::PgnFileChosen{path, std::move(text)};
+    return msg::GamesLoaded{std::move(read.games), path, read.issue, read.left_out, true};
   });
 }
 

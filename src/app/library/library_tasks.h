@@ -1,6 +1,6 @@
 #pragma once
 // The game library's background work and dialogs. Tasks get copies of what they need and end in
-// one message: the games as GamesLoaded, a file's text as PgnFileChosen, fetches as *GamesFetched.
+// one message: the games as GamesLoaded, fetches as *GamesFetched.
 #include <optional>
 #include <string>
 
@@ -11,9 +11,10 @@
 Task parse_pgn_task(std::string text, std::optional<std::string> file = std::nullopt);
 // The games of a game file (".dat" descrambled; a plain file read as `read` says).
 Task load_game_file_task(std::string path, GameFileRead read);
-// The chosen file read whole off the UI thread; PgnFileChosen comes back with its text, or with why
-// it would not open (nothing comes back when it is gone).
-Task read_pgn_text_task(std::string path);
+// The games of the file chosen in the library, read off the UI thread as the Training database reads
+// its file, never held whole; GamesLoaded comes back, or PgnFileChosen with why it would not open
+// (nothing comes back when it is gone).
+Task open_pgn_file_task(std::string path);
 
 Task open_pgn_dialog();
 

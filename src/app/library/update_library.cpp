@@ -47,6 +47,7 @@ Task take_fetched_games(App& app, std::string text, const char* file_name, bool 
   app.panel_tab = PanelTab::Explorer;
   app.pgn_text = std::move(text);
   app.pgn_text_file = path;
+  app.pgn_text_in_file = false;
   return parse_pgn_task(app.pgn_text, path);
 }
 
@@ -57,11 +58,13 @@ Task pgn_file_chosen(App& app, PgnFileChosen& m) {
     set_failure_status_text(app, tr(app.ui_lang, key));
     return Task::none();
   }
-  // The read runs off the UI thread and comes back here with the text.
-  if (!m.text) return read_pgn_text_task(*m.path);
-  app.pgn_text = std::move(*m.text);
-  app.pgn_text_file = *m.path;
-  return parse_pgn_task(app.pgn_text, *m.path);
+  return open_pgn_file_task(*m.path);
+}
+
+// The kept text again; or the file Library > Open File read, read again.
+Task analyze_pgn_text(const App& app) {
+  if (app.pgn_text_in_file && app.pgn_text_file) return open_pgn_file_task(*app.pgn_text_file);
+  return parse_pgn_task(app.pgn_text, app.pgn_text_file);
 }
 
 Task analyze_pgn_line(App& app) {
@@ -155,7 +158,7 @@ std::optional<Task> update_library(App& app, Message& message) {
       overloaded{
           [&](OpenPgnFile&) -> std::optional<Task> { return open_pgn_dialog(); },
           [&](PgnFileChosen& m) -> std::optional<Task> { return pgn_file_chosen(app, m); },
-          [&](AnalyzePgnText&) -> std::optional<Task> { return parse_pgn_task(app.pgn_text, app.pgn_text_file); },
+          [&](AnalyzePgnText&) -> std::optional<Task> { return analyze_pgn_text(app); },
           [&](LibrarySearchChanged& m) -> std::optional<Task> {
             app.library_search = std::move(m.text);
             return Task::none();

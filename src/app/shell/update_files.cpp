@@ -26,6 +26,11 @@ void show_file_issue(App& app, PgnTextIssue issue) {
 // A game list that arrives in Training is the database the program plays from: when it is the
 // database's turn, its reply follows as after any move.
 Task games_loaded(App& app, GamesLoaded& loaded) {
+  if (loaded.opened_in_library) {
+    app.pgn_text.clear();
+    app.pgn_text_file = loaded.file;
+    app.pgn_text_in_file = true;
+  }
   app.loaded_games_file = std::move(loaded.file);
   app.loaded_games_pasted = false;
   app.loaded_games_left_out = loaded.left_out;

@@ -72,7 +72,7 @@ bool is_chesscom_archive_url(std::string_view url, std::string_view service_base
 
 bool holds_pgn_game(std::string_view text) {
   const PgnFileGames first = parse_pgn_collection(text, 1, 1);
-  return !first.games.empty() || first.left_out.set_up > 0;
+  return !first.games.empty() || first.left_out.set_up > 0 || first.left_out.variant > 0;
 }
 
 FetchedGames fetch_lichess_games(const std::string& username, const std::string& colour) {

@@ -27,8 +27,8 @@ FetchedGames fetch_lichess_games(const std::string& username, const std::string&
 // with nothing: the other archives are not tried.
 FetchedGames fetch_chesscom_games(const std::string& username, bool as_black);
 
-// Whether the PGN reader finds a game in the text (one set up from another position counts: it is a
-// game, only not one the library shows). An error page or garbage holds none.
+// Whether the PGN reader finds a game in the text (one set up from another position or of another
+// variant counts: it is a game, only not one the library shows). An error page or garbage holds none.
 bool holds_pgn_game(std::string_view text);
 
 // The addresses the fetches ask (the user name percent-encoded as one path segment).

@@ -4,31 +4,23 @@
 // key per ply). The text is untrusted: anything malformed yields fewer games, never a failure.
 #include <cstddef>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "services/pgn/pgn_game.h"
+#include "services/pgn/pgn_limits.h"
 #include "services/pgn/pgn_text_issue.h"
-
-inline constexpr std::size_t pgn_file_game_limit = 2000;
-inline constexpr std::size_t pgn_parse_game_limit = 3000;
-inline constexpr std::size_t pgn_no_game_limit = std::numeric_limits<std::size_t>::max();
-// A tag value longer than this many characters keeps its start and ends in "…", so that no file can
-// stretch the views that show it.
-inline constexpr std::size_t pgn_tag_limit = 1000;
-// A line longer than this is no PGN (a binary file, a device without line breaks): the read stops there.
-inline constexpr std::size_t pgn_line_limit = std::size_t{4} << 20;
 
 struct PgnFileText {
   std::string text;
   PgnTextIssue issue = PgnTextIssue::none;
 };
 
-// The file's lines each ending in "\n" (CR dropped, a line that is not UTF-8 read as Windows-1252, as
-// parse_pgn_games does), stopping before the tag line that would start game max_games + 1 (game_starts.h), or
-// before a line longer than pgn_line_limit. Empty text when the file cannot be read or is UTF-16.
+// The file's lines each ending in "\n", as pgn_lines.h hands them on (every line end as "\n", no
+// byte-order mark at a line's start, a line that is not UTF-8 read as Windows-1252, as parse_pgn_games
+// does), stopping before the game start that would begin game max_games + 1 (game_starts.h), or before
+// a line longer than pgn_line_limit. Empty text when the file cannot be read or is UTF-16.
 PgnFileText read_pgn_file_text(const std::filesystem::path& path, std::size_t max_games = pgn_file_game_limit);
 // Only the text of read_pgn_file_text.
 std::string read_pgn_file(const std::filesystem::path& path, std::size_t max_games = pgn_file_game_limit);
@@ -36,6 +28,7 @@ std::string read_pgn_file(const std::filesystem::path& path, std::size_t max_gam
 struct PgnFileGames {
   std::vector<PgnGame> games;
   PgnTextIssue issue = PgnTextIssue::none;
+  bool opened = true;  // false when the file could not be opened (issue tells why, none when it is missing)
   PgnLeftOut left_out;  // games of the text read that gave no PgnGame
 };
 
@@ -46,8 +39,8 @@ PgnFileGames load_pgn_file(const std::filesystem::path& path, std::size_t max_fi
                            std::size_t max_games = pgn_parse_game_limit, unsigned threads = 0);
 
 // Games with at least one legal move from the standard start, at most max_games of them; games set up
-// from another position are left out. A line that is not valid UTF-8 is read as Windows-1252 first
-// (older collections are Latin-1), so every text in the result is valid UTF-8.
+// from another position and games of other variants are left out. Lines are read as pgn_lines.h says
+// (a line that is not valid UTF-8 as Windows-1252), so every text in the result is valid UTF-8.
 // Large collections are parsed on all cores; the result is the same as a serial parse.
 std::vector<PgnGame> parse_pgn_games(std::string_view text, std::size_t max_games = pgn_parse_game_limit);
 // The same on at most `threads` threads (1: serial).

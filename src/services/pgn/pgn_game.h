@@ -38,14 +38,16 @@ struct PgnGame {
 struct PgnLeftOut {
   std::size_t set_up = 0;    // a FEN tag of another position than the standard start
   std::size_t no_moves = 0;  // no legal move from the start (none given, or the first is not legal)
+  std::size_t variant = 0;   // a Variant tag of another game than standard chess (Crazyhouse, Atomic, ...)
   std::size_t past_limit = 0;  // after the game limit: not read
   // Not left out: games kept only up to a move that could not be read (PgnGame::cut_short).
   std::size_t cut_short = 0;
 
   // The games read and left out (those past the limit were never read).
-  std::size_t total() const { return set_up + no_moves; }
+  std::size_t total() const { return set_up + variant + no_moves; }
   PgnLeftOut& operator+=(const PgnLeftOut& o) {
     set_up += o.set_up;
+    variant += o.variant;
     no_moves += o.no_moves;
     past_limit += o.past_limit;
     cut_short += o.cut_short;

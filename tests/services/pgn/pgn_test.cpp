@@ -20,6 +20,7 @@
 #include "chess/board.h"
 #include "chess/san.h"
 #include "services/utf8_text.h"
+#include "support/pgn_extract_peer.h"
 #include "support/test_files.h"
 
 namespace {
@@ -108,7 +109,6 @@ TEST(ParsePgnGames, MovetextTokens) {
       {"castling written with zeros",
        "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 d6 5. d3 Bg4 6. Nc3 Qd7 7. Be3 0-0-0", "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O d6 d3 Bg4 Nc3 Qd7 Be3 O-O-O"},
       {"mate sign", "1. f3 e5 2. g4 Qh4# 0-1", "f3 e5 g4 Qh4"},
-      {"results and stars are not moves", "1. e4 * 1-0 0-1 1/2-1/2 e5", "e4 e5"},
       {"replay stops at the first illegal move", "1. e4 e5 2. Ke3 Nc6 3. Nf3", "e4 e5"},
       {"stray closing brackets separate tokens", "1. e4 } e5 ) 2. Nf3", "e4 e5 Nf3"},
       {"unclosed comment swallows the rest", "1. e4 e5 {never closed 2. Nf3", "e4 e5"},
@@ -652,18 +652,18 @@ TEST(PgnText, ReadFileDropsCarriageReturnsAndKeepsLines) {
   EXPECT_EQ(read_pgn_file(std::getenv("TALVORIC_TEST_HOME")), "");  // a folder
 }
 
-// The read as the rule says it, one line at a time: "\r" before the line end dropped, a line that is not
-// UTF-8 read as Windows-1252, and the read stopped before the tag line that starts game max_games + 1
-// (the first tag line, or one after movetext).
+// The read as the rule says it, one line at a time: a line ends at "\n", "\r\n" or "\r", a line that is
+// not UTF-8 is read as Windows-1252, and the read stops before the tag line that starts game
+// max_games + 1 (the first tag line, or one after movetext).
 std::string read_line_by_line(const std::string& bytes, std::size_t max_games) {
   std::string out;
   std::size_t games = 0;
   bool movetext = true;
   for (std::size_t pos = 0; pos < bytes.size();) {
-    std::size_t end = bytes.find('\n', pos);
+    std::size_t end = bytes.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = bytes.size();
     std::string_view line(bytes.data() + pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
     if (line.size() > 1 && line[0] == '[' && std::isalpha(static_cast<unsigned char>(line[1]))) {
       if (movetext && games++ == max_games) break;
       movetext = false;
@@ -678,13 +678,13 @@ std::string read_line_by_line(const std::string& bytes, std::size_t max_games) {
 }
 
 TEST(PgnText, ReadIsTheLineByLineReadAcrossBlocks) {
-  // Several megabytes, so that lines are cut by the read's blocks: CRLF games, a Latin-1 name, a lone
-  // "\r" inside a line, a long comment line, and no line end at the very end.
+  // Several megabytes, so that lines are cut by the read's blocks: CRLF games, games of old Mac files
+  // (a lone "\r" ends each line), a Latin-1 name, a long comment line, and no line end at the very end.
   std::string bytes;
   for (int i = 0; bytes.size() < 5'000'000; ++i) {
-    const std::string nl = i % 3 == 0 ? "\r\n" : "\n";
+    const std::string nl = i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
     bytes += "[Event \"g" + std::to_string(i) + "\"]" + nl + "[White \"" + (i % 97 == 5 ? "M\xFCller" : "W") + "\"]" + nl +
-             "[Black \"B\rC\"]" + nl + nl + "1. e4 {" + std::string(i % 500 == 3 ? 300'000 : 20, 'c') + "} e5 *" + nl + nl;
+             "[Black \"B\"]" + nl + nl + "1. e4 {" + std::string(i % 500 == 3 ? 300'000 : 20, 'c') + "} e5 *" + nl + nl;
   }
   bytes += "[Event \"last\"]\n\n1. d4";
   const fs::path path = temp_file("blocks.pgn", bytes);
@@ -745,9 +745,13 @@ TEST(PgnGameSplit, GamesBeginWhereTheirTagsBegin) {
        "[White \"C\"]\n[Event \"e\"]\n\n1. d4 *\n", {"A", "C"}, {1, 1}},
       {"tags right after moves without a result", "[White \"A\"]\n\n1. e4 e5\n[White \"C\"]\n\n1. d4 d5 *\n",
        {"A", "C"}, {2, 2}},
-      {"tag sections without moves between are one game's", "[Event \"a\"]\n[Site \"x\"]\n\n[Event \"b\"]\n[White \"W\"]\n\n1. e4 *\n",
-       {"W"}, {1}},
-      {"a text without tag lines is one game, blank lines and all", "1. e4 e5\n\n2. Nf3 Nc6 *\n\n3. Bb5 *", {"Unknown"}, {5}},
+      // A round's games written with their tags only: each is a game, though without moves.
+      {"a tag the tags before gave begins a game after a blank line",
+       "[Event \"a\"]\n[Site \"x\"]\n\n[Event \"b\"]\n[White \"W\"]\n\n1. e4 *\n", {"W"}, {1}},
+      {"tag sections of different tags with a blank line between are one game's",
+       "[Event \"a\"]\n[Site \"x\"]\n\n[White \"W\"]\n\n1. e4 *\n", {"W"}, {1}},
+      {"a text without tag lines: blank lines end no game, a termination marker does",
+       "1. e4 e5\n\n2. Nf3 Nc6 *\n\n3. Bb5 *", {"Unknown"}, {4}},
       {"moves before the first tags are a game of their own", "1. e4 e5 *\n\n[White \"B\"]\n\n1. d4 *\n",
        {"Unknown", "B"}, {2, 1}},
       {"a bracket that opens no tag stays in the movetext", "[White \"A\"]\n\n1. e4 e5 {a note\n[1] from the book} 2. Nf3 *\n",
@@ -786,13 +790,22 @@ TEST(PgnGameSplit, GamesBeginWhereTheirTagsBegin) {
     const fs::path path = temp_file("split.pgn", c.text);
     EXPECT_EQ(load_pgn_file(path).games, parse_pgn_games(c.text));
     // The file limit counts the games that tags begin the same way: one such game read is the first.
-    const auto all = parse_pgn_games(c.text);
-    if (std::string_view(c.text).starts_with("[") || std::string_view(c.text).starts_with("\xEF\xBB\xBF["))
-      EXPECT_EQ(parse_pgn_games(read_pgn_file(path, 1)), std::vector<PgnGame>(all.begin(), all.begin() + 1));
+    const PgnFileGames all = parse_pgn_collection(c.text);
+    if (std::string_view(c.text).starts_with("[") || std::string_view(c.text).starts_with("\xEF\xBB\xBF[")) {
+      const PgnFileGames first = parse_pgn_collection(read_pgn_file(path, 1));
+      EXPECT_EQ(first.games.size() + first.left_out.total(), 1u);
+      if (!first.games.empty()) EXPECT_EQ(first.games[0], all.games[0]);
+    }
   }
-  const auto merged = parse_pgn_games(cases[3].text);
-  EXPECT_EQ(merged[0].tags.get(PgnTags::Event), "b") << "the later value of a tag holds";
+  // The game of tags only is left out for its want of moves; the next has only its own tags.
+  const PgnFileGames parted = parse_pgn_collection(cases[3].text);
+  EXPECT_EQ(parted.left_out, (PgnLeftOut{.set_up = 0, .no_moves = 1}));
+  EXPECT_EQ(parted.games[0].tags.get(PgnTags::Event), "b");
+  EXPECT_EQ(parted.games[0].tags.get(PgnTags::Site), std::nullopt);
+  const auto merged = parse_pgn_games(cases[4].text);
+  EXPECT_EQ(merged[0].tags.get(PgnTags::Event), "a");
   EXPECT_EQ(merged[0].tags.get(PgnTags::Site), "x");
+  EXPECT_EQ(parse_pgn_collection(cases[5].text).left_out, (PgnLeftOut{.set_up = 0, .no_moves = 1})) << "3. Bb5 is no first move";
 }
 
 TEST(PgnNames, EscapesAreReadForTheScreen) {
@@ -847,65 +860,19 @@ TEST(PgnLimits, GamesPastTheLimitAreCounted) {
   EXPECT_EQ(parse_pgn_collection("Collected games.\n\n" + many_games(3001, "1. e4 *")).left_out.past_limit, 1u);
 }
 
-// The games pgn-extract reads from a file: White, Black (escapes read) and the number of plies.
-struct PeerGame {
-  std::string white, black;
-  std::size_t plies = 0;
-  friend bool operator==(const PeerGame&, const PeerGame&) = default;
-};
-
-std::string unescaped(const QString& value) {
-  std::string out;
-  const std::string v = value.toStdString();
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '\\' && i + 1 < v.size()) ++i;
-    out += v[i];
-  }
-  return out;
-}
-
-// Games set up from another position than the start are left out, as the library leaves them out.
-std::optional<std::vector<PeerGame>> pgn_extract_games(const std::string& path, QStringList options = {}) {
-  QProcess peer;
-  peer.start("/usr/games/pgn-extract", options << "-s" << "--quiet" << "--plycount" << QString::fromStdString(path));
-  if (!peer.waitForFinished(60000)) return std::nullopt;
-  std::vector<PeerGame> games;
-  std::vector<bool> set_up;
-  const QRegularExpression tag(R"re(^\[(White|Black|PlyCount|FEN) "((?:[^"\\]|\\.)*)"\]$)re", QRegularExpression::MultilineOption);
-  for (auto it = tag.globalMatch(QString::fromUtf8(peer.readAllStandardOutput())); it.hasNext();) {
-    const auto m = it.next();
-    if (m.captured(1) == "White") {
-      games.push_back({unescaped(m.captured(2)), "", 0});
-      set_up.push_back(false);
-    } else if (games.empty()) {
-      return std::nullopt;
-    } else if (m.captured(1) == "Black") {
-      games.back().black = unescaped(m.captured(2));
-    } else if (m.captured(1) == "FEN") {
-      set_up.back() = m.captured(2) != "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-    } else {
-      games.back().plies = m.captured(2).toULongLong();
-    }
-  }
-  std::vector<PeerGame> from_start;
-  for (std::size_t i = 0; i < games.size(); ++i)
-    if (!set_up[i]) from_start.push_back(games[i]);
-  return from_start;
-}
-
 std::vector<PeerGame> our_games(const std::string& path) {
-  std::vector<PeerGame> ours;
-  for (const PgnGame& g : load_pgn_file(path, pgn_no_game_limit, pgn_no_game_limit).games)
-    ours.push_back({std::string(g.tags.get(PgnTags::White).value_or("?")), std::string(g.tags.get(PgnTags::Black).value_or("?")),
-                    g.moves.size()});
-  return ours;
+  return peer_view(load_pgn_file(path, pgn_no_game_limit, pgn_no_game_limit).games);
 }
 
 TEST(PgnPeers, GamesNamesAndPliesAsPgnExtractReadsThem) {
   if (!fs::exists("/usr/games/pgn-extract")) GTEST_SKIP() << "pgn-extract is not installed";
   // Every fixture but those pgn-extract reads otherwise on purpose: it drops a game at an illegal or a
-  // null move where the library keeps the moves before it, and keeps Latin-1 bytes as they are.
-  const std::set<std::string> read_otherwise = {"broken.pgn", "null_moves.pgn", "latin1.pgn", "old_collection.pgn"};
+  // null move where the library keeps the moves before it, and keeps Latin-1 bytes as they are. Those
+  // it cannot read (glyphs and results as printed, Crazyhouse drops, descriptive notation) are compared
+  // apart, as written the standard way.
+  const std::set<std::string> read_otherwise = {"broken.pgn",          "null_moves.pgn",          "latin1.pgn",
+                                                "old_collection.pgn",  "annotation_glyphs.pgn",   "typographic_results.pgn",
+                                                "lichess_variants.pgn", "descriptive_notation.pgn"};
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(std::string(TALVORIC_FIXTURES) + "/pgn"))
     if (!read_otherwise.contains(entry.path().filename().string())) files.push_back(entry.path().string());
