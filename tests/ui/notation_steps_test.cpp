@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,4 +205,27 @@ TEST(NotationSteps, ANoteTooLongForTheListOpensWholeInTheReader) {
       EXPECT_FALSE(reader->isVisible());
     }
   }
+}
+
+// A move beside a note taller than the list stands at the top of its row, where the list shows the
+// row when the move is stepped to, not centred out of sight below.
+TEST(NotationSteps, AMoveBesideANoteTallerThanTheListIsDrawnWhereTheListShowsIt) {
+  std::string note;
+  for (int i = 0; note.size() < 3500; ++i) note += "Line " + std::to_string(i) + " of a long printed note. ";
+  NotationWindow w;
+  w.choose_first_game("[Event \"Notes\"]\n[Result \"*\"]\n\n1. e4 e5 {" + note + "} 2. Nf3 Nc6 *\n");
+  w.show();
+  step(w, event::Key::ArrowRight);  // 1. e4, whose row holds the long note beside it
+  CellList* list = w.list();
+  const QRect row = list->row_rect(0);
+  ASSERT_GT(row.height(), list->viewport()->height()) << "the fixture's note must be taller than the list";
+  const QRect white = list->cell_rects(list->rows()[0], row)[1].intersected(list->viewport()->rect());
+  ASSERT_FALSE(white.isEmpty()) << "the list shows the row of the move stepped to";
+  // The band where the first line of the cell stands: the move's text draws more than a plain fill.
+  const QImage shot = list->viewport()->grab().toImage();
+  const QRect band(white.left() + 8, white.top() + 2, white.width() - 16, 18);
+  std::set<QRgb> colours;
+  for (int y = band.top(); y <= band.bottom(); ++y)
+    for (int x = band.left(); x <= band.right(); ++x) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 3u) << "nothing drawn at the top of the move's cell";
 }

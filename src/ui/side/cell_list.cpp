@@ -171,6 +171,9 @@ class CellListDelegate : public QStyledItemDelegate {
     const std::vector<QRect> rects = list_->cell_rects(row, option.rect);
     // Only what is in view is drawn (a note of many lines makes a row taller than the list).
     const QRect clip = option.rect.intersected(list_->viewport()->rect());
+    // A row taller than the list (a long note beside a move) keeps its cells' texts at its top, where
+    // the list shows it when stepping there, instead of centred out of sight.
+    const bool taller_than_view = option.rect.height() > list_->viewport()->height();
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
       const Cell& c = row.cells[i];
       const QRect cr = rects[i];
@@ -180,7 +183,7 @@ class CellListDelegate : public QStyledItemDelegate {
       const QRect inner = cr.marginsRemoved(c.padding);
       int total = 0;
       for (const CellText& t : c.lines) total += text_height(option.font, t, inner.width());
-      int y = inner.top() + std::max(0, (inner.height() - total) / 2);
+      int y = inner.top() + (taller_than_view ? 0 : std::max(0, (inner.height() - total) / 2));
       for (const CellText& t : c.lines) {
         const int h = text_height(option.font, t, inner.width());
         // Lines out of the painted area are passed over (a note of many lines in a tall row).
