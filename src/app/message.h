@@ -224,7 +224,6 @@ struct AppendGame {};
 struct AppendGameChosen { std::optional<std::string> path; };
 struct PlaySanMove { std::string san; };
 struct OpenPgnFile {};
-// text: once read off the UI thread; issue: why the file could not be read, when it could not.
 // `issue`: why the chosen file would not open, when the read found that.
 struct PgnFileChosen {
   std::optional<std::string> path;

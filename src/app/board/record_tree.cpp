@@ -11,16 +11,10 @@
 #include "app/screen_state.h"
 #include "chess/san.h"
 #include "chess/uci.h"
+#include "services/ascii_text.h"
 #include "services/engine/review_result.h"
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 // The lines of a text, "\n" between them.
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -50,8 +44,7 @@ bool program_label(std::string_view note) {
 
 // --- Reading a side line's text ---------------------------------------------------------------------
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool ends_word(char c) { return is_blank(c) || c == '{' || c == '}' || c == '(' || c == ')'; }
+bool ends_word(char c) { return is_ascii_blank(c) || c == '{' || c == '}' || c == '(' || c == ')'; }
 
 // Where the bracket opened just before `at` closes, braces skipped; npos when it never does.
 std::size_t closing_bracket(std::string_view text, std::size_t at) {
@@ -168,7 +161,7 @@ void add_branch(RecordMove& parent, RecordMove side) {
 
 std::optional<RecordMove> read_side_line(std::string_view text, const chess::Board& before, std::vector<RecordMove>& also,
                                          std::vector<std::string>& also_unread) {
-  text = trimmed(text);
+  text = trim_blank(text);
   std::vector<RecordMove> chain;
   std::vector<chess::Board> befores;  // the position before each move of the chain
   std::vector<std::vector<RecordMove>> alternatives;  // the side lines of each move of the chain
@@ -178,18 +171,18 @@ std::optional<RecordMove> read_side_line(std::string_view text, const chess::Boa
   bool brackets_at_first = false;
   for (std::size_t at = 0; at < text.size();) {
     const char c = text[at];
-    if (is_blank(c)) {
+    if (is_ascii_blank(c)) {
       ++at;
     } else if (c == '{') {
       const std::size_t close = text.find('}', at + 1);
       if (close == std::string_view::npos) return std::nullopt;
-      const std::string_view comment = trimmed(text.substr(at + 1, close - at - 1));
+      const std::string_view comment = trim_blank(text.substr(at + 1, close - at - 1));
       if (!comment.empty()) add_line(chain.empty() ? lead : chain.back().note, comment);
       at = close + 1;
     } else if (c == '(') {
       const std::size_t close = closing_bracket(text, at + 1);
       if (close == std::string_view::npos || chain.empty()) return std::nullopt;
-      const std::string_view inner = trimmed(text.substr(at + 1, close - at - 1));
+      const std::string_view inner = trim_blank(text.substr(at + 1, close - at - 1));
       std::vector<RecordMove>& beside = alternatives.back();
       const std::size_t first = beside.size();
       if (std::optional<RecordMove> side = read_side_line(inner, befores.back(), beside, unread.back()))
@@ -258,7 +251,7 @@ std::string side_line_text(const RecordMove& first, std::size_t ply) {
     numbered = false;
     if (!m->glyphs.empty()) pieces.push_back(m->glyphs);
     for (const std::string_view note : lines_of(m->note))
-      if (!trimmed(note).empty() && !program_label(note)) {
+      if (!trim_blank(note).empty() && !program_label(note)) {
         pieces.push_back("{" + std::string(note) + "}");
         numbered = true;
       }
@@ -272,7 +265,7 @@ std::string side_line_text(const RecordMove& first, std::size_t ply) {
   }
   std::string text;
   for (const std::string& piece : pieces) text += piece + ' ';
-  return std::string(trimmed(text));
+  return std::string(trim_blank(text));
 }
 
 RecordTree record_tree(const GameSnapshot& line) {
@@ -292,12 +285,12 @@ RecordTree record_tree(const GameSnapshot& line) {
     if (const auto it = line.move_variations.find(static_cast<std::uint32_t>(ply)); it != line.move_variations.end()) {
       std::vector<RecordMove> given;
       for (const std::string_view text : lines_of(it->second)) {
-        if (trimmed(text).empty()) continue;
+        if (trim_blank(text).empty()) continue;
         const std::size_t at = given.size();
         if (std::optional<RecordMove> side = read_side_line(text, parent->after, given, parent->unread))
           given.insert(given.begin() + static_cast<std::ptrdiff_t>(at), std::move(*side));
         else
-          parent->unread.push_back(std::string(trimmed(text)));
+          parent->unread.push_back(std::string(trim_blank(text)));
       }
       // A side line that begins with the line's own move is the line: what it adds goes there.
       for (RecordMove& side : given) add_branch(*parent, std::move(side));

@@ -33,6 +33,7 @@ std::string trimmed(const std::string& text) {
 // what they named: the file does not hold them.
 Task take_fetched_games(App& app, std::string text, const char* file_name, bool saved) {
   const std::string path = app_data_path(file_name).string();
+  app.pgn_text_in_file = false;
   if (!saved) {
     app.pgn_text = std::move(text);
     app.pgn_text_file.reset();
@@ -47,7 +48,6 @@ Task take_fetched_games(App& app, std::string text, const char* file_name, bool 
   app.panel_tab = PanelTab::Explorer;
   app.pgn_text = std::move(text);
   app.pgn_text_file = path;
-  app.pgn_text_in_file = false;
   return parse_pgn_task(app.pgn_text, path);
 }
 

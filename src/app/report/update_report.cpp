@@ -97,9 +97,8 @@ void report_arrived(App& app) {
     app.report_status = "Analysis Complete!";
     return;
   }
-  const auto failed_with = [&](FetchFailure f) {
-    return (lichess_problem && lichess_problem->failure == f) || (chesscom_problem && chesscom_problem->failure == f);
-  };
+  const bool try_again = (lichess_problem && ends_the_fetch(lichess_problem->failure)) ||
+                         (chesscom_problem && ends_the_fetch(chesscom_problem->failure));
   const bool made_one = (lichess_asked && !lichess_problem) || (chesscom_asked && !chesscom_problem);
   // The last good report of a service that failed is still the one shown.
   const bool lichess_kept = lichess_problem && app.lichess_report;
@@ -113,7 +112,7 @@ void report_arrived(App& app) {
   std::string status = made_one ? "Analysis Complete!" : "Failed to fetch games.";
   if (lichess_problem) status += " " + failure_sentence("Lichess", *lichess_problem);
   if (chesscom_problem) status += " " + failure_sentence("Chess.com", *chesscom_problem);
-  if (failed_with(FetchFailure::timed_out) || failed_with(FetchFailure::too_slow)) status += " Try again later.";
+  if (try_again) status += " Try again later.";
   if (lichess_kept && chesscom_kept) status += " Showing the last Lichess and Chess.com reports.";
   else if (lichess_kept) status += " Showing the last Lichess report.";
   else if (chesscom_kept) status += " Showing the last Chess.com report.";

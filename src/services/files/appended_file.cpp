@@ -46,11 +46,7 @@ bool still_named(const std::filesystem::path& path, int fd) {
 // before the open, which must not wait for a FIFO's reader or wake a device.
 int open_for_append(const std::filesystem::path& path, bool& made, int& err) {
   for (int tries = 0; tries < max_reopens; ++tries) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-      return -1;
-    }
+    if ((err = not_regular_error(path)) != 0) return -1;
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0644);
     made = fd >= 0;
     if (fd < 0 && errno == EEXIST) {
@@ -61,6 +57,7 @@ int open_for_append(const std::filesystem::path& path, bool& made, int& err) {
       err = errno;
       return -1;
     }
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
     ::close(fd);
     err = EINVAL;

@@ -77,13 +77,9 @@ FavoritesConnection connect_favorites() {
   const LinkEnd end = follow_links(app_data_path("plm.db"));
   if (!end.path) return fail(end.error);
   const fs::path& path = *end.path;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return fail(regular_file_error(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
-  } else {
-    std::error_code ec;
-    fs::copy_file("plm.db", path, ec);  // a failed copy leaves an empty database
-  }
+  if (const int err = not_regular_error(path)) return fail(regular_file_error(err));
+  std::error_code ec;
+  if (!fs::exists(path, ec)) fs::copy_file("plm.db", path, ec);  // a failed copy leaves an empty database
   try {
     SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busy_timeout_ms);
     // An empty database holds nothing of the user's: it gets the table the template would have had.
